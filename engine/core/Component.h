@@ -1,0 +1,94 @@
+#pragma once
+// Base class of every component. The world calls the lifecycle operations in the
+// frame order written in docs/ARCHITECTURE.md.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+
+namespace lk {
+
+class Collider;
+class Schema;
+class World;
+
+class Component {
+ public:
+  Component() = default;
+  // Copies (template instantiation) take the settings of the original but none of
+  // its identity or lifecycle state.
+  Component(const Component& other) : enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  virtual const char* TypeName() const = 0;
+  virtual std::unique_ptr<Component> CloneComponent() const = 0;
+  // Binds settings, readable fields and operations by name: used by scene data,
+  // template copies (reference remapping) and the automation script.
+  virtual void Describe(Schema& schema) {}
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const { return owner_->transform(); }
+  World& world() const { return owner_->world(); }
+  const std::string& name() const { return owner_->name(); }
+  const std::string& tag() const { return owner_->tag(); }
+  bool CompareTag(std::string_view t) const { return owner_->CompareTag(t); }
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+  bool destroyed() const { return destroyed_; }
+
+  template <class T>
+  T* GetComponent() const {
+    return owner_->GetComponent<T>();
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    return owner_->GetComponentInChildren<T>(includeInactive);
+  }
+
+  // Routines and delayed calls in game time, owned by this component.
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+  void Invoke(std::function<void()> call, float delaySeconds);
+  void CancelInvokes();
+
+  // Lifecycle.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnTriggerEnter(Collider& other) {}
+  virtual void OnMouseDown() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* owner_ = nullptr;
+  uint64_t serial_ = 0;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool live_ = false;  // OnEnable called without a matching OnDisable
+  bool destroyed_ = false;
+};
+
+}  // namespace lk
+
+// Inside a component class body: names the type and gives copies.
+#define LK_COMPONENT(T)                                                  \
+ public:                                                                 \
+  static constexpr const char* kTypeName = #T;                           \
+  const char* TypeName() const override { return kTypeName; }            \
+  std::unique_ptr<::lk::Component> CloneComponent() const override {     \
+    return std::make_unique<T>(*this);                                   \
+  }                                                                      \
+                                                                         \
+ private:

@@ -1,0 +1,38 @@
+#include "engine/input/Input.h"
+
+namespace lk {
+
+LK_REGISTER_SYSTEM(Input)
+
+void Input::BeginFrame(World&) {
+  pointer_.pressedThisFrame = pressedPending_;
+  pointer_.releasedThisFrame = releasedPending_;
+  pressedPending_ = releasedPending_ = false;
+  tapsThisFrame_ = std::move(taps_);
+  taps_.clear();
+}
+
+void Input::PointerDown(const Vec2& screen) {
+  pointer_.down = true;
+  pointer_.position = pointer_.pressPosition = screen;
+  pressedPending_ = true;
+}
+
+void Input::PointerMove(const Vec2& screen) { pointer_.position = screen; }
+
+void Input::PointerUp(const Vec2& screen) {
+  pointer_.down = false;
+  pointer_.position = screen;
+  releasedPending_ = true;
+}
+
+Vec2 Input::KeyboardAxis() const {
+  Vec2 a{0.0f};
+  if (GetKey(Key::Left) || GetKey(Key::A)) a.x -= 1.0f;
+  if (GetKey(Key::Right) || GetKey(Key::D)) a.x += 1.0f;
+  if (GetKey(Key::Down) || GetKey(Key::S)) a.y -= 1.0f;
+  if (GetKey(Key::Up) || GetKey(Key::W)) a.y += 1.0f;
+  return a;
+}
+
+}  // namespace lk

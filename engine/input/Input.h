@@ -1,0 +1,64 @@
+#pragma once
+// Input state for one frame, fed by a frontend (SDL events in the window, the
+// automation script headless) and read by components. Screen coordinates are
+// pixels with the origin at the bottom left, y up.
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/math/Types.h"
+
+namespace lk {
+
+enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Escape, Enter };
+
+struct PointerState {
+  bool down = false;
+  bool pressedThisFrame = false;
+  bool releasedThisFrame = false;
+  Vec2 position{0.0f};
+  Vec2 pressPosition{0.0f};
+};
+
+class Input : public WorldSystem {
+ public:
+  static Input* Of(World& w) { return w.GetSystem<Input>(); }
+
+  int Priority() const override { return -100; }
+  void BeginFrame(World&) override;
+
+  // Fed by frontends, between frames.
+  void SetKey(Key k, bool down) { keys_[k] = down; }
+  void PointerDown(const Vec2& screen);
+  void PointerMove(const Vec2& screen);
+  void PointerUp(const Vec2& screen);
+  // A tap queued for this frame: hit-tested against interface widgets, then scene colliders.
+  void QueueTap(const Vec2& screen) { taps_.push_back(screen); }
+
+  bool GetKey(Key k) const {
+    auto it = keys_.find(k);
+    return it != keys_.end() && it->second;
+  }
+  const PointerState& pointer() const { return pointer_; }
+  const std::vector<Vec2>& tapsThisFrame() const { return tapsThisFrame_; }
+
+  // The automation script holds the joystick at a value until changed; nullopt lets
+  // the touch and keyboard drive it again.
+  void SetAxisOverride(std::optional<Vec2> v) { axisOverride_ = v; }
+  const std::optional<Vec2>& axisOverride() const { return axisOverride_; }
+
+  // Keyboard direction from WASD and the arrows, each axis in [-1, 1].
+  Vec2 KeyboardAxis() const;
+
+ private:
+  std::unordered_map<Key, bool> keys_;
+  PointerState pointer_;
+  bool pressedPending_ = false;
+  bool releasedPending_ = false;
+  std::vector<Vec2> taps_;
+  std::vector<Vec2> tapsThisFrame_;
+  std::optional<Vec2> axisOverride_;
+};
+
+}  // namespace lk
