@@ -1,0 +1,40 @@
+#pragma once
+// Small components shared by the engine tests: they record their lifecycle calls.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Schema.h"
+#include "engine/core/World.h"
+
+namespace lk::test {
+
+// Appends "<object>.<callback>" to a shared journal.
+class Recorder : public Component {
+  LK_COMPONENT(Recorder)
+ public:
+  std::vector<std::string>* journal = nullptr;
+  Ref<GameObject> link;
+  Ref<Transform> linkTransform;
+  std::vector<Ref<GameObject>> links;
+  int value = 0;
+
+  void Describe(Schema& s) override {
+    s.Field("value", value);
+    s.Field("link", link);
+    s.Field("linkTransform", linkTransform);
+    s.Field("links", links);
+  }
+  void Note(const char* what) {
+    if (journal) journal->push_back(name() + "." + what);
+  }
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+};
+
+}  // namespace lk::test
