@@ -1,0 +1,355 @@
+#include "engine/platform/PreferencesStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace lk {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Marks a file as ours, so a database some other program left at our path is not mistaken for a
+// store that merely lacks our table.
+constexpr int kApplicationId = 0x4C4B5031;  // "LKP1"
+
+// Durability: WAL with synchronous=FULL. Every commit appends to the write-ahead log and syncs it
+// before returning, which is one fsync per write (a rollback journal costs two or three: journal,
+// database, journal removal). The game writes on taps and at round ends, so this matters on phones.
+// NORMAL would survive a crash of the app but not a power cut; the player's cash must survive both.
+// fullfsync makes those syncs reach the platter on Apple systems, where plain fsync stops at the
+// drive cache; elsewhere it is ignored.
+constexpr const char* kConnectionSetup =
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA fullfsync=ON;";
+
+constexpr const char* kCreateSchema =
+    "BEGIN;"
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+    "PRAGMA application_id=1280004145;"
+    "COMMIT;";
+static_assert(kApplicationId == 1280004145);
+
+// The other failures (busy, locked, out of memory, disk full, I/O) say nothing about the file's
+// contents, so it is left where it is.
+bool IsDamage(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Runs a one-row integer query; returns the SQLite result code of the failure, or SQLITE_OK.
+int QueryInt(sqlite3* db, const char* sql, int* out) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      *out = sqlite3_column_int(stmt, 0);
+      rc = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+// quick_check reports damage either as a failing step or as rows of text other than "ok".
+int QuickCheck(sqlite3* db, std::string* problem) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      std::string verdict = text ? text : "";
+      std::replace(verdict.begin(), verdict.end(), '\n', ' ');  // the report is one log line
+      rc = verdict == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+      if (rc != SQLITE_OK) *problem = "integrity check: " + verdict;
+    }
+  }
+  if (rc != SQLITE_OK && problem->empty()) *problem = sqlite3_errmsg(db);
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+// The sidecar files belong to the database and are moved with it: a stale write-ahead log left
+// beside a fresh file would be replayed into it on the next open.
+constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
+
+bool AnyExists(const std::string& base) {
+  std::error_code ec;
+  if (fs::exists(base, ec)) return true;
+  for (const char* suffix : kSidecars) {
+    if (fs::exists(base + suffix, ec)) return true;
+  }
+  return false;
+}
+
+// Renames the file and its sidecars to a name not yet taken. Returns the new name, or empty with
+// `problem` set.
+std::string MoveAside(const std::string& file, std::string* problem) {
+  std::string stem = file + ".corrupt-" + Timestamp();
+  std::string target = stem;
+  for (int n = 1; AnyExists(target); ++n) target = stem + "-" + std::to_string(n);
+  std::error_code ec;
+  fs::rename(file, target, ec);
+  if (ec) {
+    *problem = ec.message();
+    return {};
+  }
+  for (const char* suffix : kSidecars) {
+    if (!fs::exists(file + suffix, ec)) continue;
+    fs::rename(file + suffix, target + suffix, ec);
+    if (ec) {
+      *problem = "moving " + file + suffix + ": " + ec.message();
+      return {};
+    }
+  }
+  return target;
+}
+
+}  // namespace
+
+PreferencesStore::~PreferencesStore() { Close(); }
+
+void PreferencesStore::Close() {
+  sqlite3_finalize(select_);
+  sqlite3_finalize(upsert_);
+  sqlite3_close(db_);
+  select_ = upsert_ = nullptr;
+  db_ = nullptr;
+}
+
+PreferencesStore::Attempt PreferencesStore::Attach(const std::string& file) {
+  Attempt result;
+  auto fail = [&](int rc, std::string problem) {
+    result.damaged = IsDamage(rc);
+    result.problem = problem.empty() ? sqlite3_errstr(rc) : std::move(problem);
+    Close();
+    return result;
+  };
+
+  int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, db_ ? sqlite3_errmsg(db_) : "");
+  sqlite3_extended_result_codes(db_, 1);
+  // Another copy of the game holding the file briefly is not a reason to give up on it.
+  sqlite3_busy_timeout(db_, 2000);
+
+  std::string problem;
+  rc = QuickCheck(db_, &problem);
+  if (rc != SQLITE_OK) return fail(rc, problem);
+  if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
+
+  int appId = 0, objects = 0;
+  rc = QueryInt(db_, "PRAGMA application_id", &appId);
+  if (rc == SQLITE_OK) rc = QueryInt(db_, "SELECT count(*) FROM sqlite_master", &objects);
+  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db_));
+  bool fresh = appId == 0 && objects == 0;
+  if (!fresh && appId != kApplicationId) return fail(SQLITE_NOTADB, "not a preferences store");
+
+  if (fresh) {
+    rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db_));
+  }
+
+  // Preparing is the layout check, and it happens before the journal mode is set because switching
+  // to WAL rewrites the header: a file we are about to set aside must stay as we found it.
+  rc = sqlite3_prepare_v3(db_, "SELECT kind, value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                          &select_, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES (?1, ?2, ?3)", -1,
+                            SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+  }
+  // Our mark on a file without our table means the layout is not one we can read.
+  if (rc != SQLITE_OK) return fail(SQLITE_NOTADB, std::string("unexpected layout: ") + sqlite3_errmsg(db_));
+
+  rc = sqlite3_exec(db_, kConnectionSetup, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db_));
+
+  result.ok = true;
+  return result;
+}
+
+std::unique_ptr<PreferencesStore> PreferencesStore::OpenInMemory() {
+  std::unique_ptr<PreferencesStore> store(new PreferencesStore());
+  Attempt attempt = store->Attach(":memory:");
+  if (!attempt.ok) {
+    // Only an allocation failure gets here; the store then reads defaults and drops writes.
+    Log::Errorf("Preferences: cannot create an in-memory store ({})", attempt.problem);
+  }
+  return store;
+}
+
+std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::string& path) {
+  auto inMemory = [&](const std::string& why) {
+    Log::Errorf("Preferences: cannot use {} ({}); preferences are kept in memory for this run", path, why);
+    return OpenInMemory();
+  };
+
+  std::error_code ec;
+  fs::path folder = fs::path(path).parent_path();
+  if (!folder.empty()) fs::create_directories(folder, ec);
+  if (ec) return inMemory("cannot create its folder: " + ec.message());
+
+  std::unique_ptr<PreferencesStore> store(new PreferencesStore());
+  Attempt first = store->Attach(path);
+  if (first.ok) {
+    store->path_ = path;
+    return store;
+  }
+  // Something at the path that is not a plain file (a folder, say) is not ours to move.
+  if (!first.damaged || !fs::is_regular_file(path, ec)) return inMemory(first.problem);
+
+  std::string problem;
+  std::string aside = MoveAside(path, &problem);
+  if (aside.empty()) return inMemory(first.problem + "; moving it aside failed: " + problem);
+  Log::Errorf("Preferences: {} was unreadable ({}); moved it to {} and started an empty store", path,
+              first.problem, aside);
+
+  Attempt second = store->Attach(path);
+  if (!second.ok) return inMemory("a fresh file failed too: " + second.problem);
+  store->path_ = path;
+  return store;
+}
+
+std::string PreferencesStore::DefaultPath() {
+  // Relative values of XDG_DATA_HOME are invalid and to be ignored.
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome && dataHome[0] == '/') return (fs::path(dataHome) / "lookout" / "prefs.db").string();
+  const char* home = std::getenv("HOME");
+  fs::path base = home && home[0] ? fs::path(home) : fs::current_path();
+  return (base / ".local" / "share" / "lookout" / "prefs.db").string();
+}
+
+// Bound text must stay valid until the statement is reset and its bindings cleared, which every
+// use below does before returning. An empty view may carry a null pointer, which SQLite would take
+// for NULL.
+namespace {
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  sqlite3_bind_text(stmt, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
+                    SQLITE_STATIC);
+}
+}  // namespace
+
+class PreferencesStore::Row {
+ public:
+  explicit Row(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  Row(Row&& other) noexcept : stmt_(std::exchange(other.stmt_, nullptr)), found_(other.found_) {}
+  ~Row() {
+    if (!stmt_) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  explicit operator bool() const { return found_; }
+  sqlite3_stmt* value() const { return stmt_; }
+
+ private:
+  friend class PreferencesStore;
+  sqlite3_stmt* stmt_;
+  bool found_ = false;
+};
+
+PreferencesStore::Row PreferencesStore::Find(std::string_view key, std::optional<Kind> kind) const {
+  Row row(select_);
+  if (!select_) return row;
+  BindText(select_, 1, key);
+  int rc = sqlite3_step(select_);
+  if (rc == SQLITE_ROW) {
+    row.found_ = !kind || sqlite3_column_int(select_, 0) == static_cast<int>(*kind);
+  } else if (rc != SQLITE_DONE) {
+    Log::Errorf("Preferences: cannot read \"{}\" from {}: {}", key, inMemory() ? "memory" : path_,
+                sqlite3_errmsg(db_));
+  }
+  return row;
+}
+
+int PreferencesStore::GetInt(std::string_view key, int def) const {
+  Row row = Find(key, Kind::Int);
+  return row ? sqlite3_column_int(row.value(), 1) : def;
+}
+
+float PreferencesStore::GetFloat(std::string_view key, float def) const {
+  Row row = Find(key, Kind::Float);
+  if (!row) return def;
+  // SQLite stores a NaN as NULL, so NULL is how a stored NaN comes back.
+  if (sqlite3_column_type(row.value(), 1) == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
+  return static_cast<float>(sqlite3_column_double(row.value(), 1));
+}
+
+std::string PreferencesStore::GetString(std::string_view key, std::string def) const {
+  Row row = Find(key, Kind::String);
+  if (!row) return def;
+  const char* text = reinterpret_cast<const char*>(sqlite3_column_text(row.value(), 1));
+  return text ? std::string(text, sqlite3_column_bytes(row.value(), 1)) : std::string();
+}
+
+bool PreferencesStore::HasKey(std::string_view key) const {
+  return static_cast<bool>(Find(key, std::nullopt));
+}
+
+template <class BindValue>
+void PreferencesStore::Put(std::string_view key, Kind kind, BindValue bindValue) {
+  if (!upsert_) {
+    Log::Errorf("Preferences: no store to write \"{}\" to", key);
+    return;
+  }
+  BindText(upsert_, 1, key);
+  sqlite3_bind_int(upsert_, 2, static_cast<int>(kind));
+  bindValue(upsert_);
+  if (sqlite3_step(upsert_) != SQLITE_DONE) {
+    Log::Errorf("Preferences: cannot write \"{}\" to {}: {}", key, inMemory() ? "memory" : path_,
+                sqlite3_errmsg(db_));
+  }
+  sqlite3_reset(upsert_);
+  sqlite3_clear_bindings(upsert_);
+}
+
+void PreferencesStore::SetInt(std::string_view key, int value) {
+  Put(key, Kind::Int, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+}
+
+void PreferencesStore::SetFloat(std::string_view key, float value) {
+  Put(key, Kind::Float, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
+}
+
+void PreferencesStore::SetString(std::string_view key, std::string_view value) {
+  Put(key, Kind::String, [&](sqlite3_stmt* s) { BindText(s, 3, value); });
+}
+
+namespace {
+std::unique_ptr<PreferencesStore>& CurrentPrefs() {
+  static std::unique_ptr<PreferencesStore> store = PreferencesStore::OpenInMemory();
+  return store;
+}
+}  // namespace
+
+PreferencesStore& Prefs() { return *CurrentPrefs(); }
+
+void SetPrefs(std::unique_ptr<PreferencesStore> store) {
+  CurrentPrefs() = store ? std::move(store) : PreferencesStore::OpenInMemory();
+}
+
+}  // namespace lk

@@ -1,0 +1,77 @@
+#pragma once
+// The persistent key-value store everything the game remembers between launches lives in.
+// Integers, floats and strings by case-sensitive key; a key holds one value of one kind. There is
+// deliberately no delete: saved progress only grows, and the game never asks for it.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace lk {
+
+class PreferencesStore {
+ public:
+  // Opens (creating parent folders and the file as needed) the store at `path`. Never fails: a
+  // damaged file is moved aside and replaced by an empty one, and when no file can be used at all
+  // the store lives in memory for this run. Both cases are reported in the development log.
+  static std::unique_ptr<PreferencesStore> Open(const std::string& path);
+  // A store that forgets everything when destroyed; for tests and as the fallback.
+  static std::unique_ptr<PreferencesStore> OpenInMemory();
+  // $XDG_DATA_HOME/lookout/prefs.db, else ~/.local/share/lookout/prefs.db.
+  static std::string DefaultPath();
+
+  ~PreferencesStore();
+  PreferencesStore(const PreferencesStore&) = delete;
+  PreferencesStore& operator=(const PreferencesStore&) = delete;
+
+  // A key that is absent or holds another kind of value reads as `def`.
+  int GetInt(std::string_view key, int def = 0) const;
+  float GetFloat(std::string_view key, float def = 0.0f) const;
+  std::string GetString(std::string_view key, std::string def = "") const;
+  bool HasKey(std::string_view key) const;
+
+  // Each write has reached permanent storage when the call returns. Writing a key that holds
+  // another kind replaces the old value.
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+
+  // The file in use; empty when the store lives in memory.
+  const std::string& path() const { return path_; }
+  bool inMemory() const { return path_.empty(); }
+
+ private:
+  enum class Kind { Int = 0, Float = 1, String = 2 };
+  struct Attempt {
+    bool ok = false;
+    bool damaged = false;  // the file itself is bad, as opposed to the system refusing us
+    std::string problem;
+  };
+
+  PreferencesStore() = default;
+  Attempt Attach(const std::string& file);
+  void Close();
+  // A key's row, holding the select statement until it goes out of scope; false when the key is
+  // absent or holds another kind.
+  class Row;
+  Row Find(std::string_view key, std::optional<Kind> kind) const;
+  // Binds ?3 of the upsert and runs it; `bindValue` is called with the statement.
+  template <class BindValue>
+  void Put(std::string_view key, Kind kind, BindValue bindValue);
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* select_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  std::string path_;
+};
+
+// The store the game reads and writes. Until the app installs a file-backed store it is an empty
+// in-memory one, so components and tests never meet a missing store.
+PreferencesStore& Prefs();
+// Replaces the current store; nullptr installs a fresh in-memory store.
+void SetPrefs(std::unique_ptr<PreferencesStore> store);
+
+}  // namespace lk

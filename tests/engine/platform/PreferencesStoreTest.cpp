@@ -1,0 +1,323 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/platform/PreferencesStore.h"
+
+namespace lk {
+namespace {
+namespace fs = std::filesystem;
+
+class PrefsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "lookout-prefs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    path_ = (dir_ / "prefs.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::vector<fs::path> AsideFiles() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename().string().starts_with("prefs.db.corrupt-")) found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST_F(PrefsStoreTest, EachKindRoundTripsExactlyAndSurvivesReopening) {
+  const std::vector<int> ints = {0, 1, -1, INT_MAX, INT_MIN};
+  const std::vector<float> floats = {0.1f,
+                                     -0.0f,
+                                     45.0f,
+                                     std::numeric_limits<float>::denorm_min(),
+                                     std::numeric_limits<float>::max(),
+                                     std::numeric_limits<float>::infinity(),
+                                     std::numeric_limits<float>::quiet_NaN()};
+  const std::vector<std::string> strings = {"", "031", "Grüße 你好", std::string("a\0b", 3),
+                                            "'; DROP TABLE prefs;--"};
+  {
+    auto store = PreferencesStore::Open(path_);
+    ASSERT_FALSE(store->inMemory());
+    for (size_t i = 0; i < ints.size(); ++i) store->SetInt("i" + std::to_string(i), ints[i]);
+    for (size_t i = 0; i < floats.size(); ++i) store->SetFloat("f" + std::to_string(i), floats[i]);
+    for (size_t i = 0; i < strings.size(); ++i) store->SetString("s" + std::to_string(i), strings[i]);
+  }
+  auto store = PreferencesStore::Open(path_);
+  for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(store->GetInt("i" + std::to_string(i), 42), ints[i]);
+  for (size_t i = 0; i < floats.size(); ++i) {
+    float got = store->GetFloat("f" + std::to_string(i), 42.0f);
+    if (std::isnan(floats[i])) {
+      EXPECT_TRUE(std::isnan(got));
+    } else {
+      EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(floats[i])) << "float " << floats[i];
+    }
+  }
+  for (size_t i = 0; i < strings.size(); ++i) {
+    EXPECT_EQ(store->GetString("s" + std::to_string(i), "default"), strings[i]);
+  }
+}
+
+TEST_F(PrefsStoreTest, AbsentKeysReadTheirDefaults) {
+  auto store = PreferencesStore::OpenInMemory();
+  EXPECT_FALSE(store->HasKey("CASH_AMOUNT"));
+  EXPECT_EQ(store->GetInt("CASH_AMOUNT"), 0);
+  EXPECT_EQ(store->GetInt("CASH_AMOUNT", 7), 7);
+  EXPECT_EQ(store->GetFloat("SESSION_TIMER"), 0.0f);
+  EXPECT_EQ(store->GetFloat("SESSION_TIMER", 45.0f), 45.0f);
+  EXPECT_EQ(store->GetString("PLAYER_NAME"), "");
+  EXPECT_EQ(store->GetString("PLAYER_NAME", "Player"), "Player");
+}
+
+TEST_F(PrefsStoreTest, AKeyHoldsOneKindAndOtherKindsReadAsDefault) {
+  auto store = PreferencesStore::OpenInMemory();
+  store->SetInt("k", 5);
+  EXPECT_EQ(store->GetFloat("k", -1.0f), -1.0f);
+  EXPECT_EQ(store->GetString("k", "none"), "none");
+
+  store->SetString("k", "text");
+  EXPECT_TRUE(store->HasKey("k"));
+  EXPECT_EQ(store->GetInt("k", -1), -1);
+  EXPECT_EQ(store->GetString("k"), "text");
+
+  store->SetFloat("k", 2.5f);
+  EXPECT_EQ(store->GetString("k", "none"), "none");
+  EXPECT_EQ(store->GetFloat("k"), 2.5f);
+}
+
+TEST_F(PrefsStoreTest, KeysAreStoredVerbatimAndCaseSensitive) {
+  // Each key must reach exactly its own row: no quoting, trimming, case folding or pattern matching.
+  const std::vector<std::string> keys = {"CASH_AMOUNT",
+                                         "cash_amount",
+                                         "Robert'); DROP TABLE prefs;--",
+                                         "\"quoted\" and 'single'",
+                                         "%",
+                                         "_",
+                                         "",
+                                         " CASH_AMOUNT",
+                                         std::string("a\0b", 3),
+                                         "a",
+                                         "ключ"};
+  {
+    auto store = PreferencesStore::Open(path_);
+    for (size_t i = 0; i < keys.size(); ++i) store->SetInt(keys[i], static_cast<int>(i) + 100);
+  }
+  auto store = PreferencesStore::Open(path_);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_TRUE(store->HasKey(keys[i])) << "key #" << i;
+    EXPECT_EQ(store->GetInt(keys[i]), static_cast<int>(i) + 100) << "key #" << i;
+  }
+  EXPECT_FALSE(store->HasKey("CASH_"));
+  EXPECT_FALSE(store->HasKey("Cash_Amount"));
+}
+
+TEST_F(PrefsStoreTest, OpenCreatesMissingFolders) {
+  std::string nested = (dir_ / "a" / "b" / "prefs.db").string();
+  {
+    auto store = PreferencesStore::Open(nested);
+    EXPECT_EQ(store->path(), nested);
+    store->SetInt("WIN_COUNT", 3);
+  }
+  EXPECT_EQ(PreferencesStore::Open(nested)->GetInt("WIN_COUNT"), 3);
+}
+
+TEST_F(PrefsStoreTest, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto store = PreferencesStore::Open(path_);
+    store->SetInt("CASH_AMOUNT", 1234);
+    store->SetFloat("SESSION_TIMER", 12.5f);
+    store->SetString("UNLOCKED_HATS", "031");
+    kill(getpid(), SIGKILL);
+    _exit(0);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+  LogCapture log;
+  auto store = PreferencesStore::Open(path_);
+  EXPECT_EQ(store->GetInt("CASH_AMOUNT"), 1234);
+  EXPECT_EQ(store->GetFloat("SESSION_TIMER"), 12.5f);
+  EXPECT_EQ(store->GetString("UNLOCKED_HATS"), "031");
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+// Ways a file at the store's path can be unusable; each must be kept aside, never emptied in place.
+struct Damage {
+  const char* name;
+  void (*make)(const std::string& path);
+};
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+void WriteGarbage(const std::string& path) { WriteFile(path, std::string(5000, '\x5a') + "not a database"); }
+
+void WriteForeignDatabase(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE scores(player TEXT, points INTEGER); INSERT INTO scores VALUES('x', 1);",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+void WriteOurMarkOnAnotherLayout(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "PRAGMA application_id=1280004145; CREATE TABLE prefs(name TEXT, data BLOB);", nullptr,
+               nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+void WriteStoreWithDamagedPage(const std::string& path) {
+  {
+    auto store = PreferencesStore::Open(path);
+    for (int i = 0; i < 400; ++i) store->SetString("HATS_" + std::to_string(i), std::string(40, 'h'));
+  }
+  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(4096 * 2 + 10);
+  f << std::string(3000, '\xee');
+}
+
+class PrefsDamagedFileTest : public PrefsStoreTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(PrefsDamagedFileTest, IsMovedAsideReportedAndReplacedByAnEmptyStore) {
+  GetParam().make(path_);
+  std::string original = ReadFile(path_);
+
+  LogCapture log;
+  {
+    auto store = PreferencesStore::Open(path_);
+    EXPECT_FALSE(store->inMemory());
+    EXPECT_EQ(store->path(), path_);
+    EXPECT_FALSE(store->HasKey("HATS_0"));
+    store->SetInt("CASH_AMOUNT", 25);
+  }
+
+  std::vector<fs::path> aside = AsideFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(ReadFile(aside[0]) == original) << "the file kept aside differs from the damaged one";
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_THAT(log.lines()[0], ::testing::HasSubstr(path_ + " was unreadable"));
+  EXPECT_THAT(log.lines()[0], ::testing::HasSubstr("moved it to " + aside[0].string()));
+  EXPECT_THAT(log.lines()[0], ::testing::Not(::testing::HasSubstr("\n")));
+
+  auto reopened = PreferencesStore::Open(path_);
+  EXPECT_EQ(reopened->GetInt("CASH_AMOUNT"), 25);
+  EXPECT_EQ(AsideFiles().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrefsDamage, PrefsDamagedFileTest,
+                         ::testing::Values(Damage{"Garbage", WriteGarbage},
+                                           Damage{"ForeignDatabase", WriteForeignDatabase},
+                                           Damage{"OurMarkOnAnotherLayout", WriteOurMarkOnAnotherLayout},
+                                           Damage{"DamagedPage", WriteStoreWithDamagedPage}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PrefsStoreTest, ASecondDamagedFileNeverOverwritesTheFirstOneKeptAside) {
+  WriteGarbage(path_);
+  PreferencesStore::Open(path_);
+  WriteFile(path_, "second garbage file, long enough to not be taken for an empty database");
+  PreferencesStore::Open(path_);
+
+  std::vector<fs::path> aside = AsideFiles();
+  ASSERT_EQ(aside.size(), 2u);
+  std::vector<std::string> contents = {ReadFile(aside[0]), ReadFile(aside[1])};
+  EXPECT_THAT(contents, ::testing::UnorderedElementsAre(::testing::StartsWith("ZZZZ"),
+                                                        ::testing::StartsWith("second garbage")));
+}
+
+TEST_F(PrefsStoreTest, AnUnusablePathFallsBackToMemoryAndTouchesNothing) {
+  WriteFile(dir_ / "file", "x");
+  fs::create_directory(dir_ / "folder");
+  for (const fs::path& bad : {dir_ / "file" / "prefs.db", dir_ / "folder"}) {
+    LogCapture log;
+    auto store = PreferencesStore::Open(bad.string());
+    EXPECT_TRUE(store->inMemory()) << bad;
+    store->SetInt("CASH_AMOUNT", 5);
+    EXPECT_EQ(store->GetInt("CASH_AMOUNT"), 5);
+    ASSERT_EQ(log.lines().size(), 1u) << bad;
+    EXPECT_THAT(log.lines()[0], ::testing::HasSubstr("cannot use " + bad.string()));
+  }
+  EXPECT_EQ(ReadFile(dir_ / "file"), "x");
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+  EXPECT_TRUE(AsideFiles().empty());
+}
+
+TEST(PrefsGlobalTest, StartsInMemoryAndCanBeReplaced) {
+  EXPECT_TRUE(Prefs().inMemory());
+  Prefs().SetInt("FIRST_TIME", 1);
+
+  auto replacement = PreferencesStore::OpenInMemory();
+  replacement->SetInt("WIN_COUNT", 4);
+  SetPrefs(std::move(replacement));
+  EXPECT_EQ(Prefs().GetInt("WIN_COUNT"), 4);
+  EXPECT_FALSE(Prefs().HasKey("FIRST_TIME"));
+
+  SetPrefs(nullptr);
+  EXPECT_FALSE(Prefs().HasKey("WIN_COUNT"));
+  EXPECT_TRUE(Prefs().inMemory());
+}
+
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(const char* name) : name_(name) {
+    if (const char* v = getenv(name)) saved_ = v;
+  }
+  ~ScopedEnv() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
+  void Set(const char* value) { value ? setenv(name_, value, 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(PrefsDefaultPathTest, FollowsXdgDataHomeThenHome) {
+  ScopedEnv xdg("XDG_DATA_HOME"), home("HOME");
+  home.Set("/home/player");
+  struct Case {
+    const char* xdg;
+    const char* expected;
+  };
+  for (const Case& c :
+       {Case{"/data", "/data/lookout/prefs.db"}, Case{nullptr, "/home/player/.local/share/lookout/prefs.db"},
+        Case{"", "/home/player/.local/share/lookout/prefs.db"},
+        Case{"relative/dir", "/home/player/.local/share/lookout/prefs.db"}}) {
+    xdg.Set(c.xdg);
+    EXPECT_EQ(PreferencesStore::DefaultPath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+  }
+}
+
+}  // namespace
+}  // namespace lk
