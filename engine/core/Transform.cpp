@@ -8,7 +8,10 @@
 namespace lk {
 
 Vec3 Transform::localEulerAngles() const { return EulerAngles(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vec3& degrees) { localRotation_ = Euler(degrees); }
+void Transform::SetLocalEulerAngles(const Vec3& degrees) {
+  localRotation_ = Euler(degrees);
+  ++poseEpoch_;
+}
 
 Vec3 Transform::position() const {
   return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -24,10 +27,12 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vec3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  ++poseEpoch_;
 }
 
 void Transform::SetRotation(const Quat& q) {
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  ++poseEpoch_;
 }
 
 Vec3 Transform::eulerAngles() const { return EulerAngles(rotation()); }
@@ -45,6 +50,7 @@ void Transform::LookAt(const Vec3& worldTarget, const Vec3& upDir) {
 
 void Transform::Rotate(const Vec3& eulerDegrees) {
   localRotation_ = glm::normalize(localRotation_ * Euler(eulerDegrees));
+  ++poseEpoch_;
 }
 
 Mat4 Transform::localToWorldMatrix() const {
@@ -76,6 +82,7 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
+  ++poseEpoch_;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -87,6 +94,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   DetachFromParent();
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  ++poseEpoch_;
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent, and the
 // ordered list of its children.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +23,18 @@ class Transform {
   const Vec3& localPosition() const { return localPosition_; }
   const Quat& localRotation() const { return localRotation_; }
   const Vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = q; }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    ++poseEpoch_;
+  }
+  void SetLocalRotation(const Quat& q) {
+    localRotation_ = q;
+    ++poseEpoch_;
+  }
+  void SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    ++poseEpoch_;
+  }
   Vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const Vec3& degrees);
 
@@ -69,6 +79,10 @@ class Transform {
   Transform* root();
   bool IsChildOf(const Transform* ancestor) const;
 
+  // Grows whenever any transform's local pose or parent changes. Caches of world
+  // poses (physics shapes) compare it to skip revalidating when nothing moved.
+  static uint64_t poseEpoch() { return poseEpoch_; }
+
  private:
   friend class GameObject;
   friend class World;
@@ -80,6 +94,7 @@ class Transform {
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};
+  static inline uint64_t poseEpoch_ = 0;
 };
 
 }  // namespace lk
