@@ -1,0 +1,110 @@
+#include "engine/scene/AssetDatabase.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/scene/JsonFile.h"
+
+namespace lk {
+
+std::map<std::type_index, AssetDatabase::KindInfo>& AssetDatabase::Kinds() {
+  static std::map<std::type_index, KindInfo> kinds;
+  return kinds;
+}
+
+bool AssetDatabase::RegisterKind(std::type_index type, std::string kind, std::string folder,
+                                 std::vector<std::string> extensions, Loader loader) {
+  KindInfo& info = Kinds()[type];
+  info.type = type;
+  info.kind = std::move(kind);
+  info.folder = std::move(folder);
+  info.extensions = std::move(extensions);
+  info.loader = std::move(loader);
+  return true;
+}
+
+const AssetDatabase::KindInfo* AssetDatabase::FindKind(std::type_index type) {
+  auto it = Kinds().find(type);
+  return it == Kinds().end() ? nullptr : &it->second;
+}
+
+const AssetDatabase::KindInfo* AssetDatabase::FindKind(const std::string& kind) {
+  for (auto& [type, info] : Kinds())
+    if (info.kind == kind) return &info;
+  return nullptr;
+}
+
+AssetDatabase& AssetDatabase::Instance() {
+  static AssetDatabase db;
+  return db;
+}
+
+void AssetDatabase::SetRoot(const std::filesystem::path& assetsDir) {
+  root_ = assetsDir;
+  loaded_.clear();
+}
+
+void AssetDatabase::Clear() { loaded_.clear(); }
+
+void AssetDatabase::Add(std::type_index type, const std::string& name, std::shared_ptr<void> asset) {
+  if (const KindInfo* kind = FindKind(type); kind && kind->setName && asset) kind->setName(asset.get(), name);
+  added_[{type, name}] = std::move(asset);
+}
+
+std::filesystem::path AssetDatabase::FileFor(const KindInfo& kind, const std::string& name) const {
+  std::error_code ec;
+  for (const std::string& ext : kind.extensions) {
+    std::filesystem::path p = root_ / kind.folder / (name + ext);
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return {};
+}
+
+bool AssetDatabase::Exists(std::type_index type, const std::string& name) const {
+  if (added_.count({type, name}) || loaded_.count({type, name})) return true;
+  const KindInfo* kind = FindKind(type);
+  return kind && !FileFor(*kind, name).empty();
+}
+
+std::shared_ptr<void> AssetDatabase::Get(std::type_index type, const std::string& name, std::string& error) {
+  Key key{type, name};
+  if (auto it = added_.find(key); it != added_.end()) return it->second;
+  if (auto it = loaded_.find(key); it != loaded_.end()) return it->second;
+
+  const KindInfo* kind = FindKind(type);
+  if (!kind) {
+    error = std::string("no asset kind is registered for type ") + type.name();
+    return nullptr;
+  }
+  if (name.empty() || name.find("..") != std::string::npos) {
+    error = "bad " + kind->kind + " name \"" + name + "\"";
+    return nullptr;
+  }
+  std::filesystem::path file = FileFor(*kind, name);
+  if (file.empty()) {
+    std::string tried;
+    for (const std::string& ext : kind->extensions)
+      tried += (tried.empty() ? "" : ", ") + (root_ / kind->folder / (name + ext)).string();
+    error = "no " + kind->kind + " named \"" + name + "\" (looked for " + tried + ")";
+    return nullptr;
+  }
+
+  Json doc;
+  bool isJson = file.extension() == ".json";
+  if (isJson && !ReadJsonFile(file, doc, error)) return nullptr;
+  std::string loaderError;
+  std::shared_ptr<void> asset =
+      kind->loader ? kind->loader(file, isJson ? &doc : nullptr, loaderError) : nullptr;
+  if (!asset) {
+    error = file.string() + ": " + (loaderError.empty() ? "could not be loaded" : loaderError);
+    return nullptr;
+  }
+  if (kind->setName) kind->setName(asset.get(), name);
+  loaded_[key] = asset;
+  return asset;
+}
+
+void AssetDatabase::LogFailure(const std::string& error) { Log::Error(error); }
+
+}  // namespace lk
