@@ -1,0 +1,488 @@
+#include "engine/scene/SceneLoader.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Schema.h"
+#include "engine/core/World.h"
+#include "engine/physics/Layers.h"
+#include "engine/scene/AssetDatabase.h"
+#include "engine/scene/JsonFile.h"
+#include "engine/scene/Template.h"
+
+namespace lk {
+namespace {
+
+// Where reference paths written in one file start from: the roots a scene file made,
+// or the root of one template instance.
+struct Scope {
+  bool isTemplate = false;
+  std::vector<GameObject*> roots;
+};
+
+// Names the place of a setting in messages: file, object path as written in that file,
+// and, for objects inside a template instance, where the instance was placed.
+struct Context {
+  std::string file;
+  std::string path;
+  std::string via;
+  std::shared_ptr<Scope> scope;
+
+  Context Child(const std::string& childName) const {
+    Context c = *this;
+    c.path = path.empty() ? childName : path + "/" + childName;
+    return c;
+  }
+};
+
+class Resolver : public ReferenceResolver {
+ public:
+  explicit Resolver(const Scope& scope) : scope_(scope) {}
+
+  GameObject* ResolveObject(const std::string& rawPath) override {
+    std::string_view path = rawPath;
+    while (path.substr(0, 2) == "./") path.remove_prefix(2);
+    if (scope_.isTemplate) {
+      GameObject* root = scope_.roots.empty() ? nullptr : scope_.roots.front();
+      if (!root) return nullptr;
+      if (path.empty() || path == ".") return root;
+      Transform* t = root->transform().Find(path);
+      return t ? &t->gameObject() : nullptr;
+    }
+    if (path.empty() || path == ".") return nullptr;
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (GameObject* root : scope_.roots) {
+      if (root->name() != first) continue;
+      if (slash == std::string_view::npos) return root;
+      if (Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+  }
+
+  std::shared_ptr<void> ResolveAsset(std::type_index type, const std::string& kind,
+                                     const std::string& name) override {
+    std::string err;
+    auto asset = AssetDatabase::Instance().Get(type, name, err);
+    if (!asset) assetError = err;
+    return asset;
+  }
+
+  std::string assetError;
+
+ private:
+  const Scope& scope_;
+};
+
+struct PendingSetting {
+  Component* component;
+  std::string field;
+  Json value;
+  Context where;
+  std::string type;
+};
+
+const std::set<std::string> kObjectKeys = {"name",       "tag",      "layer",    "active",   "transform",
+                                           "components", "children", "template", "overrides"};
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+class Builder {
+ public:
+  explicit Builder(World& world) : world_(world) {}
+
+  const std::string& error() const { return error_; }
+
+  // Every top-level object a failed load must take down again.
+  std::vector<GameObject*> created;
+
+  GameObject* BuildObject(const Json& j, Transform* parent, const Context& parentCtx) {
+    if (!j.is_object()) return Fail(parentCtx, "expected an object description"), nullptr;
+    for (auto& [key, value] : j.items())
+      if (!kObjectKeys.count(key))
+        return FailObject(parentCtx.Child(NameIn(j)), "unknown key " + Quote(key)), nullptr;
+    if (j.contains("template")) return BuildInstance(j, parent, parentCtx);
+    if (j.contains("overrides"))
+      return FailObject(parentCtx.Child(NameIn(j)), "\"overrides\" needs a \"template\""), nullptr;
+    if (j.contains("name") && !j["name"].is_string())
+      return FailObject(parentCtx.Child("?"), "field \"name\": expected a string"), nullptr;
+    GameObject& go = world_.CreateObject(NameIn(j), parent);
+    if (!parent) created.push_back(&go);
+    Context ctx = parentCtx.Child(go.name());
+    if (ctx.scope->isTemplate && ctx.scope->roots.empty()) ctx.scope->roots.push_back(&go);
+    if (!parent && !ctx.scope->isTemplate) ctx.scope->roots.push_back(&go);
+    if (!ApplyPatch(go, j, ctx)) return nullptr;
+    return &go;
+  }
+
+  // Second pass: every setting, now that each object the references may name exists.
+  bool ApplyPendingSettings() {
+    std::map<Component*, Schema> schemas;
+    for (PendingSetting& p : pending_) {
+      auto [it, fresh] = schemas.try_emplace(p.component);
+      if (fresh) p.component->Describe(it->second);
+      const FieldDesc* f = it->second.FindField(p.field);
+      Resolver resolver(*p.where.scope);
+      std::string err;
+      if (!f || !f->set || !f->set(p.value, &resolver, err)) {
+        if (!resolver.assetError.empty()) err = resolver.assetError;
+        return FailField(p.where, p.type, p.field, err.empty() ? "cannot be set" : err);
+      }
+    }
+    pending_.clear();
+    return true;
+  }
+
+ private:
+  static std::string NameIn(const Json& j) {
+    auto it = j.find("name");
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string("GameObject");
+  }
+
+  bool Fail(const Context& ctx, const std::string& message) {
+    if (error_.empty()) error_ = ctx.file + ": " + message + ctx.via;
+    return false;
+  }
+  bool FailObject(const Context& ctx, const std::string& message) {
+    return Fail(ctx, "object " + Quote(ctx.path) + ": " + message);
+  }
+  bool FailField(const Context& ctx, const std::string& type, const std::string& field,
+                 const std::string& message) {
+    return Fail(ctx, "object " + Quote(ctx.path) + ", component " + type + ", field " + Quote(field) + ": " +
+                         message);
+  }
+
+  // The keys an object description and an override share: its own properties, and
+  // components and children added to it.
+  bool ApplyPatch(GameObject& go, const Json& j, const Context& ctx, bool allowName = true) {
+    if (auto it = j.find("name"); it != j.end() && allowName) {
+      if (!it->is_string()) return FailObject(ctx, "field \"name\": expected a string");
+      go.SetName(it->get<std::string>());
+    }
+    if (auto it = j.find("tag"); it != j.end()) {
+      if (!it->is_string()) return FailObject(ctx, "field \"tag\": expected a string");
+      go.SetTag(it->get<std::string>());
+    }
+    if (auto it = j.find("layer"); it != j.end()) {
+      int layer = -1;
+      if (it->is_string()) {
+        layer = Layers::NameToLayer(it->get<std::string>());
+        if (layer < 0)
+          return FailObject(ctx, "field \"layer\": no layer is named " + Quote(it->get<std::string>()));
+      } else if (it->is_number_integer()) {
+        layer = it->get<int>();
+        if (layer < 0 || layer >= Layers::kCount)
+          return FailObject(ctx, "field \"layer\": out of range 0..31");
+      } else {
+        return FailObject(ctx, "field \"layer\": expected a layer name");
+      }
+      go.SetLayer(layer);
+    }
+    if (auto it = j.find("active"); it != j.end()) {
+      if (!it->is_boolean()) return FailObject(ctx, "field \"active\": expected a boolean");
+      go.SetActive(it->get<bool>());
+    }
+    if (auto it = j.find("transform"); it != j.end() && !ApplyTransform(go.transform(), *it, ctx))
+      return false;
+    if (auto it = j.find("components"); it != j.end()) {
+      if (!it->is_array()) return FailObject(ctx, "field \"components\": expected a list");
+      for (const Json& c : *it)
+        if (!AddComponent(go, c, ctx)) return false;
+    }
+    if (auto it = j.find("children"); it != j.end()) {
+      if (!it->is_array()) return FailObject(ctx, "field \"children\": expected a list");
+      for (const Json& c : *it)
+        if (!BuildObject(c, &go.transform(), ctx)) return false;
+    }
+    return true;
+  }
+
+  bool ApplyTransform(Transform& t, const Json& j, const Context& ctx) {
+    if (!j.is_object()) return FailObject(ctx, "field \"transform\": expected an object");
+    for (auto& [key, value] : j.items()) {
+      std::string err;
+      if (key == "position") {
+        Vec3 p;
+        if (!FieldTraits<Vec3>::Set(p, value, nullptr, err)) return FailTransform(ctx, key, err);
+        t.SetLocalPosition(p);
+      } else if (key == "rotation") {
+        Quat q;
+        if (!FieldTraits<Quat>::Set(q, value, nullptr, err)) return FailTransform(ctx, key, err);
+        t.SetLocalRotation(q);
+      } else if (key == "scale") {
+        Vec3 s;
+        if (!FieldTraits<Vec3>::Set(s, value, nullptr, err)) return FailTransform(ctx, key, err);
+        t.SetLocalScale(s);
+      } else {
+        return FailTransform(ctx, key, "unknown field");
+      }
+    }
+    return true;
+  }
+  bool FailTransform(const Context& ctx, const std::string& key, const std::string& message) {
+    return FailObject(ctx, "transform, field " + Quote(key) + ": " + message);
+  }
+
+  bool AddComponent(GameObject& go, const Json& j, const Context& ctx) {
+    if (!j.is_object()) return FailObject(ctx, "components: expected an object with a \"type\"");
+    auto typeIt = j.find("type");
+    if (typeIt == j.end() || !typeIt->is_string()) return FailObject(ctx, "component without a \"type\"");
+    const std::string type = typeIt->get<std::string>();
+    if (type == "Transform")
+      return FailObject(ctx, "the transform is set with the \"transform\" key, not as a component");
+    std::unique_ptr<Component> c = ComponentRegistry::Create(type);
+    if (!c) return FailObject(ctx, "unknown component type " + Quote(type));
+    Component& comp = go.AttachComponent(std::move(c));
+    return ApplySettings(comp, j, {"type"}, ctx);
+  }
+
+  // Checks names now (so an unknown field fails before anything else is built) and
+  // queues the values for the second pass.
+  bool ApplySettings(Component& c, const Json& j, const std::set<std::string>& skip, const Context& ctx) {
+    Schema schema;
+    c.Describe(schema);
+    for (auto& [key, value] : j.items()) {
+      if (skip.count(key)) continue;
+      if (key == "enabled" && !schema.FindField(key)) {
+        if (!value.is_boolean()) return FailField(ctx, c.TypeName(), key, "expected a boolean");
+        c.SetEnabled(value.get<bool>());
+        continue;
+      }
+      const FieldDesc* f = schema.FindField(key);
+      if (!f) return FailField(ctx, c.TypeName(), key, "unknown field");
+      if (!f->set) return FailField(ctx, c.TypeName(), key, "read-only field");
+      pending_.push_back({&c, key, value, ctx, c.TypeName()});
+    }
+    return true;
+  }
+
+  GameObject* BuildInstance(const Json& j, Transform* parent, const Context& parentCtx) {
+    Context here = parentCtx.Child(NameIn(j));
+    const Json& ref = j["template"];
+    if (!ref.is_string()) return FailObject(here, "field \"template\": expected a template name"), nullptr;
+    const std::string name = ref.get<std::string>();
+    std::string err;
+    auto tmpl =
+        std::static_pointer_cast<Template>(AssetDatabase::Instance().Get(typeid(Template), name, err));
+    if (!tmpl) return FailObject(here, "template " + Quote(name) + ": " + err), nullptr;
+    if (std::find(stack_.begin(), stack_.end(), name) != stack_.end())
+      return FailObject(here, "template " + Quote(name) + " contains itself"), nullptr;
+
+    stack_.push_back(name);
+    GameObject* root = BuildTemplateRoot(*tmpl, parent, here);
+    stack_.pop_back();
+    if (!root) return nullptr;
+
+    // The instance's own keys are written in the including file and resolve there.
+    Context ctx = parentCtx.Child(root->name());
+    if (j.contains("name")) {
+      if (!j["name"].is_string()) return FailObject(ctx, "field \"name\": expected a string"), nullptr;
+      root->SetName(j["name"].get<std::string>());
+      ctx = parentCtx.Child(root->name());
+    }
+    if (!parent && !ctx.scope->isTemplate) ctx.scope->roots.push_back(root);
+    if (!ApplyPatch(*root, j, ctx, false)) return nullptr;
+    if (auto it = j.find("overrides"); it != j.end() && !ApplyOverrides(*root, *it, ctx, name))
+      return nullptr;
+    return root;
+  }
+
+  GameObject* BuildTemplateRoot(const Template& tmpl, Transform* parent, const Context& instanceCtx) {
+    Context tctx;
+    tctx.file = tmpl.origin();
+    tctx.scope = std::make_shared<Scope>();
+    tctx.scope->isTemplate = true;
+    tctx.via = " (in template instance " + Quote(instanceCtx.path) + " of " + instanceCtx.file + ")" +
+               instanceCtx.via;
+    if (!tmpl.root.is_object()) return Fail(tctx, "a template is one object description"), nullptr;
+    if (tmpl.root.contains("overrides") && !tmpl.root.contains("template"))
+      return Fail(tctx, "\"overrides\" needs a \"template\""), nullptr;
+    GameObject* root = BuildObject(tmpl.root, parent, tctx);
+    if (root && tctx.scope->roots.empty()) tctx.scope->roots.push_back(root);
+    return root;
+  }
+
+  // "overrides": [{"path": "Body/Mesh", "active": false},
+  //               {"path": "Body", "component": "MeshRenderer", "material": "red"}]
+  bool ApplyOverrides(GameObject& root, const Json& list, const Context& ctx, const std::string& tmplName) {
+    if (!list.is_array()) return FailObject(ctx, "field \"overrides\": expected a list");
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Json& o = list[i];
+      std::string at = "override " + std::to_string(i + 1);
+      if (!o.is_object()) return FailObject(ctx, at + ": expected an object");
+      std::string path;
+      if (auto it = o.find("path"); it != o.end()) {
+        if (!it->is_string()) return FailObject(ctx, at + ": \"path\" must be a string");
+        path = it->get<std::string>();
+      }
+      while (path.substr(0, 2) == "./") path.erase(0, 2);
+      GameObject* target = &root;
+      if (!path.empty() && path != ".") {
+        Transform* t = root.transform().Find(path);
+        if (!t) return FailObject(ctx, at + ": template " + Quote(tmplName) + " has no child " + Quote(path));
+        target = &t->gameObject();
+      }
+      Context tctx = ctx;
+      if (target != &root) tctx = ctx.Child(path);
+
+      if (auto it = o.find("component"); it != o.end()) {
+        if (!it->is_string()) return FailObject(tctx, at + ": \"component\" must be a type name");
+        const std::string type = it->get<std::string>();
+        int index = 0;
+        if (auto ix = o.find("index"); ix != o.end()) {
+          if (!ix->is_number_integer() || ix->get<int>() < 0)
+            return FailObject(tctx, at + ": \"index\" must be a whole number from 0");
+          index = ix->get<int>();
+        }
+        Component* found = nullptr;
+        int seen = 0;
+        for (auto& c : target->components())
+          if (!c->destroyed() && type == c->TypeName() && seen++ == index) found = c.get();
+        if (!found)
+          return FailObject(tctx, at + ": no component " + type +
+                                      (index ? " #" + std::to_string(index) : "") + " to override");
+        if (!ApplySettings(*found, o, {"path", "component", "index"}, tctx)) return false;
+      } else {
+        for (auto& [key, value] : o.items())
+          if (key != "path" && !kObjectKeys.count(key))
+            return FailObject(tctx, at + ": unknown key " + Quote(key));
+        if (o.contains("template") || o.contains("overrides"))
+          return FailObject(tctx, at + ": an override cannot change the template");
+        if (!ApplyPatch(*target, o, tctx)) return false;
+      }
+    }
+    return true;
+  }
+
+  World& world_;
+  std::vector<PendingSetting> pending_;
+  std::vector<std::string> stack_;  // templates being built, to catch one that contains itself
+  std::string error_;
+};
+
+void TakeDown(World& world, const std::vector<GameObject*>& objects, bool immediate) {
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    if (immediate) {
+      world.DestroyImmediate(*it);
+    } else {
+      (*it)->SetActive(false);
+      world.Destroy(*it);
+    }
+  }
+}
+
+}  // namespace
+
+std::filesystem::path SceneLoader::SceneFile(const std::string& nameOrPath) {
+  std::error_code ec;
+  std::filesystem::path asPath(nameOrPath);
+  if (std::filesystem::is_regular_file(asPath, ec)) return asPath;
+  std::filesystem::path inAssets = AssetDatabase::Instance().root() / "scenes" / (nameOrPath + ".json");
+  if (asPath.extension() != ".json" && std::filesystem::is_regular_file(inAssets, ec)) return inAssets;
+  return {};
+}
+
+bool SceneLoader::LoadScene(World& world, const std::string& nameOrPath, std::string& error) {
+  std::filesystem::path file = SceneFile(nameOrPath);
+  if (file.empty()) {
+    std::filesystem::path p(nameOrPath);
+    error = p.extension() == ".json"
+                ? nameOrPath + ": no such scene file"
+                : "no scene " + Quote(nameOrPath) + " (looked for " +
+                      (AssetDatabase::Instance().root() / "scenes" / (nameOrPath + ".json")).string() + ")";
+    return false;
+  }
+  return LoadSceneFile(world, file, error);
+}
+
+bool SceneLoader::LoadSceneFile(World& world, const std::filesystem::path& file, std::string& error) {
+  Json doc;
+  if (!ReadJsonFile(file, doc, error)) return false;
+  return LoadSceneJson(world, doc, file.string(), error);
+}
+
+bool SceneLoader::LoadSceneJson(World& world, const Json& doc, const std::string& origin, std::string& error,
+                                std::vector<GameObject*>* roots) {
+  if (!doc.is_object() || !doc.contains("objects")) {
+    error = origin + ": a scene is an object with an \"objects\" list";
+    return false;
+  }
+  for (auto& [key, value] : doc.items()) {
+    if (key != "objects") {
+      error = origin + ": unknown key " + Quote(key);
+      return false;
+    }
+  }
+  const Json& objects = doc["objects"];
+  if (!objects.is_array()) {
+    error = origin + ": \"objects\" must be a list";
+    return false;
+  }
+  world.BeginLoad();
+  Builder b(world);
+  Context ctx;
+  ctx.file = origin;
+  ctx.scope = std::make_shared<Scope>();
+  bool ok = true;
+  for (const Json& o : objects)
+    if (!b.BuildObject(o, nullptr, ctx)) {
+      ok = false;
+      break;
+    }
+  if (ok) ok = b.ApplyPendingSettings();
+  if (!ok) {
+    error = b.error();
+    TakeDown(world, b.created, true);
+  } else if (roots) {
+    roots->insert(roots->end(), b.created.begin(), b.created.end());
+  }
+  world.EndLoad();
+  return ok;
+}
+
+GameObject* SceneLoader::Instantiate(World& world, const Template& tmpl, Transform* parent,
+                                     std::string& error) {
+  world.BeginLoad();
+  Builder b(world);
+  Context ctx;
+  ctx.file = tmpl.origin();
+  ctx.scope = std::make_shared<Scope>();
+  ctx.scope->isTemplate = true;
+  GameObject* root = nullptr;
+  {
+    // Built from this Template object itself, not from the database: it may be one made in code.
+    Context tctx;
+    tctx.file = tmpl.origin();
+    tctx.scope = ctx.scope;
+    if (!tmpl.root.is_object()) {
+      error = tmpl.origin() + ": a template is one object description";
+      world.EndLoad();
+      return nullptr;
+    }
+    root = b.BuildObject(tmpl.root, parent, tctx);
+    if (root && parent) b.created.push_back(root);
+  }
+  bool ok = root && b.ApplyPendingSettings();
+  if (!ok) {
+    error = b.error();
+    TakeDown(world, b.created, false);
+    root = nullptr;
+  }
+  world.EndLoad();
+  return root;
+}
+
+void SceneLoader::Install(World& world) {
+  world.SetSceneLoader([](World& w, const std::string& scene) {
+    std::string error;
+    if (LoadScene(w, scene, error)) return true;
+    Log::Error(error);
+    return false;
+  });
+}
+
+}  // namespace lk

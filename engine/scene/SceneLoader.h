@@ -1,0 +1,45 @@
+#pragma once
+// Builds scene objects from the JSON scene and template files under assets/ (format:
+// docs/SCENES.md). Settings go through each component's Describe(Schema&); references
+// are resolved once every object of the file exists; assets come from the AssetDatabase.
+//
+// A bad file stops the load with one message naming the file, the object path and the
+// field, e.g.
+//   assets/scenes/bad.json: object "Arena/Wall 3", component BoxCollider, field "sise": unknown field
+// and everything the load had created is destroyed again.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace lk {
+
+class GameObject;
+class Template;
+class Transform;
+class World;
+
+class SceneLoader {
+ public:
+  // A scene by name (assets/scenes/NAME.json under the asset root) or by file path
+  // (anything ending in .json, or naming an existing file).
+  static bool LoadScene(World& world, const std::string& nameOrPath, std::string& error);
+  static bool LoadSceneFile(World& world, const std::filesystem::path& file, std::string& error);
+  // A parsed scene document; `origin` names it in messages. The new root objects are
+  // appended to `roots` when given.
+  static bool LoadSceneJson(World& world, const nlohmann::json& doc, const std::string& origin,
+                            std::string& error, std::vector<GameObject*>* roots = nullptr);
+
+  // One instance of a template. On failure the partial instance is deactivated and
+  // destroyed at the end of the frame, so this is safe in the middle of a frame.
+  static GameObject* Instantiate(World& world, const Template& tmpl, Transform* parent, std::string& error);
+
+  // The file LoadScene reads for a name or path; empty when there is none.
+  static std::filesystem::path SceneFile(const std::string& nameOrPath);
+
+  // Makes LoadScene the world's scene loader (World::LoadSceneNow, RequestSceneLoad);
+  // failures are written to the log as errors.
+  static void Install(World& world);
+};
+
+}  // namespace lk

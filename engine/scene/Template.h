@@ -1,0 +1,39 @@
+#pragma once
+// An object tree kept as data (assets/templates/**.json) and built on demand: bodies,
+// props and effects the game spawns at run time, and the instances scene files place.
+// No hidden live copy exists; every instance is built afresh from the file's description.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/math/Types.h"
+
+namespace lk {
+
+class GameObject;
+class Transform;
+class World;
+
+class Template {
+ public:
+  static constexpr const char* kAssetKind = "template";
+
+  std::string name;            // "characters/character"
+  std::filesystem::path file;  // where it was read from; empty for templates made in code
+  nlohmann::json root;         // the root object's description, in the scene object format
+
+  // Builds an instance: creation callbacks run once its settings and references are in
+  // place, just as for a scene load. nullptr (and an error line in the log) when the
+  // description is bad; nothing of the failed instance stays active.
+  GameObject* Instantiate(World& world, Transform* parent = nullptr) const;
+  // Placed at a world position and rotation.
+  GameObject* Instantiate(World& world, const Vec3& position, const Quat& rotation,
+                          Transform* parent = nullptr) const;
+  // As above, with the error returned instead of logged.
+  GameObject* Instantiate(World& world, Transform* parent, std::string& error) const;
+
+  // The name shown in messages: the file when there is one.
+  std::string origin() const;
+};
+
+}  // namespace lk
