@@ -1,0 +1,26 @@
+#pragma once
+// A light for the lit shader: directional (along the transform's forward) or a point
+// light with a range.
+#include "engine/core/Component.h"
+#include "engine/render/Color.h"
+#include "engine/render/EnumField.h"
+
+namespace lk {
+
+enum class LightType { Directional, Point };
+LK_ENUM_NAMES(LightType, "directional", "point")
+
+class Light : public Component {
+  LK_COMPONENT(Light)
+ public:
+  LightType type = LightType::Directional;
+  Color color = Color::White();
+  float intensity = 1.0f;
+  float range = 10.0f;  // point lights
+
+  void Describe(Schema& s) override;
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace lk

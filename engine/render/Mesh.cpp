@@ -1,0 +1,303 @@
+#include "engine/render/Mesh.h"
+
+#include <glm/geometric.hpp>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/scene/AssetDatabase.h"
+
+namespace lk {
+
+uint64_t Mesh::NextVersion() {
+  static uint64_t counter = 0;
+  return ++counter;
+}
+
+Mesh::Mesh(const Mesh& other)
+    : name(other.name),
+      vertices_(other.vertices_),
+      normals_(other.normals_),
+      uv_(other.uv_),
+      colors_(other.colors_),
+      submeshes_(other.submeshes_),
+      bounds_(other.bounds_) {}
+
+Mesh& Mesh::operator=(const Mesh& other) {
+  if (this == &other) return *this;
+  name = other.name;
+  vertices_ = other.vertices_;
+  normals_ = other.normals_;
+  uv_ = other.uv_;
+  colors_ = other.colors_;
+  submeshes_ = other.submeshes_;
+  bounds_ = other.bounds_;
+  Touch();
+  return *this;
+}
+
+void Mesh::SetVertices(std::vector<Vec3> vertices) {
+  size_t n = vertices.size();
+  vertices_ = std::move(vertices);
+  if (normals_.size() != n) normals_.clear();
+  if (uv_.size() != n) uv_.clear();
+  if (colors_.size() != n) colors_.clear();
+  RecalculateBounds();
+  Touch();
+}
+
+void Mesh::SetNormals(std::vector<Vec3> normals) {
+  if (!normals.empty() && normals.size() != vertices_.size()) {
+    Log::Errorf("Mesh \"{}\": {} normals for {} vertices", name, normals.size(), vertices_.size());
+    return;
+  }
+  normals_ = std::move(normals);
+  Touch();
+}
+
+void Mesh::SetUVs(std::vector<Vec2> uv) {
+  if (!uv.empty() && uv.size() != vertices_.size()) {
+    Log::Errorf("Mesh \"{}\": {} uvs for {} vertices", name, uv.size(), vertices_.size());
+    return;
+  }
+  uv_ = std::move(uv);
+  Touch();
+}
+
+void Mesh::SetColors(std::vector<Color> colors) {
+  if (!colors.empty() && colors.size() != vertices_.size()) {
+    Log::Errorf("Mesh \"{}\": {} colours for {} vertices", name, colors.size(), vertices_.size());
+    return;
+  }
+  colors_ = std::move(colors);
+  Touch();
+}
+
+bool Mesh::ValidIndices(const std::vector<uint32_t>& indices) const {
+  if (indices.size() % 3 != 0) {
+    Log::Errorf("Mesh \"{}\": {} triangle indices is not a multiple of 3", name, indices.size());
+    return false;
+  }
+  const size_t n = vertices_.size();
+  for (uint32_t i : indices) {
+    if (i >= n) {
+      Log::Errorf("Mesh \"{}\": triangle index {} is out of range for {} vertices", name, i, n);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Mesh::SetTriangles(std::vector<uint32_t> indices, size_t submesh) {
+  if (!ValidIndices(indices)) return false;
+  if (submesh >= submeshes_.size()) submeshes_.resize(submesh + 1);
+  submeshes_[submesh] = std::move(indices);
+  Touch();
+  return true;
+}
+
+bool Mesh::SetTriangles(const std::vector<int>& indices, size_t submesh) {
+  std::vector<uint32_t> u(indices.size());
+  for (size_t i = 0; i < indices.size(); ++i) {
+    if (indices[i] < 0) {
+      Log::Errorf("Mesh \"{}\": negative triangle index {}", name, indices[i]);
+      return false;
+    }
+    u[i] = static_cast<uint32_t>(indices[i]);
+  }
+  return SetTriangles(std::move(u), submesh);
+}
+
+const std::vector<uint32_t>& Mesh::GetTriangles(size_t submesh) const {
+  static const std::vector<uint32_t> kNone;
+  return submesh < submeshes_.size() ? submeshes_[submesh] : kNone;
+}
+
+std::vector<uint32_t> Mesh::triangles() const {
+  if (submeshes_.size() == 1) return submeshes_[0];
+  std::vector<uint32_t> all;
+  for (auto& s : submeshes_) all.insert(all.end(), s.begin(), s.end());
+  return all;
+}
+
+void Mesh::SetSubMeshCount(size_t count) {
+  submeshes_.resize(count < 1 ? 1 : count);
+  Touch();
+}
+
+size_t Mesh::triangleCount() const {
+  size_t n = 0;
+  for (auto& s : submeshes_) n += s.size() / 3;
+  return n;
+}
+
+void Mesh::RecalculateNormals() {
+  std::vector<Vec3> sum(vertices_.size(), Vec3(0.0f));
+  for (auto& list : submeshes_) {
+    for (size_t t = 0; t + 2 < list.size(); t += 3) {
+      const Vec3& a = vertices_[list[t]];
+      const Vec3& b = vertices_[list[t + 1]];
+      const Vec3& c = vertices_[list[t + 2]];
+      // Unnormalised: its length is twice the triangle's area, which weights it.
+      Vec3 face = glm::cross(b - a, c - a);
+      sum[list[t]] += face;
+      sum[list[t + 1]] += face;
+      sum[list[t + 2]] += face;
+    }
+  }
+  for (Vec3& n : sum) {
+    float len = glm::length(n);
+    n = len > 1e-12f ? n / len : Vec3(0.0f, 1.0f, 0.0f);
+  }
+  normals_ = std::move(sum);
+  Touch();
+}
+
+void Mesh::RecalculateBounds() {
+  if (vertices_.empty()) {
+    bounds_ = Bounds();
+    return;
+  }
+  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (const Vec3& v : vertices_) {
+    lo = glm::min(lo, v);
+    hi = glm::max(hi, v);
+  }
+  bounds_ = Bounds::FromMinMax(lo, hi);
+}
+
+void Mesh::Clear() {
+  vertices_.clear();
+  normals_.clear();
+  uv_.clear();
+  colors_.clear();
+  for (auto& s : submeshes_) s.clear();
+  bounds_ = Bounds();
+  Touch();
+}
+
+namespace {
+
+// Reads [[a, b, ...], ...] or the same numbers flat.
+template <class V, int N>
+bool ReadVectors(const Json& j, const char* what, std::vector<V>& out, std::string& error) {
+  out.clear();
+  if (!j.is_array()) return error = std::string("\"") + what + "\" must be a list", false;
+  bool nested = !j.empty() && j[0].is_array();
+  if (!nested && j.size() % N != 0) {
+    error = std::string("\"") + what + "\" has " + std::to_string(j.size()) + " numbers, not a multiple of " +
+            std::to_string(N);
+    return false;
+  }
+  size_t count = nested ? j.size() : j.size() / N;
+  out.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    for (int k = 0; k < N; ++k) {
+      const Json& v = nested ? (j[i].is_array() && j[i].size() == static_cast<size_t>(N) ? j[i][k] : Json())
+                             : j[i * N + static_cast<size_t>(k)];
+      if (!v.is_number()) {
+        error = std::string("\"") + what + "\" element " + std::to_string(i) + ": expected " +
+                std::to_string(N) + " numbers";
+        return false;
+      }
+      out[i][k] = v.get<float>();
+    }
+  }
+  return true;
+}
+
+bool ReadIndices(const Json& j, const char* what, std::vector<uint32_t>& out, std::string& error) {
+  if (!j.is_array()) return error = std::string("\"") + what + "\" must be a list of indices", false;
+  out.resize(j.size());
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number_unsigned() && !(j[i].is_number_integer() && j[i].get<long long>() >= 0)) {
+      error = std::string("\"") + what + "\" element " + std::to_string(i) + ": expected a vertex index";
+      return false;
+    }
+    out[i] = j[i].get<uint32_t>();
+  }
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::FromJson(const Json& doc, std::string& error) {
+  if (!doc.is_object()) return error = "a mesh must be a JSON object", nullptr;
+  if (doc.contains("builtin")) {
+    if (!doc["builtin"].is_string()) return error = "\"builtin\" must be a name", nullptr;
+    std::string which = doc["builtin"].get<std::string>();
+    auto m = MeshBuilder::Builtin(which);
+    if (!m) return error = "no built-in mesh \"" + which + "\"", nullptr;
+    // A copy: a mesh asset of its own, free to be edited without touching the built-in.
+    auto copy = std::make_shared<Mesh>(*m);
+    copy->name.clear();
+    return copy;
+  }
+  auto mesh = std::make_shared<Mesh>();
+  if (!doc.contains("vertices")) return error = "a mesh needs \"vertices\" (or \"builtin\")", nullptr;
+  std::vector<Vec3> verts;
+  if (!ReadVectors<Vec3, 3>(doc["vertices"], "vertices", verts, error)) return nullptr;
+  mesh->SetVertices(std::move(verts));
+
+  std::vector<std::vector<uint32_t>> lists;
+  if (doc.contains("submeshes")) {
+    const Json& s = doc["submeshes"];
+    if (!s.is_array() || s.empty())
+      return error = "\"submeshes\" must be a non-empty list of index lists", nullptr;
+    for (size_t i = 0; i < s.size(); ++i) {
+      lists.emplace_back();
+      if (!ReadIndices(s[i], "submeshes", lists.back(), error)) return nullptr;
+    }
+  } else {
+    const char* key = doc.contains("triangles") ? "triangles" : doc.contains("indices") ? "indices" : nullptr;
+    if (!key) return error = "a mesh needs \"triangles\" (or \"submeshes\")", nullptr;
+    lists.emplace_back();
+    if (!ReadIndices(doc[key], key, lists.back(), error)) return nullptr;
+  }
+  const size_t n = mesh->vertexCount();
+  for (size_t s = 0; s < lists.size(); ++s) {
+    if (lists[s].size() % 3 != 0) return error = "triangle indices are not a multiple of 3", nullptr;
+    for (uint32_t i : lists[s])
+      if (i >= n)
+        return error = "triangle index " + std::to_string(i) + " is out of range for " + std::to_string(n) +
+                       " vertices",
+               nullptr;
+    mesh->SetTriangles(std::move(lists[s]), s);
+  }
+
+  if (doc.contains("normals")) {
+    std::vector<Vec3> normals;
+    if (!ReadVectors<Vec3, 3>(doc["normals"], "normals", normals, error)) return nullptr;
+    if (normals.size() != n) return error = "\"normals\" must have one entry per vertex", nullptr;
+    mesh->SetNormals(std::move(normals));
+  } else {
+    mesh->RecalculateNormals();
+  }
+  if (doc.contains("uv")) {
+    std::vector<Vec2> uv;
+    if (!ReadVectors<Vec2, 2>(doc["uv"], "uv", uv, error)) return nullptr;
+    if (uv.size() != n) return error = "\"uv\" must have one entry per vertex", nullptr;
+    mesh->SetUVs(std::move(uv));
+  }
+  if (doc.contains("colors")) {
+    std::vector<Vec4> c;
+    if (!ReadVectors<Vec4, 4>(doc["colors"], "colors", c, error)) return nullptr;
+    if (c.size() != n) return error = "\"colors\" must have one entry per vertex", nullptr;
+    std::vector<Color> colors;
+    colors.reserve(c.size());
+    for (auto& v : c) colors.emplace_back(v);
+    mesh->SetColors(std::move(colors));
+  }
+  return mesh;
+}
+
+namespace {
+std::shared_ptr<void> LoadMesh(const std::filesystem::path&, const Json* doc, std::string& error) {
+  if (!doc) return error = "meshes are JSON files", nullptr;
+  return Mesh::FromJson(*doc, error);
+}
+}  // namespace
+
+LK_REGISTER_ASSET_KIND(Mesh, "meshes", {".json"}, LoadMesh)
+
+}  // namespace lk

@@ -1,0 +1,99 @@
+#pragma once
+// Geometry that renderers draw: vertex streams, triangle lists per submesh and the
+// bounds around them.
+//
+// Conventions the renderer and the builders share: triangles are wound clockwise
+// when seen from their front (the frame is left-handed), so a face's outward normal
+// is normalize(cross(b - a, c - a)); uv (0, 0) is the bottom-left of a texture.
+//
+// Every change bumps `version()`, so a GPU copy is re-uploaded only when it is stale.
+// Game code that rebuilds a mesh every frame (the vision cones) hands its arrays over
+// by move: SetVertices / SetTriangles then cost no copy.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Schema.h"
+#include "engine/math/Types.h"
+#include "engine/physics/Bounds.h"
+#include "engine/render/Color.h"
+
+namespace lk {
+
+class Mesh {
+ public:
+  static constexpr const char* kAssetKind = "meshes";
+
+  std::string name;
+
+  Mesh() = default;
+  explicit Mesh(std::string meshName) : name(std::move(meshName)) {}
+  // A copy is a new mesh: same data, a version of its own.
+  Mesh(const Mesh& other);
+  Mesh& operator=(const Mesh& other);
+
+  // Vertex streams. Normals, uvs and colours are optional: empty, or one per vertex.
+  const std::vector<Vec3>& vertices() const { return vertices_; }
+  const std::vector<Vec3>& normals() const { return normals_; }
+  const std::vector<Vec2>& uv() const { return uv_; }
+  const std::vector<Color>& colors() const { return colors_; }
+  size_t vertexCount() const { return vertices_.size(); }
+
+  // Setting vertices keeps the other streams only when their length still matches.
+  // The bounds follow the vertices.
+  void SetVertices(std::vector<Vec3> vertices);
+  void SetNormals(std::vector<Vec3> normals);
+  void SetUVs(std::vector<Vec2> uv);
+  void SetColors(std::vector<Color> colors);
+
+  // Triangle lists, three indices per triangle. A list with an index past the
+  // vertices, or a length that is not a multiple of 3, is refused with a log line and
+  // leaves the mesh unchanged (returns false). Setting submesh i grows the submesh
+  // count to i + 1 when needed.
+  bool SetTriangles(std::vector<uint32_t> indices, size_t submesh = 0);
+  bool SetTriangles(const std::vector<int>& indices, size_t submesh = 0);
+  const std::vector<uint32_t>& GetTriangles(size_t submesh = 0) const;
+  // Every submesh's indices, concatenated in submesh order.
+  std::vector<uint32_t> triangles() const;
+  size_t subMeshCount() const { return submeshes_.size(); }
+  void SetSubMeshCount(size_t count);
+  size_t triangleCount() const;
+
+  // Smooth per-vertex normals: the area-weighted average of the faces around each
+  // vertex (vertices are not welded: a hard edge needs split vertices).
+  void RecalculateNormals();
+  void RecalculateBounds();
+  const Bounds& bounds() const { return bounds_; }
+
+  // Removes every vertex stream and triangle. The submesh count stays, emptied.
+  void Clear();
+
+  // Changes with every edit. Versions come from one process-wide counter, so no two
+  // meshes ever share one: (mesh, version) is a safe GPU cache key even when a freed
+  // mesh's address is reused.
+  uint64_t version() const { return version_; }
+
+  // Scene data: {"builtin": "cube"} for a built-in mesh, or
+  //   {"vertices": [[x, y, z], ...] or [x, y, z, x, y, z, ...],
+  //    "normals": same form (optional), "uv": [[u, v], ...] or flat (optional),
+  //    "colors": [[r, g, b, a], ...] (optional),
+  //    "triangles": [i, j, k, ...]  or  "submeshes": [[i, j, k, ...], [...]]}
+  // ("indices" is accepted for "triangles"). Normals are computed when absent.
+  static std::shared_ptr<Mesh> FromJson(const Json& doc, std::string& error);
+
+ private:
+  void Touch() { version_ = NextVersion(); }
+  static uint64_t NextVersion();
+  bool ValidIndices(const std::vector<uint32_t>& indices) const;
+
+  std::vector<Vec3> vertices_;
+  std::vector<Vec3> normals_;
+  std::vector<Vec2> uv_;
+  std::vector<Color> colors_;
+  std::vector<std::vector<uint32_t>> submeshes_ = std::vector<std::vector<uint32_t>>(1);
+  Bounds bounds_;
+  uint64_t version_ = NextVersion();
+};
+
+}  // namespace lk

@@ -1,0 +1,5 @@
+#include "engine/render/RenderScene.h"
+
+namespace lk {
+LK_REGISTER_SYSTEM(RenderScene)
+}  // namespace lk

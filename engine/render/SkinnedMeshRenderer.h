@@ -1,0 +1,17 @@
+#pragma once
+// A character's body: a renderer that holds its own mesh. There are no bones; the
+// mesh is drawn at the object's transform in its bind pose.
+#include "engine/render/Renderer.h"
+
+namespace lk {
+
+class SkinnedMeshRenderer : public Renderer {
+  LK_COMPONENT(SkinnedMeshRenderer)
+ public:
+  std::shared_ptr<Mesh> sharedMesh;
+
+  Mesh* meshToDraw() const override { return sharedMesh.get(); }
+  void Describe(Schema& s) override;
+};
+
+}  // namespace lk
