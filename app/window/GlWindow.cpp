@@ -1,0 +1,128 @@
+#include "app/window/GlWindow.h"
+
+#include <SDL2/SDL.h>
+
+#include "app/window/GlFunctions.h"
+#include "engine/core/Log.h"
+
+namespace lk {
+
+namespace {
+
+struct ContextRequest {
+  int major, minor, profile;
+  const char* label;
+};
+
+constexpr ContextRequest kRequests[] = {
+    {3, 3, SDL_GL_CONTEXT_PROFILE_CORE, "OpenGL 3.3 core"},
+    {3, 0, SDL_GL_CONTEXT_PROFILE_ES, "OpenGL ES 3.0"},
+};
+
+void SetAttributes(const ContextRequest& r) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, r.major);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, r.minor);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, r.profile);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+}  // namespace
+
+GlWindow::~GlWindow() { Close(); }
+
+bool GlWindow::Open(const GlWindowOptions& options, std::string& error) {
+  Close();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot start SDL video: ") + SDL_GetError();
+    return false;
+  }
+  videoInitialised_ = true;
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are read as touches, not twice
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+
+  std::string attempts;
+  for (const ContextRequest& r : kRequests) {
+    SetAttributes(r);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, flags);
+    if (!window_) {
+      attempts += std::string("\n  ") + r.label + ": window: " + SDL_GetError();
+      continue;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+      attempts += std::string("\n  ") + r.label + ": context: " + SDL_GetError();
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      continue;
+    }
+    std::string loadError;
+    if (!gl::Load(loadError)) {
+      attempts += std::string("\n  ") + r.label + ": " + loadError;
+      SDL_GL_DeleteContext(context_);
+      SDL_DestroyWindow(window_);
+      context_ = nullptr;
+      window_ = nullptr;
+      continue;
+    }
+    break;
+  }
+  if (!window_) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    error = std::string("no OpenGL context on video driver \"") + (driver ? driver : "?") + "\":" + attempts;
+    Close();
+    return false;
+  }
+
+  // Adaptive sync first (a late frame tears rather than waits a whole refresh).
+  vsync_ = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  Log::Infof("Window: {}, video driver {}, {}", gl::Describe(), SDL_GetCurrentVideoDriver(),
+             vsync_ ? "vsync" : "no vsync");
+  return true;
+}
+
+void GlWindow::Close() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  window_ = nullptr;
+  if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  videoInitialised_ = false;
+  vsync_ = false;
+}
+
+uint32_t GlWindow::windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
+glm::ivec2 GlWindow::drawableSize() const {
+  glm::ivec2 s{0};
+  if (window_) SDL_GL_GetDrawableSize(window_, &s.x, &s.y);
+  return s;
+}
+
+glm::ivec2 GlWindow::windowSize() const {
+  glm::ivec2 s{0};
+  if (window_) SDL_GetWindowSize(window_, &s.x, &s.y);
+  return s;
+}
+
+Vec2 GlWindow::pixelScale() const {
+  glm::ivec2 d = drawableSize(), w = windowSize();
+  if (w.x <= 0 || w.y <= 0) return Vec2(1.0f);
+  return Vec2(static_cast<float>(d.x) / static_cast<float>(w.x), static_cast<float>(d.y) / static_cast<float>(w.y));
+}
+
+void GlWindow::Swap() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace lk

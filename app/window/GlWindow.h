@@ -1,0 +1,57 @@
+#pragma once
+// The SDL window and its OpenGL context.
+//
+// Asks for OpenGL 3.3 core first and falls back to OpenGL ES 3.0 (what phones and
+// some EGL-only drivers give). Works on X11/Wayland and on SDL's offscreen EGL driver,
+// which renders with no display at all (SDL_VIDEODRIVER=offscreen).
+#include <string>
+
+#include "engine/math/Types.h"
+
+struct SDL_Window;
+
+namespace lk {
+
+struct GlWindowOptions {
+  std::string title = "Lookout";
+  int width = 540;  // window units; the drawable may be larger on high-DPI screens
+  int height = 960;
+  bool resizable = true;
+  bool hidden = false;
+  bool vsync = true;
+};
+
+class GlWindow {
+ public:
+  GlWindow() = default;
+  ~GlWindow();
+  GlWindow(const GlWindow&) = delete;
+  GlWindow& operator=(const GlWindow&) = delete;
+
+  // False with the reason in `error` when no window or no usable context can be made;
+  // the object is then closed and may be opened again.
+  bool Open(const GlWindowOptions& options, std::string& error);
+  void Close();
+  bool isOpen() const { return window_ != nullptr; }
+
+  SDL_Window* sdlWindow() const { return window_; }
+  uint32_t windowId() const;
+
+  // Pixels of the back buffer, and of the window in the units SDL's mouse events use.
+  glm::ivec2 drawableSize() const;
+  glm::ivec2 windowSize() const;
+  // Drawable pixels per window unit (1 on ordinary screens, 2 on most high-DPI ones).
+  Vec2 pixelScale() const;
+
+  // True when the swap waits for the display; otherwise the frontend paces frames.
+  bool vsyncActive() const { return vsync_; }
+  void Swap();
+
+ private:
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool videoInitialised_ = false;
+  bool vsync_ = false;
+};
+
+}  // namespace lk

@@ -1,0 +1,191 @@
+#include "app/window/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "app/window/Shaders.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/Renderer.h"
+
+namespace lk {
+
+bool SceneRenderer::Init(GpuCache* cache, std::string& error) {
+  cache_ = cache;
+  if (!mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+  return particles_.Init(error);
+}
+
+void SceneRenderer::Release() {
+  mesh_.Release();
+  particles_.Release();
+  if (particleTexture_ && gl::Loaded()) gl::DeleteTextures(1, &particleTexture_);
+  particleTexture_ = 0;
+}
+
+SceneLighting SceneRenderer::LightingOf(World& world) {
+  SceneLighting out;
+  // A sun high behind the viewer's left shoulder, so the faces a default camera sees
+  // are not all lit alike.
+  out.direction = glm::normalize(Vec3(0.3f, -1.0f, 0.5f));
+  if (RenderScene* scene = RenderScene::Of(world)) {
+    for (const Light* light : scene->lights()) {
+      if (light->type != LightType::Directional || !light->isActiveAndEnabled()) continue;
+      out.direction = glm::normalize(light->transform().forward());
+      out.color = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
+      break;
+    }
+  }
+  return out;
+}
+
+void SceneRenderer::Render(World& world, glm::ivec2 viewport) {
+  meshDraws_ = 0;
+  particlesDrawn_ = 0;
+  gl::Viewport(0, 0, viewport.x, viewport.y);
+  gl::DepthMask(GL_TRUE);
+  Camera* camera = Camera::Main(world);
+  RenderScene* scene = RenderScene::Of(world);
+  if (!camera && scene)
+    for (Camera* c : scene->cameras())
+      if (c->isActiveAndEnabled() && (!camera || c->depth < camera->depth)) camera = c;
+  const Color bg = camera ? camera->backgroundColor : Color::Black();
+  gl::ClearColor(bg.r, bg.g, bg.b, 1.0f);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!camera || !scene) return;
+
+  const float aspect = viewport.y > 0 ? static_cast<float>(viewport.x) / static_cast<float>(viewport.y) : 1.0f;
+  const Mat4 view = camera->viewMatrix();
+  const Mat4 viewProjection = camera->projectionMatrix(aspect) * view;
+
+  opaque_.clear();
+  blended_.clear();
+  for (const Renderer* r : scene->renderers()) {
+    if (!r->isActiveAndEnabled()) continue;
+    Mesh* mesh = r->meshToDraw();
+    if (!mesh) continue;
+    const GpuMesh* gpu = cache_->Mesh(*mesh);
+    if (!gpu) continue;
+    const Mat4 model = r->transform().localToWorldMatrix();
+    const float distance = (view * Vec4(r->worldBounds().center, 1.0f)).z;
+    for (size_t s = 0; s < gpu->submeshes.size(); ++s) {
+      const Material* m = r->MaterialForSubmesh(s);
+      if (!m || gpu->submeshes[s].second == 0) continue;
+      Item item{r, gpu, s, m, model, m->EffectiveRenderQueue(), distance};
+      (m->IsTransparent() ? blended_ : opaque_).push_back(item);
+    }
+  }
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.queue < b.queue; });
+  std::stable_sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
+    return a.queue != b.queue ? a.queue < b.queue : a.distance > b.distance;
+  });
+
+  const SceneLighting light = LightingOf(world);
+  mesh_.Use();
+  mesh_.Set("uViewProjection", viewProjection);
+  mesh_.Set("uLightDirection", light.direction);
+  mesh_.Set("uLightColor", light.color);
+  mesh_.Set("uAmbient", light.ambient);
+  mesh_.Set("uTexture", 0);
+  gl::ActiveTexture(GL_TEXTURE0);
+
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  gl::Disable(GL_BLEND);
+  for (const Item& item : opaque_) DrawItem(item);
+
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::DepthMask(GL_FALSE);
+  for (const Item& item : blended_) DrawItem(item);
+
+  gl::Disable(GL_CULL_FACE);
+  DrawParticles(world, *camera, viewProjection);
+  gl::DepthMask(GL_TRUE);
+  gl::FrontFace(GL_CCW);
+}
+
+void SceneRenderer::DrawItem(const Item& item) {
+  // The frame is left-handed and faces are wound clockwise seen from the front; a
+  // mirroring scale turns that round.
+  const glm::mat3 linear(item.model);
+  gl::FrontFace(glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW);
+  mesh_.Set("uModel", item.model);
+  mesh_.Set("uNormalMatrix", glm::inverseTranspose(linear));
+  const Color& c = item.material->color;
+  mesh_.Set("uColor", Vec4(c.r, c.g, c.b, c.a));
+  mesh_.Set("uLit", item.material->shader == ShaderKind::Lit ? 1 : 0);
+  GLuint texture = 0;
+  if (!item.material->texture.empty() && textures_) texture = textures_(item.material->texture);
+  gl::BindTexture(GL_TEXTURE_2D, texture ? texture : cache_->whiteTexture());
+  gl::BindVertexArray(item.mesh->vao);
+  const auto [first, count] = item.mesh->submeshes[item.submesh];
+  gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+  ++meshDraws_;
+}
+
+GLuint SceneRenderer::ParticleTexture() {
+  if (particleTexture_) return particleTexture_;
+  // A soft round dot: particles read as puffs and sparks rather than squares.
+  constexpr int kSize = 32;
+  std::vector<uint8_t> pixels(kSize * kSize * 4);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2.0f - 1.0f;
+      const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2.0f - 1.0f;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      const float a = std::clamp((1.0f - r) * 2.5f, 0.0f, 1.0f);
+      uint8_t* p = &pixels[static_cast<size_t>((y * kSize + x) * 4)];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<uint8_t>(a * 255.0f);
+    }
+  particleTexture_ = UploadTexture(kSize, kSize, pixels.data(), true);
+  return particleTexture_;
+}
+
+void SceneRenderer::DrawParticles(World& world, const Camera& camera, const Mat4& viewProjection) {
+  RenderScene* scene = RenderScene::Of(world);
+  struct Billboard {
+    Vec3 center;
+    float size;
+    Color color;
+    float distance;
+  };
+  std::vector<Billboard> billboards;
+  const Vec3 camPos = camera.transform().position();
+  const Vec3 forward = camera.transform().forward();
+  for (const ParticleSystem* ps : scene->particleSystems()) {
+    if (!ps->isActiveAndEnabled()) continue;
+    for (const auto& p : ps->particles()) {
+      Color c = p.color;
+      if (ps->fadeOut && p.lifetime > 0.0f) c.a *= std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f);
+      const Vec3 w = ps->WorldPosition(p);
+      billboards.push_back({w, p.size, c, glm::dot(w - camPos, forward)});
+    }
+  }
+  if (billboards.empty()) return;
+  std::stable_sort(billboards.begin(), billboards.end(),
+                   [](const Billboard& a, const Billboard& b) { return a.distance > b.distance; });
+  const Vec3 right = camera.transform().right();
+  const Vec3 up = camera.transform().up();
+  const GLuint texture = ParticleTexture();
+  particles_.Begin(viewProjection);
+  for (const Billboard& b : billboards) {
+    if (b.distance <= 0.0f) continue;
+    const Vec3 r = right * (b.size * 0.5f), u = up * (b.size * 0.5f);
+    const Vec3 corners[4] = {b.center - r - u, b.center + r - u, b.center + r + u, b.center - r + u};
+    particles_.Quad(corners, {0, 0, 1, 1}, b.color, texture);
+    ++particlesDrawn_;
+  }
+  particles_.End();
+}
+
+}  // namespace lk

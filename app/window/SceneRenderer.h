@@ -1,0 +1,78 @@
+#pragma once
+// Draws a world's 3D content through its main camera: every live renderer with its
+// material slots, then particle systems as camera-facing billboards.
+//
+// Opaque surfaces go first in render-queue order with depth writes; blended ones
+// (transparent shader, or a queue at or past the transparent one) follow, back to
+// front by the distance of their bounds from the camera, without depth writes so
+// overlapping glass does not cut holes in itself.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/window/GpuCache.h"
+#include "app/window/ShaderProgram.h"
+#include "app/window/SpriteBatch.h"
+#include "engine/render/Color.h"
+
+namespace lk {
+
+class Camera;
+class Material;
+class Renderer;
+class World;
+
+// The lighting every lit surface gets in a frame.
+struct SceneLighting {
+  Vec3 direction{0.0f, -1.0f, 0.0f};  // the way the light travels
+  Vec3 color{1.0f};
+  Vec3 ambient{0.4f};
+};
+
+class SceneRenderer {
+ public:
+  // Looks up a material texture (a sprite name) on the GPU; 0 for none.
+  using TextureLookup = std::function<GLuint(const std::string& name)>;
+
+  bool Init(GpuCache* cache, std::string& error);
+  void Release();
+  void SetTextureLookup(TextureLookup lookup) { textures_ = std::move(lookup); }
+
+  // Clears the viewport to the camera's background and draws. With no camera it
+  // clears to black and draws nothing (there is no view to draw through).
+  void Render(World& world, glm::ivec2 viewport);
+
+  // The first active directional light, else a default sun from above and in front.
+  static SceneLighting LightingOf(World& world);
+
+  // What was drawn last frame: mesh draw calls (one per submesh) and particles.
+  int meshDraws() const { return meshDraws_; }
+  int particlesDrawn() const { return particlesDrawn_; }
+
+ private:
+  struct Item {
+    const Renderer* renderer;
+    const GpuMesh* mesh;
+    size_t submesh;
+    const Material* material;
+    Mat4 model;
+    int queue;
+    float distance;  // along the camera's forward axis
+  };
+
+  void DrawItem(const Item& item);
+  void DrawParticles(World& world, const Camera& camera, const Mat4& viewProjection);
+  GLuint ParticleTexture();
+
+  GpuCache* cache_ = nullptr;
+  ShaderProgram mesh_;
+  SpriteBatch particles_;
+  TextureLookup textures_;
+  std::vector<Item> opaque_;
+  std::vector<Item> blended_;
+  GLuint particleTexture_ = 0;
+  int meshDraws_ = 0;
+  int particlesDrawn_ = 0;
+};
+
+}  // namespace lk

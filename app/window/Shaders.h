@@ -1,0 +1,78 @@
+#pragma once
+// GLSL sources of the renderer, in the subset GLSL 3.30 core and GLSL ES 3.00 share
+// (ShaderProgram prepends the #version line).
+namespace lk::shaders {
+
+// Meshes: one directional light plus ambient, or flat colour when uLit is 0.
+// Every draw multiplies the material colour, the vertex colour and a texture (white
+// when the material has none), so untextured and textured surfaces share one path.
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform int uLit;
+uniform sampler2D uTexture;
+uniform vec3 uLightDirection;  // the way the light travels, world space, unit length
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+  vec4 base = uColor * vColor * texture(uTexture, vUv);
+  vec3 rgb = base.rgb;
+  float len = length(vNormal);
+  // A mesh without normals has nothing to shade by; it shows its plain colour.
+  if (uLit != 0 && len > 1e-4) {
+    float diffuse = max(dot(vNormal / len, -uLightDirection), 0.0);
+    rgb = base.rgb * (uAmbient + uLightColor * diffuse);
+  }
+  fragColor = vec4(rgb, base.a);
+}
+)";
+
+// Interface quads and particle billboards: positions already in clip space for the
+// interface (through uProjection) or world space for particles, tinted texture.
+inline constexpr const char* kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+}  // namespace lk::shaders

@@ -1,0 +1,44 @@
+#pragma once
+// Textured, tinted quads drawn in as few calls as the texture changes allow: the
+// interface (in screen pixels) and particle billboards (in world space).
+// Quads are drawn in the order given; blending is the caller's state.
+#include <vector>
+
+#include "app/window/GpuCache.h"
+#include "app/window/ShaderProgram.h"
+#include "engine/render/Color.h"
+
+namespace lk {
+
+class SpriteBatch {
+ public:
+  SpriteBatch() = default;
+  ~SpriteBatch();
+  SpriteBatch(const SpriteBatch&) = delete;
+  SpriteBatch& operator=(const SpriteBatch&) = delete;
+
+  bool Init(std::string& error);
+  void Release();
+
+  void Begin(const Mat4& projection);
+  // Corners in order bottom-left, bottom-right, top-right, top-left; uv (u0, v0) at
+  // the bottom-left and (u1, v1) at the top-right.
+  void Quad(const Vec3 corners[4], const Vec4& uv, const Color& color, GLuint texture);
+  // An axis-aligned rectangle on the z = 0 plane.
+  void Rect(const Vec2& min, const Vec2& max, const Color& color, GLuint texture, const Vec4& uv = {0, 0, 1, 1});
+  void End();
+
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  void Flush();
+
+  ShaderProgram program_;
+  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+  size_t capacityQuads_ = 0;
+  std::vector<GpuVertex> vertices_;
+  GLuint texture_ = 0;
+  int drawCalls_ = 0;
+};
+
+}  // namespace lk
