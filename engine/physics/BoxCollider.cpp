@@ -1,0 +1,20 @@
+#include "engine/physics/BoxCollider.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Schema.h"
+
+namespace lk {
+
+LK_REGISTER_COMPONENT(BoxCollider)
+
+geom::Shape BoxCollider::ShapeAt(const ColliderPose& pose) const {
+  return geom::MakeBox(pose.Point(center_), pose.rotation, glm::abs(size_ * pose.scale) * 0.5f);
+}
+
+void BoxCollider::Describe(Schema& s) {
+  Collider::Describe(s);
+  s.Property("center", [this] { return center_; }, [this](const Vec3& v) { SetCenter(v); });
+  s.Property("size", [this] { return size_; }, [this](const Vec3& v) { SetSize(v); });
+}
+
+}  // namespace lk

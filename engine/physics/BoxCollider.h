@@ -1,0 +1,30 @@
+#pragma once
+// A box, oriented and scaled with its object.
+#include "engine/physics/Collider.h"
+
+namespace lk {
+
+class BoxCollider : public Collider {
+  LK_COMPONENT(BoxCollider)
+
+ public:
+  const Vec3& center() const { return center_; }
+  const Vec3& size() const { return size_; }
+  void SetCenter(const Vec3& c) {
+    center_ = c;
+    ShapeChanged();
+  }
+  void SetSize(const Vec3& s) {
+    size_ = s;
+    ShapeChanged();
+  }
+
+  geom::Shape ShapeAt(const ColliderPose& pose) const override;
+  void Describe(Schema& s) override;
+
+ private:
+  Vec3 center_{0.0f};
+  Vec3 size_{1.0f};
+};
+
+}  // namespace lk

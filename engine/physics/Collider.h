@@ -1,0 +1,84 @@
+#pragma once
+// Base of every collider: a solid or trigger volume on its object's layer that
+// follows the object's world transform. Queries, triggers, the character mover and
+// the rigid-body mirror all read colliders through PhysicsWorld.
+//
+// A collider takes part from its creation callback (Awake) until it is destroyed;
+// while its object is inactive or the component is disabled every query and
+// trigger skips it.
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/physics/Bounds.h"
+#include "engine/physics/Geometry.h"
+
+namespace lk {
+
+class PhysicsWorld;
+class Rigidbody;
+struct RaycastHit;
+
+// The world pose a collider's shape is built from. Scale is the lossy world scale,
+// as for every engine collider: a skewed hierarchy is approximated by it.
+struct ColliderPose {
+  Vec3 position{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 scale{1.0f};
+  static ColliderPose Of(const Transform& t);
+  Vec3 Point(const Vec3& local) const { return position + rotation * (scale * local); }
+  bool operator==(const ColliderPose&) const = default;
+};
+
+class Collider : public Component {
+ public:
+  Collider();
+  Collider(const Collider& other);
+  ~Collider() override;
+
+  // A trigger volume reports colliders that enter it and does not block movement.
+  bool isTrigger = false;
+
+  // The engine's query order: results of OverlapSphere and trigger events come in
+  // this order, the order the colliders were created in (copies included).
+  uint64_t creationOrder() const { return creationOrder_; }
+
+  GameObject& attachedGameObject() const { return gameObject(); }
+  // The rigid body that moves this collider: one on the same object.
+  Rigidbody* attachedRigidbody() const;
+
+  // The world-space shape at the current pose of the object.
+  geom::Shape WorldShape() const;
+  // The world-space shape the collider would have at this pose of its object.
+  virtual geom::Shape ShapeAt(const ColliderPose& pose) const = 0;
+  // World-space axis-aligned bounds at the current pose, disabled or not.
+  Bounds bounds() const;
+  // This collider alone, whatever its layer, trigger or enabled flag.
+  bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit) const;
+  Vec3 ClosestPoint(const Vec3& point) const;
+
+  void Describe(Schema& s) override;
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Bumped by every change to a shape setting of any collider; PhysicsWorld
+  // compares it, with the transforms' pose epoch, to know its cached shapes are current.
+  static uint64_t shapeEpoch() { return shapeEpoch_; }
+  uint64_t shapeVersion() const { return shapeVersion_; }
+
+ protected:
+  void ShapeChanged() {
+    ++shapeVersion_;
+    ++shapeEpoch_;
+  }
+
+ private:
+  friend class PhysicsWorld;
+  static inline uint64_t nextCreationOrder_ = 0;
+  static inline uint64_t shapeEpoch_ = 0;
+  uint64_t creationOrder_;
+  uint64_t shapeVersion_ = 0;
+  PhysicsWorld* physics_ = nullptr;  // set while registered
+  int proxy_ = -1;
+};
+
+}  // namespace lk

@@ -1,0 +1,115 @@
+#pragma once
+// World-space collision shapes and the exact tests every physics query is built on.
+// Nothing here knows about components: the query layer turns colliders into shapes
+// and filters results; these functions only answer geometry.
+//
+// Conventions shared by every test:
+// - touching counts as overlapping (distances compare with <=);
+// - a ray is a unit direction from an origin, hits are reported at distance t in
+//   [0, maxDistance]; a ray that starts strictly inside a solid does not hit it
+//   (what line-of-sight wants: an eye inside a wall sees out of it);
+// - normals point out of the shape that was hit.
+#include <cstdint>
+#include <glm/mat3x3.hpp>
+#include <utility>
+
+#include "engine/math/Types.h"
+
+namespace lk::geom {
+
+struct Aabb {
+  Vec3 min{0.0f};
+  Vec3 max{0.0f};
+  bool Overlaps(const Aabb& o) const {
+    return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y &&
+           min.z <= o.max.z && o.min.z <= max.z;
+  }
+  Aabb Grown(float by) const { return {min - Vec3(by), max + Vec3(by)}; }
+};
+
+enum class ShapeType : uint8_t { Box, Sphere, Capsule };
+
+struct Shape {
+  ShapeType type = ShapeType::Box;
+  // Box whose axes are the world axes: the fast path of every box test.
+  bool axisAligned = true;
+  Vec3 center{0.0f};       // box centre, sphere centre, capsule segment midpoint
+  Vec3 halfExtents{0.0f};  // box
+  glm::mat3 axes{1.0f};    // box: columns are its local x, y, z axes in world space
+  float radius = 0.0f;     // sphere, capsule
+  Vec3 a{0.0f}, b{0.0f};   // capsule segment ends (equal for a capsule that is a sphere)
+
+  Aabb WorldAabb() const;
+};
+
+// A box of the given half extents, rotated. Rotations that only swap or flip the
+// world axes (a wall turned by 90 degrees) become axis-aligned boxes.
+Shape MakeBox(const Vec3& center, const Quat& rotation, const Vec3& halfExtents);
+Shape MakeSphere(const Vec3& center, float radius);
+Shape MakeCapsule(const Vec3& a, const Vec3& b, float radius);
+
+struct Ray {
+  Vec3 origin{0.0f};
+  Vec3 dir{0.0f, 0.0f, 1.0f};  // unit length
+  Vec3 invDir{0.0f};           // 1/dir per axis (infinite on a zero component)
+  Ray() = default;
+  Ray(const Vec3& o, const Vec3& unitDir);
+};
+
+struct RayResult {
+  float t = 0.0f;
+  Vec3 normal{0.0f};
+};
+
+// Exact ray tests against one shape.
+bool RayShape(const Ray& ray, const Shape& s, float maxDistance, RayResult& out);
+bool RayBox(const Ray& ray, const Shape& box, float maxDistance, RayResult& out);
+bool RaySphere(const Ray& ray, const Vec3& c, float r, float maxDistance, RayResult& out);
+bool RayCapsule(const Ray& ray, const Vec3& a, const Vec3& b, float r, float maxDistance, RayResult& out);
+
+// Entry distance of the ray into an axis-aligned box (0 when it starts inside),
+// false when it misses within [0, maxDistance]. The broadphase test.
+inline bool RayAabb(const Ray& ray, const Vec3& mn, const Vec3& mx, float maxDistance, float& tEnter) {
+  float t0 = 0.0f, t1 = maxDistance;
+  for (int i = 0; i < 3; ++i) {
+    if (ray.dir[i] == 0.0f) {
+      if (ray.origin[i] < mn[i] || ray.origin[i] > mx[i]) return false;
+      continue;
+    }
+    float ta = (mn[i] - ray.origin[i]) * ray.invDir[i];
+    float tb = (mx[i] - ray.origin[i]) * ray.invDir[i];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = ta > t0 ? ta : t0;
+    t1 = tb < t1 ? tb : t1;
+    if (t0 > t1) return false;
+  }
+  tEnter = t0;
+  return true;
+}
+
+// Exact overlap tests.
+bool SphereOverlaps(const Vec3& c, float r, const Shape& s);
+bool ShapesOverlap(const Shape& x, const Shape& y);
+bool SphereAabbOverlap(const Vec3& c, float r, const Vec3& mn, const Vec3& mx);
+
+// The point of the solid shape closest to p (p itself when inside).
+Vec3 ClosestPoint(const Shape& s, const Vec3& p);
+
+// Closest points of two segments: s on [p0,p1] and t on [q0,q1].
+void ClosestSegmentSegment(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1, float& s, float& t);
+// Closest point parameter on segment [a,b] to p, in [0,1].
+float ClosestSegmentPoint(const Vec3& a, const Vec3& b, const Vec3& p);
+// Squared distance from a segment to a box (0 when they meet); `t` is the segment
+// parameter of a closest point and `boxPoint` its partner on the box, both in world space.
+float SegmentBoxDistanceSq(const Vec3& p0, const Vec3& p1, const Shape& box, float& t, Vec3& boxPoint);
+
+// How a capsule stands against a solid shape, for the character mover.
+struct Contact {
+  Vec3 normal{0.0f};  // unit, out of the obstacle towards the capsule
+  Vec3 point{0.0f};   // on the obstacle's surface
+  float depth = 0.0f;  // > 0: the capsule must move this far along normal to stop overlapping;
+                       // <= 0: the gap between them is -depth
+};
+Contact CapsuleContact(const Vec3& a, const Vec3& b, float r, const Shape& obstacle);
+
+}  // namespace lk::geom

@@ -1,0 +1,402 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "engine/physics/BulletScene.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace lk {
+
+LK_REGISTER_SYSTEM(PhysicsWorld)
+
+namespace {
+// Frames a collider that moved must stay still before it rejoins the hierarchy.
+constexpr int kFramesToSettle = 30;
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() = default;
+
+PhysicsWorld::~PhysicsWorld() {
+  bullet_.reset();
+  for (Proxy& p : proxies_) {
+    p.collider->physics_ = nullptr;
+    p.collider->proxy_ = -1;
+  }
+  for (Rigidbody* rb : bodies_) rb->physics_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Membership and the shape cache
+
+void PhysicsWorld::Register(Collider* c) {
+  if (c->physics_) return;
+  world_ = &c->world();
+  Proxy p;
+  p.collider = c;
+  p.order = c->creationOrder();
+  p.onBody = c->GetComponent<Rigidbody>() != nullptr;
+  p.alwaysMoving = p.onBody || dynamic_cast<CharacterController*>(c) != nullptr;
+  p.moving = p.alwaysMoving;
+  c->physics_ = this;
+  c->proxy_ = static_cast<int>(proxies_.size());
+  proxies_.push_back(p);
+  membershipDirty_ = true;
+  if (!p.moving) staticsDirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Collider* c) {
+  if (c->physics_ != this) return;
+  int i = c->proxy_;
+  if (!proxies_[i].moving) staticsDirty_ = true;
+  if (bullet_) bullet_->Forget(c);
+  if (i != static_cast<int>(proxies_.size()) - 1) {
+    proxies_[i] = proxies_.back();
+    proxies_[i].collider->proxy_ = i;
+  }
+  proxies_.pop_back();
+  c->physics_ = nullptr;
+  c->proxy_ = -1;
+  membershipDirty_ = true;
+  // Pairs of a collider that is gone can never be reported again; its order
+  // number is never reused, so stale keys are harmless and drop at the next step.
+}
+
+void PhysicsWorld::Register(Rigidbody* rb) {
+  if (rb->physics_) return;
+  world_ = &rb->world();
+  rb->physics_ = this;
+  bodies_.push_back(rb);
+  // Colliders made before their body was added take its motion from now on.
+  for (Collider* c : rb->gameObject().GetComponents<Collider>()) {
+    if (c->physics_ != this) continue;
+    Proxy& p = proxies_[c->proxy_];
+    p.alwaysMoving = p.onBody = true;
+    if (!p.moving) {
+      p.moving = true;
+      membershipDirty_ = staticsDirty_ = true;
+    }
+  }
+}
+
+void PhysicsWorld::Unregister(Rigidbody* rb) {
+  if (rb->physics_ != this) return;
+  if (bullet_) bullet_->Forget(rb);
+  bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end());
+  rb->physics_ = nullptr;
+  for (Collider* c : rb->gameObject().GetComponents<Collider>()) {
+    if (c->physics_ != this) continue;
+    Proxy& p = proxies_[c->proxy_];
+    p.onBody = false;
+    p.alwaysMoving = dynamic_cast<CharacterController*>(c) != nullptr;
+  }
+}
+
+bool PhysicsWorld::RefreshProxy(Proxy& p) {
+  ColliderPose pose = ColliderPose::Of(p.collider->transform());
+  uint64_t version = p.collider->shapeVersion();
+  if (!p.fresh && pose == p.pose && version == p.shapeVersion) return false;
+  p.pose = pose;
+  p.shapeVersion = version;
+  p.shape = p.collider->ShapeAt(pose);
+  p.aabb = p.shape.WorldAabb();
+  p.fresh = false;
+  return true;
+}
+
+void PhysicsWorld::Sync() {
+  uint64_t poseEpoch = Transform::poseEpoch();
+  uint64_t shapeEpoch = Collider::shapeEpoch();
+  if (!membershipDirty_ && !staticsDirty_ && poseEpoch == syncedPoseEpoch_ && shapeEpoch == syncedShapeEpoch_)
+    return;
+  for (Proxy& p : proxies_) {
+    bool wasFresh = p.fresh;
+    if (!RefreshProxy(p)) continue;
+    p.stillFrames = 0;
+    if (!wasFresh && !p.moving) {
+      p.moving = true;
+      membershipDirty_ = staticsDirty_ = true;
+    }
+  }
+  if (membershipDirty_) {
+    moving_.clear();
+    for (size_t i = 0; i < proxies_.size(); ++i)
+      if (proxies_[i].moving) moving_.push_back(static_cast<int>(i));
+    membershipDirty_ = false;
+  }
+  if (staticsDirty_) RebuildStatics();
+  syncedPoseEpoch_ = poseEpoch;
+  syncedShapeEpoch_ = shapeEpoch;
+}
+
+void PhysicsWorld::RebuildStatics() {
+  std::vector<int> ids;
+  std::vector<geom::Aabb> boxes;
+  for (size_t i = 0; i < proxies_.size(); ++i) {
+    if (proxies_[i].moving) continue;
+    ids.push_back(static_cast<int>(i));
+    boxes.push_back(proxies_[i].aabb);
+  }
+  bvh_.Build(boxes);
+  statics_.clear();
+  statics_.reserve(ids.size());
+  for (uint32_t k : bvh_.order()) {
+    const Proxy& p = proxies_[ids[k]];
+    statics_.push_back({p.shape, p.collider, p.order, ids[k]});
+  }
+  staticsDirty_ = false;
+  ++bvhBuilds_;
+}
+
+void PhysicsWorld::PromoteStillColliders() {
+  for (Proxy& p : proxies_) {
+    if (!p.moving || p.alwaysMoving) continue;
+    if (++p.stillFrames >= kFramesToSettle) {
+      p.moving = false;
+      membershipDirty_ = staticsDirty_ = true;
+    }
+  }
+}
+
+const geom::Shape* PhysicsWorld::ShapeOf(const Collider* c) {
+  if (c->physics_ != this) return nullptr;
+  Sync();
+  return &proxies_[c->proxy_].shape;
+}
+
+template <class F>
+void PhysicsWorld::ForEachNearBox(const geom::Aabb& box, F&& f) {
+  bvh_.QueryBox(box, [&](uint32_t k) {
+    const StaticItem& it = statics_[k];
+    f(it.collider, it.shape, it.order, false);
+  });
+  for (int i : moving_) {
+    const Proxy& p = proxies_[i];
+    if (p.aabb.Overlaps(box)) f(p.collider, p.shape, p.order, true);
+  }
+}
+
+void PhysicsWorld::CollectSolids(const geom::Aabb& box, std::vector<Collider*>& out) {
+  Sync();
+  ForEachNearBox(box, [&](Collider* c, const geom::Shape&, uint64_t, bool) {
+    if (!c->isTrigger && c->isActiveAndEnabled()) out.push_back(c);
+  });
+}
+
+bool PhysicsWorld::Accepts(const Collider* c, LayerMask mask, bool hitTriggers) const {
+  return (hitTriggers || !c->isTrigger) && c->isActiveAndEnabled() && mask.Contains(c->gameObject().layer());
+}
+
+// ---------------------------------------------------------------------------
+// Ray casts
+
+bool PhysicsWorld::RaycastInternal(const geom::Ray& ray, float maxDistance, RaycastHit& hit, LayerMask mask,
+                                   bool hitTriggers) {
+  Sync();
+  bool found = false;
+  float best = maxDistance;
+  uint64_t bestOrder = 0;
+  Collider* bestCollider = nullptr;
+  Vec3 bestNormal(0.0f);
+  auto take = [&](const geom::RayResult& r, Collider* c, uint64_t order) {
+    found = true;
+    best = r.t;
+    bestOrder = order;
+    bestCollider = c;
+    bestNormal = r.normal;
+  };
+  float tMax = maxDistance;
+  bvh_.Raycast(ray, tMax, [&](uint32_t k, float& limit) {
+    const StaticItem& it = statics_[k];
+    geom::RayResult r;
+    if (!geom::RayShape(ray, it.shape, limit, r)) return;
+    if (found && r.t == best && it.order > bestOrder) return;
+    if (!Accepts(it.collider, mask, hitTriggers)) return;
+    take(r, it.collider, it.order);
+    limit = r.t;
+  });
+  for (int i : moving_) {
+    const Proxy& p = proxies_[i];
+    // Few and scattered: the cheap filter first.
+    if (!Accepts(p.collider, mask, hitTriggers)) continue;
+    geom::RayResult r;
+    if (!geom::RayShape(ray, p.shape, best, r)) continue;
+    if (found && r.t == best && p.order > bestOrder) continue;
+    take(r, p.collider, p.order);
+  }
+  if (!found) return false;
+  hit.collider = bestCollider;
+  hit.distance = best;
+  hit.point = ray.origin + ray.dir * best;
+  hit.normal = bestNormal;
+  return true;
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                           LayerMask mask, QueryTriggers triggers) {
+  float len = glm::length(direction);
+  if (!(len > 0.0f) || !(maxDistance >= 0.0f)) return false;
+  return RaycastInternal(geom::Ray(origin, direction / len), maxDistance, hit, mask, HitTriggers(triggers));
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                           QueryTriggers triggers) {
+  RaycastHit hit;
+  return Raycast(origin, direction, maxDistance, hit, mask, triggers);
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                 LayerMask mask, QueryTriggers triggers) {
+  std::vector<RaycastHit> hits;
+  float len = glm::length(direction);
+  if (!(len > 0.0f) || !(maxDistance >= 0.0f)) return hits;
+  geom::Ray ray(origin, direction / len);
+  bool hitTriggers = HitTriggers(triggers);
+  Sync();
+  std::vector<std::pair<uint64_t, RaycastHit>> found;
+  auto consider = [&](const geom::Shape& s, Collider* c, uint64_t order) {
+    geom::RayResult r;
+    if (!geom::RayShape(ray, s, maxDistance, r) || !Accepts(c, mask, hitTriggers)) return;
+    RaycastHit h;
+    h.collider = c;
+    h.distance = r.t;
+    h.point = origin + ray.dir * r.t;
+    h.normal = r.normal;
+    found.push_back({order, h});
+  };
+  float tMax = maxDistance;
+  bvh_.Raycast(ray, tMax, [&](uint32_t k, float&) {
+    const StaticItem& it = statics_[k];
+    consider(it.shape, it.collider, it.order);
+  });
+  for (int i : moving_) consider(proxies_[i].shape, proxies_[i].collider, proxies_[i].order);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.second.distance != b.second.distance ? a.second.distance < b.second.distance : a.first < b.first;
+  });
+  hits.reserve(found.size());
+  for (auto& f : found) hits.push_back(f.second);
+  return hits;
+}
+
+bool PhysicsWorld::Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, LayerMask mask,
+                            QueryTriggers triggers) {
+  Vec3 d = end - start;
+  return Raycast(start, d, glm::length(d), hit, mask, triggers);
+}
+
+bool PhysicsWorld::Linecast(const Vec3& start, const Vec3& end, LayerMask mask, QueryTriggers triggers) {
+  RaycastHit hit;
+  return Linecast(start, end, hit, mask, triggers);
+}
+
+// ---------------------------------------------------------------------------
+// Overlaps
+
+size_t PhysicsWorld::OverlapSphereNonAlloc(const Vec3& center, float radius, std::vector<Collider*>& results,
+                                           LayerMask mask, QueryTriggers triggers) {
+  results.clear();
+  if (!(radius >= 0.0f)) return 0;
+  bool hitTriggers = HitTriggers(triggers);
+  Sync();
+  bvh_.QuerySphere(center, radius, [&](uint32_t k) {
+    const StaticItem& it = statics_[k];
+    if (geom::SphereOverlaps(center, radius, it.shape) && Accepts(it.collider, mask, hitTriggers))
+      results.push_back(it.collider);
+  });
+  for (int i : moving_) {
+    const Proxy& p = proxies_[i];
+    if (Accepts(p.collider, mask, hitTriggers) && geom::SphereOverlaps(center, radius, p.shape))
+      results.push_back(p.collider);
+  }
+  std::sort(results.begin(), results.end(),
+            [](const Collider* a, const Collider* b) { return a->creationOrder() < b->creationOrder(); });
+  return results.size();
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, LayerMask mask,
+                                                   QueryTriggers triggers) {
+  std::vector<Collider*> out;
+  OverlapSphereNonAlloc(center, radius, out, mask, triggers);
+  return out;
+}
+
+bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) {
+  if (!(radius >= 0.0f)) return false;
+  bool hitTriggers = HitTriggers(triggers);
+  Sync();
+  bool any = false;
+  bvh_.QuerySphere(center, radius, [&](uint32_t k) {
+    const StaticItem& it = statics_[k];
+    if (!any && geom::SphereOverlaps(center, radius, it.shape) && Accepts(it.collider, mask, hitTriggers))
+      any = true;
+  });
+  for (int i : moving_) {
+    if (any) break;
+    const Proxy& p = proxies_[i];
+    any = Accepts(p.collider, mask, hitTriggers) && geom::SphereOverlaps(center, radius, p.shape);
+  }
+  return any;
+}
+
+// ---------------------------------------------------------------------------
+// The frame step
+
+void PhysicsWorld::AfterRoutines(World& world, float dt) {
+  world_ = &world;
+  UpdateTriggers();
+  StepBodies(dt);
+  Sync();
+  PromoteStillColliders();
+}
+
+void PhysicsWorld::UpdateTriggers() {
+  Sync();
+  struct Event {
+    Ref<Collider> trigger;
+    Ref<Collider> other;
+    PairKey key;
+  };
+  std::vector<PairKey> current;
+  std::vector<Event> events;
+  for (const Proxy& tp : proxies_) {
+    Collider* t = tp.collider;
+    if (!t->isTrigger || !t->isActiveAndEnabled()) continue;
+    ForEachNearBox(tp.aabb, [&](Collider* o, const geom::Shape& shape, uint64_t order, bool moving) {
+      if (o == t || o->isTrigger || !o->isActiveAndEnabled() || &o->gameObject() == &t->gameObject()) return;
+      if (!geom::ShapesOverlap(tp.shape, shape)) return;
+      PairKey key{tp.order, order};
+      bool known = std::binary_search(triggerPairs_.begin(), triggerPairs_.end(), key);
+      if (!known && !tp.moving && !moving) return;
+      current.push_back(key);
+      if (!known) events.push_back({Ref<Collider>(t), Ref<Collider>(o), key});
+    });
+  }
+  std::sort(current.begin(), current.end());
+  triggerPairs_ = std::move(current);
+  std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.key < b.key; });
+
+  // Callbacks may enable, disable, create or destroy anything: every step below
+  // re-checks through handles.
+  for (const Event& e : events) {
+    Collider* t = e.trigger.get();
+    Collider* o = e.other.get();
+    if (!t || !o || !t->isActiveAndEnabled() || !o->isActiveAndEnabled()) continue;
+    std::vector<Ref<Component>> receivers;
+    for (const auto& c : t->gameObject().components()) receivers.emplace_back(c.get());
+    for (const Ref<Component>& r : receivers) {
+      Component* c = r.get();
+      Collider* other = e.other.get();
+      if (!other) break;
+      if (c && c->isActiveAndEnabled()) c->OnTriggerEnter(*other);
+    }
+  }
+}
+
+void PhysicsWorld::StepBodies(float dt) {
+  if (bodies_.empty() && !bullet_) return;
+  if (!bullet_) bullet_ = std::make_unique<BulletScene>();
+  Sync();
+  bullet_->Step(*this, dt);
+}
+
+}  // namespace lk

@@ -1,0 +1,176 @@
+#pragma once
+// The physics facade of one World: exact queries, trigger enter events and the
+// rigid-body step. Game code reaches physics only through here and the collider,
+// mover and rigid-body components.
+//
+// Queries
+//   Every query is exact (slab test for boxes, closed forms for spheres and
+//   capsules) and is filtered by a layer mask; by default it sees every layer but
+//   "Ignore Raycast", finds trigger volumes too, and skips colliders that are
+//   disabled or on inactive objects. OverlapSphere lists colliders in creation
+//   order: that is the engine's query order, the same on every run and machine.
+//
+// Broadphase: static colliders live in a bounding-volume hierarchy; moving ones in
+//   a short list tested one by one. A collider counts as moving when it is a
+//   character mover, has a rigid body, or has moved since it was created; one
+//   that then stays still for 30 frames goes back to the hierarchy. Cached shapes
+//   are revalidated whenever any transform or collider setting changed since the
+//   last query, so a collider is always answered at its current pose, even in the
+//   middle of a frame.
+//
+// Trigger enter (after routines, every frame): a pair starts when an enabled
+//   trigger volume and an enabled non-trigger collider on another object begin to
+//   overlap, at least one of the two being a moving collider (a character mover,
+//   a rigid body or something that moved: walls resting inside a volume report
+//   nothing). Each started pair calls OnTriggerEnter(other) once on every enabled
+//   component of the trigger's object, and only there; events come in trigger
+//   creation order, then the other collider's. A pair ends when they stop
+//   overlapping or either one is disabled, and the next overlap reports again; a
+//   volume enabled over a collider already inside reports it on the next step.
+//   Two trigger volumes never report each other.
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/physics/Bvh.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+
+namespace lk {
+
+class Rigidbody;
+class BulletScene;
+
+enum class QueryTriggers {
+  UseGlobal,  // PhysicsWorld::queriesHitTriggers decides
+  Ignore,
+  Collide,
+};
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  Vec3 point{0.0f};
+  Vec3 normal{0.0f};
+  float distance = 0.0f;
+  Transform* transform() const { return collider ? &collider->transform() : nullptr; }
+  GameObject* gameObject() const { return collider ? &collider->gameObject() : nullptr; }
+};
+
+class PhysicsWorld : public WorldSystem {
+ public:
+  static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  static PhysicsWorld* Of(World& world) { return world.GetSystem<PhysicsWorld>(); }
+
+  Vec3 gravity{0.0f, -9.81f, 0.0f};
+  // What QueryTriggers::UseGlobal means.
+  bool queriesHitTriggers = true;
+
+  // The closest hit along the ray within maxDistance. A ray that starts inside a
+  // collider does not hit that collider. Equal distances go to the older collider.
+  bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+               LayerMask mask = LayerMask::DefaultQuery(), QueryTriggers triggers = QueryTriggers::UseGlobal);
+  bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+               LayerMask mask = LayerMask::DefaultQuery(), QueryTriggers triggers = QueryTriggers::UseGlobal);
+  // Every hit along the ray, nearest first.
+  std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+                                     LayerMask mask = LayerMask::DefaultQuery(),
+                                     QueryTriggers triggers = QueryTriggers::UseGlobal);
+  // A ray from start to end.
+  bool Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, LayerMask mask = LayerMask::DefaultQuery(),
+                QueryTriggers triggers = QueryTriggers::UseGlobal);
+  bool Linecast(const Vec3& start, const Vec3& end, LayerMask mask = LayerMask::DefaultQuery(),
+                QueryTriggers triggers = QueryTriggers::UseGlobal);
+
+  // Colliders touching or inside the sphere, in creation order.
+  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask mask = LayerMask::DefaultQuery(),
+                                       QueryTriggers triggers = QueryTriggers::UseGlobal);
+  // The same into the caller's vector (cleared first), for loops that run every
+  // frame; returns the count.
+  size_t OverlapSphereNonAlloc(const Vec3& center, float radius, std::vector<Collider*>& results,
+                               LayerMask mask = LayerMask::DefaultQuery(),
+                               QueryTriggers triggers = QueryTriggers::UseGlobal);
+  bool CheckSphere(const Vec3& center, float radius, LayerMask mask = LayerMask::DefaultQuery(),
+                   QueryTriggers triggers = QueryTriggers::UseGlobal);
+
+  // Frame hook: trigger enter events, then the rigid-body step.
+  void AfterRoutines(World& world, float dt) override;
+  void UpdateTriggers();
+  void StepBodies(float dt);
+
+  // Engine internals (colliders, the character mover and rigid bodies).
+  void Register(Collider* c);
+  void Unregister(Collider* c);
+  void Register(Rigidbody* rb);
+  void Unregister(Rigidbody* rb);
+  // The cached world shape of a registered collider, current as of this call.
+  const geom::Shape* ShapeOf(const Collider* c);
+  // Enabled non-trigger colliders whose bounds touch the box, in no fixed order.
+  void CollectSolids(const geom::Aabb& box, std::vector<Collider*>& out);
+  // Counters for tests and benchmarks.
+  size_t staticCount() const { return statics_.size(); }
+  size_t movingCount() const { return moving_.size(); }
+  size_t bvhBuilds() const { return bvhBuilds_; }
+
+ private:
+  struct Proxy {
+    Collider* collider = nullptr;
+    uint64_t order = 0;
+    geom::Shape shape;
+    geom::Aabb aabb;
+    ColliderPose pose;
+    uint64_t shapeVersion = ~0ull;
+    bool fresh = true;           // no shape computed yet
+    bool alwaysMoving = false;   // a mover or rigid body: never in the hierarchy
+    bool moving = false;         // in the moving list
+    bool onBody = false;         // part of a rigid body's shape
+    int stillFrames = 0;
+  };
+  // A static collider stored in hierarchy leaf order.
+  struct StaticItem {
+    geom::Shape shape;
+    Collider* collider;
+    uint64_t order;
+    int proxy;
+  };
+  struct PairKey {
+    uint64_t trigger;
+    uint64_t other;
+    auto operator<=>(const PairKey&) const = default;
+  };
+
+  void Sync();
+  bool RefreshProxy(Proxy& p);  // true when the pose or shape changed
+  void RebuildStatics();
+  bool Accepts(const Collider* c, LayerMask mask, bool hitTriggers) const;
+  bool HitTriggers(QueryTriggers q) const {
+    return q == QueryTriggers::Collide || (q == QueryTriggers::UseGlobal && queriesHitTriggers);
+  }
+  bool RaycastInternal(const geom::Ray& ray, float maxDistance, RaycastHit& hit, LayerMask mask, bool hitTriggers);
+  void PromoteStillColliders();
+  template <class F>
+  void ForEachNearBox(const geom::Aabb& box, F&& f);
+
+  World* world_ = nullptr;
+  std::vector<Proxy> proxies_;
+  std::vector<int> moving_;  // proxy indices
+  std::vector<StaticItem> statics_;
+  Bvh bvh_;
+  bool membershipDirty_ = true;
+  bool staticsDirty_ = true;
+  uint64_t syncedPoseEpoch_ = ~0ull;
+  uint64_t syncedShapeEpoch_ = ~0ull;
+  size_t bvhBuilds_ = 0;
+  std::vector<PairKey> triggerPairs_;  // sorted
+  std::vector<Rigidbody*> bodies_;
+  std::unique_ptr<BulletScene> bullet_;
+  std::vector<Collider*> scratch_;
+
+  friend class BulletScene;
+};
+
+}  // namespace lk
