@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Writes the character template (assets/templates/characters/character.json).
+
+The character has many near-identical children (10 hats and 17 weapons, mirrored on
+the caged dummy), so it is generated rather than written by hand. Run it again after
+changing the layout; the game code relies on this child order:
+  0 Body (the body's skinned mesh renderer)   1 FOV Visual   2 Hats   3 Weapons
+  4 Cage (child 0: Dummy, whose child 0 is the dummy's renderer)
+  5 Arrow Pointer   6 Props Spawn Point   7 Slash Knife   8 Eye
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates")
+HATS = 10
+WEAPONS = 17
+
+
+def renderer(kind, mesh, material):
+    if kind == "skinned":
+        return {"type": "SkinnedMeshRenderer", "sharedMesh": mesh, "materials": [material]}
+    return [{"type": "MeshFilter", "mesh": mesh}, {"type": "MeshRenderer", "materials": [material]}]
+
+
+def shape(name, mesh, material, pos, scale, rot=(0, 0, 0), active=True):
+    obj = {"name": name, "transform": {"position": list(pos), "rotation": list(rot), "scale": list(scale)},
+           "components": renderer("mesh", mesh, material)}
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def hat(i):
+    # Alternate plain and gold hats of growing height so each index looks different.
+    material = "items/hat_gold" if i % 3 == 2 else "items/hat"
+    mesh = ["builtin/cylinder", "builtin/cone", "builtin/cube", "builtin/sphere"][i % 4]
+    h = 0.15 + 0.03 * i
+    return shape(f"Hat {i}", mesh, material, (0, 2.0 + h / 2, 0), (0.55, h, 0.55), active=False)
+
+
+def weapon(i, active):
+    length = 0.5 + 0.04 * i
+    blade = shape(f"Weapon {i}", "builtin/cube", "items/blade", (0.45, 1.0, 0.25 + length / 2), (0.06, 0.06, length),
+                  active=active)
+    return blade
+
+
+def holders(prefix, weapons_active):
+    return (
+        {"name": f"{prefix}Hats", "children": [hat(i) for i in range(HATS)]},
+        {"name": f"{prefix}Weapons",
+         "children": [weapon(i, weapons_active and i == WEAPONS - 1) for i in range(WEAPONS)]},
+    )
+
+
+def character():
+    hats, weapons = holders("", True)
+    dummy_hats, dummy_weapons = holders("Dummy ", False)
+    bars = [shape(f"Bar {k}", "builtin/cylinder", "items/cage", (x, 1.1, z), (0.08, 2.2, 0.08))
+            for k, (x, z) in enumerate([(-0.6, -0.6), (0.6, -0.6), (-0.6, 0.6), (0.6, 0.6)])]
+    bars.append(shape("Roof", "builtin/cube", "items/cage", (0, 2.25, 0), (1.35, 0.08, 1.35)))
+    cage = {
+        "name": "Cage", "active": False,
+        "children": [
+            {"name": "Dummy", "children": [
+                {"name": "Dummy Body", "transform": {"position": [0, 1, 0], "scale": [0.8, 1, 0.8]},
+                 "components": [renderer("skinned", "builtin/capsule", "characters/red")]},
+                dummy_hats, dummy_weapons]},
+        ] + bars,
+    }
+    return {
+        "name": "Character",
+        "layer": "Characters",
+        "components": [
+            {"type": "CharacterController", "center": [0, 1, 0], "radius": 0.4, "height": 2.0},
+            {"type": "Animator", "controller": "character"},
+            {"type": "Controls",
+             "speed": 5.0, "guysMask": ["Characters"],
+             "visualCharacterObj": "Body", "visualFOVObj": "FOV Visual", "arrowPointerObj": "Arrow Pointer",
+             "dummyObj": "Cage/Dummy/Dummy Body", "hatPos": "Hats", "knifePos": "Weapons",
+             "dummyHatPos": "Cage/Dummy/Dummy Hats", "dummyKnifePos": "Cage/Dummy/Dummy Weapons",
+             "propsSpawnPoint": "Props Spawn Point", "killRange": 1.5, "cage": "Cage",
+             "knife": "Weapons", "animKnife": "Slash Knife"},
+        ],
+        "children": [
+            {"name": "Body", "transform": {"position": [0, 1, 0], "scale": [0.8, 1, 0.8]},
+             "components": [renderer("skinned", "builtin/capsule", "characters/red")]},
+            {"name": "FOV Visual", "active": False, "transform": {"position": [0, 0.05, 0]},
+             "components": renderer("mesh", "builtin/quad", "items/vision")},
+            hats,
+            weapons,
+            cage,
+            {"name": "Arrow Pointer", "transform": {"position": [0, 0.1, 0]}},
+            {"name": "Props Spawn Point", "transform": {"position": [0, 0.5, 0]}},
+            shape("Slash Knife", "builtin/cube", "items/blade", (0.45, 1.2, 0.6), (0.06, 0.06, 0.8), active=False),
+            {"name": "Eye", "transform": {"position": [0, 1.5, 0]}},
+        ],
+    }
+
+
+def write(path, doc):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    write("characters/character.json", character())
