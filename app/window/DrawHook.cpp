@@ -1,0 +1,5 @@
+#include "app/window/DrawHook.h"
+
+namespace lk {
+LK_REGISTER_SYSTEM(DrawHook)
+}  // namespace lk

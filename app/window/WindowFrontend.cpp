@@ -1,0 +1,190 @@
+#include "app/window/WindowFrontend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "app/window/DrawHook.h"
+#include "app/window/Fonts.h"
+#include "app/window/GlWindow.h"
+#include "app/window/GpuCache.h"
+#include "app/window/MixerAudio.h"
+#include "app/window/SceneRenderer.h"
+#include "app/window/Screenshot.h"
+#include "app/window/SdlInput.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Screen.h"
+
+namespace lk {
+
+struct WindowFrontend::State {
+  WindowOptions options;
+  GlWindow window;
+  GpuCache cache;
+  SceneRenderer scene;
+  Fonts fonts;
+  SdlInput input;
+  std::shared_ptr<MixerAudio> audio;
+  std::shared_ptr<DrawHook::Draw> draw;
+  Uint64 lastCounter = 0;
+  long long framesShown = 0;
+  bool quit = false;
+
+  double Now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+
+  void SyncSize() {
+    const glm::ivec2 d = window.drawableSize();
+    Screen::SetSize(d.x, d.y);
+    input.SetWindowSize(window.windowSize(), d);
+  }
+
+  void Draw(World& world) {
+    cache.BeginFrame();
+    scene.Render(world, window.drawableSize());
+  }
+};
+
+WindowFrontend::WindowFrontend() = default;
+
+WindowFrontend::~WindowFrontend() { Close(); }
+
+bool WindowFrontend::isOpen() const { return s_ && s_->window.isOpen(); }
+
+glm::ivec2 WindowFrontend::drawableSize() const { return isOpen() ? s_->window.drawableSize() : glm::ivec2(0); }
+
+long long WindowFrontend::framesShown() const { return s_ ? s_->framesShown : 0; }
+
+bool WindowFrontend::Open(World& world, const WindowOptions& options, std::string& error) {
+  Close();
+  s_ = std::make_unique<State>();
+  s_->options = options;
+  GlWindowOptions windowOptions;
+  windowOptions.title = options.title;
+  windowOptions.width = options.width;
+  windowOptions.height = options.height;
+  windowOptions.hidden = options.hidden;
+  windowOptions.vsync = options.vsync;
+  if (!s_->window.Open(windowOptions, error) || !s_->scene.Init(&s_->cache, error)) {
+    Close();
+    return false;
+  }
+  // Without the font the game still plays; labels are simply not drawn.
+  std::string fontError;
+  if (!s_->fonts.Open(fontError)) Log::Error("Window: " + fontError);
+
+  if (options.audio) {
+    s_->audio = std::make_shared<MixerAudio>();
+    if (s_->audio->Open()) AudioBackend::Set(s_->audio);
+  }
+  // A player's tap on a link should reach the browser (tests and headless never do).
+  Platform().useSystemOpener = true;
+
+  s_->SyncSize();
+  State* state = s_.get();
+  s_->draw = std::make_shared<DrawHook::Draw>([state](World& w) { state->Draw(w); });
+  if (DrawHook* hook = DrawHook::Of(world)) hook->Attach(s_->draw);
+  s_->lastCounter = SDL_GetPerformanceCounter();
+  return true;
+}
+
+void WindowFrontend::Close() {
+  if (!s_) return;
+  s_->draw.reset();  // detaches the world's hook
+  if (s_->audio) {
+    if (&AudioBackend::Current() == s_->audio.get()) AudioBackend::Set(nullptr);
+    s_->audio->Close();
+  }
+  if (s_->window.isOpen()) {
+    s_->scene.Release();
+    s_->cache.Clear();
+  }
+  s_->fonts.Close();
+  s_->window.Close();
+  s_.reset();
+}
+
+bool WindowFrontend::PumpEvents(World& world) {
+  if (!isOpen()) return false;
+  Input* input = Input::Of(world);
+  const double now = s_->Now();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: s_->quit = true; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.windowID != s_->window.windowId()) break;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+          s_->SyncSize();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input) s_->input.ReleaseAll(*input);
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) s_->quit = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        if (input) s_->input.ReleaseAll(*input);
+        break;
+      default:
+        if (input) s_->input.Handle(e, *input, now);
+        break;
+    }
+  }
+  return !s_->quit;
+}
+
+void WindowFrontend::Frame(World& world) {
+  if (!isOpen()) return;
+  const Uint64 counter = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  float dt = s_->options.fixedStep;
+  if (dt <= 0.0f) {
+    dt = static_cast<float>(static_cast<double>(counter - s_->lastCounter) / freq);
+    dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
+  }
+  world.Step(dt);
+  s_->window.Swap();
+  ++s_->framesShown;
+
+  if (s_->options.paced && !s_->window.vsyncActive()) {
+    const double target = s_->options.fixedStep > 0.0f ? s_->options.fixedStep : 1.0 / 60.0;
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - counter) / freq;
+    if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+  }
+  s_->lastCounter = counter;
+}
+
+bool WindowFrontend::SaveScreenshot(World& world, const std::string& path, std::string& error) {
+  if (!isOpen()) {
+    error = "screenshot \"" + path + "\": no window is open";
+    return false;
+  }
+  s_->Draw(world);
+  gl::Finish();
+  return WritePng(ReadFramebuffer(s_->window.drawableSize()), path, error);
+}
+
+int RunWindow(World& world, const WindowOptions& options) {
+  WindowFrontend window;
+  std::string error;
+  if (!window.Open(world, options, error)) {
+    Log::Error("Window: " + error);
+    return 2;
+  }
+  int exitCode = 0;
+  while (window.PumpEvents(world)) {
+    if (options.frames >= 0 && window.framesShown() >= options.frames) break;
+    if (options.seconds >= 0.0 && world.time().unscaledTime >= options.seconds) break;
+    if (options.beforeFrame && !options.beforeFrame(world, exitCode)) break;
+    window.Frame(world);
+  }
+  if (!options.screenshotPath.empty() && !window.SaveScreenshot(world, options.screenshotPath, error)) {
+    Log::Error("Window: " + error);
+    if (exitCode == 0) exitCode = 1;
+  }
+  return exitCode;
+}
+
+}  // namespace lk

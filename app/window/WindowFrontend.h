@@ -1,0 +1,90 @@
+#pragma once
+// The window frontend: an SDL window with an OpenGL view of the world, the pointer
+// and keyboard as engine input, and the sound device.
+//
+// Started from the command line (the default frontend), or driven frame by frame by
+// the automation runner:
+//
+//   WindowFrontend window;
+//   if (!window.Open(world, options, error)) ...;
+//   while (window.PumpEvents(world)) { /* script commands */ window.Frame(world); }
+//   window.SaveScreenshot(world, "out.png", error);
+//
+// Drawing happens inside the world's frame, after LateUpdate and before the
+// deferred destroys (the engine's frame order), through a system hook; the frontend
+// then shows the frame.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/math/Types.h"
+
+namespace lk {
+
+class World;
+
+struct WindowOptions {
+  std::string title = "Lookout";
+  int width = 540;  // window units, portrait
+  int height = 960;
+  bool hidden = false;
+  bool vsync = true;
+  bool audio = true;
+  // Seconds of game time per frame before the time scale; 0 uses real time since
+  // the last frame, clamped to kMaxFrameSeconds so a stall does not teleport the game.
+  float fixedStep = 0.0f;
+  // Wait out the rest of each frame's time when vsync does not (offscreen, Xvfb), so
+  // the game runs at its speed; off in tests, which want frames as fast as possible.
+  bool paced = true;
+  // Stop conditions for RunWindow: after this many frames, or this many seconds of
+  // unscaled game time; negative for no limit (the window is closed by the player).
+  long long frames = -1;
+  double seconds = -1.0;
+  // Written after the last frame when not empty.
+  std::string screenshotPath;
+  // Called before each frame of RunWindow (after the events); false stops the run
+  // (the automation runner steps its script here). Its return code, if it sets
+  // one, becomes RunWindow's.
+  std::function<bool(World&, int& exitCode)> beforeFrame;
+};
+
+class WindowFrontend {
+ public:
+  static constexpr float kMaxFrameSeconds = 0.1f;
+
+  WindowFrontend();
+  ~WindowFrontend();
+  WindowFrontend(const WindowFrontend&) = delete;
+  WindowFrontend& operator=(const WindowFrontend&) = delete;
+
+  // Opens the window, the GL renderer, the interface font and the sound device, and
+  // hooks drawing into `world`'s frame. False with the reason when there is no
+  // window or no GL context (no sound device is not an error: play is silent).
+  bool Open(World& world, const WindowOptions& options, std::string& error);
+  void Close();
+  bool isOpen() const;
+
+  // Reads pending SDL events into the world's input. False once the player closed
+  // the window.
+  bool PumpEvents(World& world);
+  // Runs one world frame (which draws) and shows it.
+  void Frame(World& world);
+  // Draws the world as it is now, without running a frame, and writes it as PNG.
+  bool SaveScreenshot(World& world, const std::string& path, std::string& error);
+
+  // Drawable pixels of the window (the engine's screen size).
+  glm::ivec2 drawableSize() const;
+  long long framesShown() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+// Opens a window on `world` and runs it until the player closes it or a stop
+// condition of `options` is met. Returns 0, the automation's exit code, 1 when a
+// screenshot could not be written, or 2 when no window could be opened (the reason
+// is logged as an error).
+int RunWindow(World& world, const WindowOptions& options);
+
+}  // namespace lk

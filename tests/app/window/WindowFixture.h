@@ -1,0 +1,86 @@
+#pragma once
+// A window on a test world, drawn by the real GL renderer. Uses SDL's offscreen EGL
+// driver unless the environment chose another, so it needs no display; when the
+// machine cannot give a GL context at all the test is skipped, not failed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/window/Screenshot.h"
+#include "app/window/WindowFrontend.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace lk::test {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 180;
+  static constexpr int kHeight = 320;
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.hidden = true;
+    options.vsync = false;
+    options.audio = false;
+    options.paced = false;
+    options.fixedStep = 1.0f / 60.0f;
+    std::string error;
+    if (!window.Open(world, options, error)) GTEST_SKIP() << "no OpenGL window in this environment: " << error;
+  }
+  void TearDown() override { window.Close(); }
+
+  // A camera at (0, 0, -5) looking along +z at the origin, black background.
+  Camera& AddCamera() {
+    GameObject& go = world.CreateObject("Main Camera");
+    go.SetTag("MainCamera");
+    go.transform().SetPosition({0.0f, 0.0f, -5.0f});
+    Camera& cam = go.AddComponent<Camera>();
+    cam.backgroundColor = Color::Black();
+    return cam;
+  }
+
+  GameObject& AddMesh(const char* name, std::shared_ptr<Mesh> mesh, Color color, ShaderKind shader,
+                      const Vec3& position) {
+    GameObject& go = world.CreateObject(name);
+    go.transform().SetPosition(position);
+    go.AddComponent<MeshFilter>().mesh = std::move(mesh);
+    go.AddComponent<MeshRenderer>().SetSharedMaterial(std::make_shared<Material>(name, color, shader));
+    return go;
+  }
+
+  // Runs one frame and reads back what it drew.
+  Image Frame() {
+    window.Frame(world);
+    std::string error;
+    const std::string path = ::testing::TempDir() + "lookout_window_frame.png";
+    EXPECT_TRUE(window.SaveScreenshot(world, path, error)) << error;
+    Image image = ReadFramebuffer(window.drawableSize());
+    std::remove(path.c_str());
+    return image;
+  }
+
+  World world;
+  WindowFrontend window;
+};
+
+// Channels within `tolerance` of the expected 0..255 values.
+inline ::testing::AssertionResult NearColor(glm::u8vec3 got, glm::ivec3 want, int tolerance = 6) {
+  const glm::ivec3 g(got);
+  if (std::abs(g.x - want.x) <= tolerance && std::abs(g.y - want.y) <= tolerance && std::abs(g.z - want.z) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << g.x << ", " << g.y << ", " << g.z << "), expected (" << want.x
+                                       << ", " << want.y << ", " << want.z << ") within " << tolerance;
+}
+
+}  // namespace lk::test
