@@ -1,0 +1,29 @@
+#pragma once
+// The command line of `lookout`, parsed.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lk {
+
+struct AppOptions {
+  bool headless = false;
+  std::optional<uint64_t> seed;
+  int fps = 60;        // fixed step 1/fps
+  std::string prefs;   // empty: the user's data folder
+  std::string events;  // empty: no event log
+  std::string log;     // empty: no log file
+  std::optional<std::string> region;
+  std::optional<std::string> language;
+  std::optional<std::string> platform;
+  bool offline = false;
+  std::optional<double> seconds;  // run time limit, in frame time (fps steps)
+  std::optional<long long> frames;
+  std::string script;
+  std::string screenshot;  // the window frontend writes it when the run ends
+  std::string scene = "game";
+  bool sceneGiven = false;
+  std::string assets;  // empty: ./assets, else beside the binary
+};
+
+}  // namespace lk

@@ -1,0 +1,438 @@
+#include "app/Automation.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "app/AutomationValues.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Schema.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/math/MathUtil.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/platform/PreferencesStore.h"
+#include "engine/scene/AssetDatabase.h"
+
+namespace lk {
+
+using automation::Command;
+using automation::FormatValue;
+using automation::Op;
+using automation::ParseValue;
+using automation::Target;
+
+namespace {
+
+// References written after `set` name objects anywhere in the running game.
+class WorldResolver : public ReferenceResolver {
+ public:
+  explicit WorldResolver(World& world) : world_(world) {}
+  GameObject* ResolveObject(const std::string& path) override { return Automation::FindObject(world_, path); }
+  std::shared_ptr<void> ResolveAsset(std::type_index type, const std::string&,
+                                     const std::string& name) override {
+    std::string err;
+    return AssetDatabase::Instance().Get(type, name, err);
+  }
+
+ private:
+  World& world_;
+};
+
+bool ReadPreference(const std::string& key, nlohmann::json& value) {
+  PreferencesStore& p = Prefs();
+  if (!p.HasKey(key)) return false;
+  // The store answers a read of the wrong kind with the default, so two different
+  // defaults that both come back mean the key holds another kind.
+  if (p.GetInt(key, 0) == p.GetInt(key, 1)) {
+    value = p.GetInt(key);
+  } else if (p.GetFloat(key, 0.0f) == p.GetFloat(key, 1.0f)) {
+    value = p.GetFloat(key);
+  } else {
+    value = p.GetString(key);
+  }
+  return true;
+}
+
+bool AsVector(const nlohmann::json& j, Vec3& v) {
+  std::string err;
+  return FieldTraits<Vec3>::Set(v, j, nullptr, err);
+}
+
+// Moves an object as a teleport: a character mover is placed directly, not swept.
+void PlaceObject(GameObject& go, const Vec3& position) {
+  if (auto* mover = go.GetComponent<CharacterController>())
+    mover->SetPositionDirect(position);
+  else
+    go.transform().SetPosition(position);
+}
+
+bool NumbersClose(double a, double b) {
+  return std::fabs(a - b) <= 1e-6 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+// The outcome of `lhs OP rhs`, or an error for operands the operator does not apply to.
+bool Compare(const nlohmann::json& lhs, const std::string& op, const std::string& rhsText, bool& result,
+             std::string& error) {
+  nlohmann::json rhs = ParseValue(rhsText);
+  bool ordered = op != "==" && op != "!=";
+  if (lhs.is_number() && rhs.is_number()) {
+    double a = lhs.get<double>();
+    double b = rhs.get<double>();
+    bool exact = lhs.is_number_integer() && rhs.is_number_integer();
+    bool eq = exact ? lhs.get<long long>() == rhs.get<long long>() : NumbersClose(a, b);
+    if (op == "==") result = eq;
+    if (op == "!=") result = !eq;
+    if (op == "<") result = !eq && a < b;
+    if (op == "<=") result = eq || a < b;
+    if (op == ">") result = !eq && a > b;
+    if (op == ">=") result = eq || a > b;
+    return true;
+  }
+  if (ordered) {
+    error =
+        op + " compares numbers, and " + FormatValue(lhs) + " is not compared with " + rhsText + " that way";
+    return false;
+  }
+  bool eq;
+  Vec3 lv, rv;
+  if (lhs.is_array() && AsVector(lhs, lv) && AsVector(rhs, rv)) {
+    // Vectors match to the four decimals they print with.
+    eq = std::fabs(lv.x - rv.x) < 5e-5f && std::fabs(lv.y - rv.y) < 5e-5f && std::fabs(lv.z - rv.z) < 5e-5f;
+  } else if (lhs.is_boolean() || lhs.is_string() || lhs.is_null()) {
+    eq = FormatValue(lhs) == (rhs.is_string() ? rhs.get<std::string>() : FormatValue(rhs));
+  } else {
+    eq = FormatValue(lhs) == FormatValue(rhs);
+  }
+  result = op == "==" ? eq : !eq;
+  return true;
+}
+
+}  // namespace
+
+Automation::Automation(automation::Script script) : out(&std::cout), script_(std::move(script)) {}
+
+int Automation::pendingLine() const {
+  if (blocking_) return blocking_->line;
+  return pc_ < script_.commands.size() ? script_.commands[pc_].line : 0;
+}
+
+GameObject* Automation::FindObject(World& world, const std::string& nameOrPath) {
+  if (nameOrPath.find('/') != std::string::npos)
+    if (GameObject* go = world.Find(nameOrPath, true); go && !go->destroyRequested()) return go;
+  GameObject* inactive = nullptr;
+  for (GameObject* go : world.AllObjects()) {
+    if (go->destroyRequested() || go->name() != nameOrPath) continue;
+    if (go->activeInHierarchy()) return go;
+    if (!inactive) inactive = go;
+  }
+  return inactive;
+}
+
+Component* Automation::FindComponent(World& world, const std::string& type, const std::string& object,
+                                     std::string& error) {
+  Component* fallback = nullptr;
+  bool objectSeen = false;
+  for (GameObject* go : world.AllObjects()) {
+    if (go->destroyRequested()) continue;
+    if (!object.empty() && go->name() != object) continue;
+    objectSeen = true;
+    for (auto& c : go->components()) {
+      if (c->destroyed() || type != c->TypeName()) continue;
+      if (c->isActiveAndEnabled()) return c.get();
+      if (!fallback) fallback = c.get();
+    }
+  }
+  if (fallback) return fallback;
+  if (!object.empty() && object.find('/') != std::string::npos) {
+    if (GameObject* go = FindObject(world, object)) {
+      if (Component* c = go->GetComponentByTypeName(type)) return c;
+      error = "object \"" + object + "\" has no " + type;
+      return nullptr;
+    }
+  }
+  if (!object.empty())
+    error = objectSeen ? "object \"" + object + "\" has no " + type : "no object named \"" + object + "\"";
+  else
+    error = "no live " + type + " in the scene";
+  return nullptr;
+}
+
+bool Automation::Read(World& world, const Target& t, nlohmann::json& value, std::string& error) {
+  switch (t.kind) {
+    case Target::Kind::Prefs:
+      if (!ReadPreference(t.key, value)) value = "(absent)";
+      return true;
+    case Target::Kind::Count:
+      value = world.CountWithTag(t.key);
+      return true;
+    case Target::Kind::Object: {
+      GameObject* go = FindObject(world, t.object);
+      if (!go) return error = "no object named \"" + t.object + "\"", false;
+      if (t.member == "position") {
+        value = FieldTraits<Vec3>::Get(go->transform().position());
+      } else if (t.member == "euler") {
+        value = FieldTraits<Vec3>::Get(go->transform().eulerAngles());
+      } else if (t.member == "active") {
+        value = go->activeInHierarchy();
+      } else if (t.member == "activeSelf") {
+        value = go->activeSelf();
+      } else if (t.member == "tag") {
+        value = go->tag();
+      } else {
+        return error = "an object has position, euler, active, activeSelf and tag, not \"" + t.member + "\"",
+               false;
+      }
+      return true;
+    }
+    case Target::Kind::Component: {
+      Component* c = FindComponent(world, t.type, t.object, error);
+      if (!c) return false;
+      Schema s;
+      c->Describe(s);
+      if (const FieldDesc* f = s.FindField(t.member)) {
+        value = f->get();
+        return true;
+      }
+      if (t.member == "enabled") {
+        value = c->enabled();
+        return true;
+      }
+      return error = t.type + " has no field \"" + t.member + "\"", false;
+    }
+  }
+  return false;
+}
+
+bool Automation::Write(World& world, const Target& t, const std::string& text, std::string& error) {
+  nlohmann::json value = ParseValue(text);
+  switch (t.kind) {
+    case Target::Kind::Prefs:
+      if (value.is_number_integer())
+        Prefs().SetInt(t.key, value.get<int>());
+      else if (value.is_number())
+        Prefs().SetFloat(t.key, value.get<float>());
+      else
+        Prefs().SetString(t.key, value.is_string() ? value.get<std::string>() : text);
+      return true;
+    case Target::Kind::Count:
+      return error = "a tag count cannot be set", false;
+    case Target::Kind::Object: {
+      GameObject* go = FindObject(world, t.object);
+      if (!go) return error = "no object named \"" + t.object + "\"", false;
+      if (t.member == "position" || t.member == "euler") {
+        Vec3 v;
+        if (!FieldTraits<Vec3>::Set(v, value, nullptr, error)) return false;
+        if (t.member == "position")
+          PlaceObject(*go, v);
+        else
+          go->transform().SetEulerAngles(v);
+        return true;
+      }
+      if (t.member == "active" || t.member == "activeSelf") {
+        if (!value.is_boolean()) return error = "expected true or false", false;
+        go->SetActive(value.get<bool>());
+        return true;
+      }
+      if (t.member == "tag") {
+        go->SetTag(value.is_string() ? value.get<std::string>() : text);
+        return true;
+      }
+      return error = "an object's position, euler, active and tag can be set, not \"" + t.member + "\"",
+             false;
+    }
+    case Target::Kind::Component: {
+      Component* c = FindComponent(world, t.type, t.object, error);
+      if (!c) return false;
+      Schema s;
+      c->Describe(s);
+      const FieldDesc* f = s.FindField(t.member);
+      if (!f && t.member == "enabled") {
+        if (!value.is_boolean()) return error = "expected true or false", false;
+        c->SetEnabled(value.get<bool>());
+        return true;
+      }
+      if (!f) return error = t.type + " has no field \"" + t.member + "\"", false;
+      if (!f->set) return error = t.type + "." + t.member + " is read-only", false;
+      WorldResolver resolver(world);
+      // A word that is not JSON is a string; a field of another kind gets its own message.
+      if (!f->set(value, &resolver, error)) return error = t.type + "." + t.member + ": " + error, false;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Automation::Fail(const Command& c, const std::string& message) {
+  failure_ = script_.origin + ":" + std::to_string(c.line) + ": " + message;
+  return false;
+}
+
+Automation::Status Automation::BeforeFrame(World& world) {
+  if (!failure_.empty()) return Status::Failed;
+  if (quit_) return Status::Quit;
+  for (;;) {
+    switch (block_) {
+      case Block::Wait:
+        if (remaining_ > 1e-6) return Status::Running;
+        break;
+      case Block::Frames:
+        if (remaining_ > 0.5) return Status::Running;
+        break;
+      case Block::Goto: {
+        bool arrived = false;
+        if (!StepGoto(world, arrived)) return Status::Failed;
+        if (!arrived) return Status::Running;
+        break;
+      }
+      case Block::None:
+        break;
+    }
+    block_ = Block::None;
+    blocking_ = nullptr;
+    if (pc_ >= script_.commands.size()) return Status::Finished;
+    const Command& c = script_.commands[pc_++];
+    if (!Execute(c, world)) return Status::Failed;
+    if (quit_) return Status::Quit;
+  }
+}
+
+void Automation::AfterFrame(World& world) {
+  const Time& t = world.time();
+  // While the game is paused (time scale 0) only real time passes; waits count it so
+  // a script never hangs on a paused game.
+  double dt = t.timeScale > 0 ? t.deltaTime : t.unscaledDeltaTime;
+  if (block_ == Block::Wait) remaining_ -= dt;
+  if (block_ == Block::Frames) remaining_ -= 1;
+  if (block_ == Block::Goto) gotoElapsed_ += dt;
+}
+
+bool Automation::StepGoto(World& world, bool& arrived) {
+  const Command& c = *blocking_;
+  Input* input = Input::Of(world);
+  GameObject* player = world.FindWithTag("Player");
+  if (!player) {
+    if (input) input->SetAxisOverride(std::nullopt);
+    return Fail(c, "goto: no active object is tagged \"Player\"");
+  }
+  GameObject* target = FindObject(world, c.name);
+  if (!target) {
+    if (input) input->SetAxisOverride(std::nullopt);
+    return Fail(c, "goto: no object named \"" + c.name + "\"");
+  }
+  Vec3 d = target->transform().position() - player->transform().position();
+  float distance = std::sqrt(d.x * d.x + d.z * d.z);
+  if (distance <= c.a) {
+    if (input) input->SetAxisOverride(std::nullopt);
+    arrived = true;
+    return true;
+  }
+  if (gotoElapsed_ >= kGotoTimeLimit) {
+    if (input) input->SetAxisOverride(std::nullopt);
+    return Fail(c, fmt::format("goto {}: gave up after {} s, still {} units away", c.name,
+                               automation::FormatNumber(kGotoTimeLimit), automation::FormatNumber(distance)));
+  }
+  if (!input) return Fail(c, "goto: the world has no input system");
+  input->SetAxisOverride(Vec2(d.x / distance, d.z / distance));
+  return true;
+}
+
+bool Automation::Execute(const Command& c, World& world) {
+  std::string error;
+  switch (c.op) {
+    case Op::Wait:
+      block_ = Block::Wait;
+      blocking_ = &c;
+      remaining_ = c.a;
+      return true;
+    case Op::Frames:
+      block_ = Block::Frames;
+      blocking_ = &c;
+      remaining_ = c.a;
+      return true;
+    case Op::Goto:
+      block_ = Block::Goto;
+      blocking_ = &c;
+      gotoElapsed_ = 0;
+      return true;
+    case Op::Axis:
+    case Op::AxisOff: {
+      Input* input = Input::Of(world);
+      if (!input) return Fail(c, "the world has no input system");
+      if (c.op == Op::Axis)
+        input->SetAxisOverride(Vec2(static_cast<float>(c.a), static_cast<float>(c.b)));
+      else
+        input->SetAxisOverride(std::nullopt);
+      return true;
+    }
+    case Op::Press: {
+      // The active button with that object name, as a player can only tap what shows.
+      bool seen = false;
+      for (GameObject* go : world.AllObjects()) {
+        if (go->destroyRequested() || go->name() != c.name) continue;
+        seen = true;
+        if (!go->activeInHierarchy()) continue;
+        Component* button = go->GetComponentByTypeName("Button");
+        if (!button || !button->enabled()) continue;
+        Schema s;
+        button->Describe(s);
+        const OperationDesc* press = s.FindOperation("Press");
+        if (!press || !press->call) return Fail(c, "press " + c.name + ": the Button has no Press operation");
+        press->call();
+        return true;
+      }
+      return Fail(c, seen ? "press " + c.name + ": no active, enabled Button on an object of that name"
+                          : "press: no object named \"" + c.name + "\"");
+    }
+    case Op::Call: {
+      Component* comp = FindComponent(world, c.target.type, c.target.object, error);
+      if (!comp) return Fail(c, error);
+      Schema s;
+      comp->Describe(s);
+      const OperationDesc* op = s.FindOperation(c.target.member);
+      if (!op) return Fail(c, c.target.type + " has no operation \"" + c.target.member + "\"");
+      if (c.hasValue) {
+        if (!op->callWithString) return Fail(c, c.target.type + "." + c.target.member + " takes no argument");
+        op->callWithString(c.value);
+      } else {
+        if (!op->call) return Fail(c, c.target.type + "." + c.target.member + " needs an argument");
+        op->call();
+      }
+      return true;
+    }
+    case Op::Set:
+    case Op::SetPrefs:
+      if (!Write(world, c.target, c.value, error)) return Fail(c, error);
+      return true;
+    case Op::Print: {
+      nlohmann::json value;
+      if (!Read(world, c.target, value, error)) return Fail(c, error);
+      *out << c.target.text << " = " << FormatValue(value) << std::endl;
+      return true;
+    }
+    case Op::Expect: {
+      nlohmann::json value;
+      if (!Read(world, c.target, value, error)) return Fail(c, error);
+      bool ok = false;
+      if (!Compare(value, c.compare, c.value, ok, error)) return Fail(c, "expect: " + error);
+      if (!ok)
+        return Fail(c, "expect failed: " + c.target.text + " is " + FormatValue(value) + ", expected " +
+                           c.compare + " " + c.value);
+      return true;
+    }
+    case Op::Screenshot:
+      if (!screenshot) {
+        Log::Warningf("{}:{}: screenshot {} skipped: only the window frontend draws frames", script_.origin,
+                      c.line, c.name);
+        return true;
+      }
+      if (!screenshot(c.name, error)) return Fail(c, "screenshot: " + error);
+      return true;
+    case Op::Quit:
+      quit_ = true;
+      return true;
+  }
+  return true;
+}
+
+}  // namespace lk

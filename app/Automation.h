@@ -1,0 +1,77 @@
+#pragma once
+// Runs an automation script against a world, between frames, the way a player would
+// drive the game: the frontend calls BeforeFrame before each World::Step and AfterFrame
+// after it. Works the same under the headless and the window frontend.
+#include <functional>
+#include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/AutomationScript.h"
+
+namespace lk {
+
+class Component;
+class GameObject;
+class World;
+
+class Automation {
+ public:
+  enum class Status {
+    Running,   // waiting for frames to pass
+    Finished,  // the last line ran without quit
+    Quit,      // quit: exit code 0
+    Failed,    // a failed expect, unknown name or failed command: exit code 1, see failure()
+  };
+
+  // goto gives up after this many game seconds.
+  static constexpr double kGotoTimeLimit = 60.0;
+
+  explicit Automation(automation::Script script);
+
+  // Runs every command that is due, up to the next one that waits for frames.
+  Status BeforeFrame(World& world);
+  // Counts the frame that just ran against waits and goto.
+  void AfterFrame(World& world);
+
+  // "script.txt:7: ..." when Failed.
+  const std::string& failure() const { return failure_; }
+  // The line of the next command, for "cut short at line N" notes; 0 when none is left.
+  int pendingLine() const;
+  bool done() const { return pc_ >= script_.commands.size() && block_ == Block::None; }
+
+  // Writes a screenshot; the window frontend sets it. Without it `screenshot` warns and
+  // the run goes on.
+  std::function<bool(const std::string& path, std::string& error)> screenshot;
+  // Where print writes; standard output unless a test changes it.
+  std::ostream* out;
+
+  // Reading and writing values by name, shared with tests. False with `error` set.
+  static bool Read(World& world, const automation::Target& target, nlohmann::json& value, std::string& error);
+  static bool Write(World& world, const automation::Target& target, const std::string& valueText,
+                    std::string& error);
+  // Finds an object by name ("Main Camera") or path ("Canvas/HUD/Text"), active ones first.
+  static GameObject* FindObject(World& world, const std::string& nameOrPath);
+  // The live instance of a component type by its type name, active and enabled ones first.
+  static Component* FindComponent(World& world, const std::string& type, const std::string& object,
+                                  std::string& error);
+
+ private:
+  enum class Block { None, Wait, Frames, Goto };
+
+  bool Execute(const automation::Command& c, World& world);
+  bool Fail(const automation::Command& c, const std::string& message);
+  // False (with failure_ set) when goto failed; sets `arrived`.
+  bool StepGoto(World& world, bool& arrived);
+
+  automation::Script script_;
+  size_t pc_ = 0;
+  Block block_ = Block::None;
+  const automation::Command* blocking_ = nullptr;
+  double remaining_ = 0;  // seconds or frames
+  double gotoElapsed_ = 0;
+  bool quit_ = false;
+  std::string failure_;
+};
+
+}  // namespace lk

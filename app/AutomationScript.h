@@ -1,0 +1,67 @@
+#pragma once
+// The automation script as read from its file: one command a line, `#` comments.
+//
+//   wait S | frames N | press NAME | axis H V | axis off | goto OBJECT RADIUS
+//   call EXPR [ARG] | set EXPR VALUE | set prefs KEY VALUE
+//   print EXPR | expect EXPR OP VALUE | screenshot PATH | quit
+//
+// EXPR is Type.member, Type@Object.member, @Object.member, prefs KEY or count TAG;
+// OP is one of == != < <= > >=. docs/SCENES.md has the full reference.
+#include <string>
+#include <vector>
+
+namespace lk::automation {
+
+// What a command reads or writes.
+struct Target {
+  enum class Kind { Component, Object, Prefs, Count };
+  Kind kind = Kind::Component;
+  std::string type;    // component type; empty for @Object
+  std::string object;  // object name or path; empty for a singleton
+  std::string member;  // field, operation, or position/euler/active
+  std::string key;     // preference key or tag
+  std::string text;    // as written, for printing and messages
+};
+
+enum class Op {
+  Wait,
+  Frames,
+  Press,
+  Axis,
+  AxisOff,
+  Goto,
+  Call,
+  Set,
+  SetPrefs,
+  Print,
+  Expect,
+  Screenshot,
+  Quit
+};
+
+struct Command {
+  int line = 0;
+  Op op = Op::Quit;
+  Target target;
+  std::string name;   // press/goto object, screenshot path
+  std::string value;  // set value, expect right-hand side, call argument (as written)
+  bool hasValue = false;
+  std::string compare;  // expect operator
+  double a = 0;         // wait seconds, frame count, axis horizontal, goto radius
+  double b = 0;         // axis vertical
+};
+
+struct Script {
+  std::string origin;  // the path as given, for "script.txt:7: ..." messages
+  std::vector<Command> commands;
+};
+
+// Reads every line up front so a malformed line is reported before the run starts.
+// `error` is "ORIGIN:LINE: what is wrong".
+bool ParseScript(const std::string& text, const std::string& origin, Script& out, std::string& error);
+bool LoadScript(const std::string& path, Script& out, std::string& error);
+
+// A member expression (no prefs/count); false when malformed.
+bool ParseMemberExpression(const std::string& text, Target& out, std::string& why);
+
+}  // namespace lk::automation

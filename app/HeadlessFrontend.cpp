@@ -1,0 +1,15 @@
+#include "app/HeadlessFrontend.h"
+
+#include "app/Session.h"
+
+namespace lk {
+
+int HeadlessFrontend::Run(Session& session) {
+  while (session.BeforeFrame()) {
+    session.world().Step(session.fixedStep());
+    session.AfterFrame();
+  }
+  return session.exitCode();
+}
+
+}  // namespace lk

@@ -1,0 +1,103 @@
+#include "app/Session.h"
+
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace lk {
+
+Session::Session(const AppOptions& options) : options_(options), world_(std::make_unique<World>()) {
+  if (options_.seconds) secondsLimit_ = options_.seconds;
+}
+
+Session::~Session() {
+  // Components say goodbye (OnDisable, OnDestroy) while the services they use still exist.
+  world_.reset();
+}
+
+bool Session::Start() {
+  if (!options_.script.empty()) {
+    automation::Script script;
+    std::string error;
+    if (!automation::LoadScript(options_.script, script, error)) {
+      Log::Error(error);
+      Finish(1);
+      return false;
+    }
+    automation_ = std::make_unique<Automation>(std::move(script));
+  }
+
+  SceneLoader::Install(*world_);
+  std::string scene = options_.scene;
+  if (!options_.sceneGiven && SceneLoader::SceneFile(scene).empty()) {
+    // Until the game scene exists, runs start in an empty one.
+    Log::Warningf("no scene \"{}\" under the assets folder yet: running an empty scene", scene);
+    scene = "empty";
+    if (SceneLoader::SceneFile(scene).empty()) return true;
+  }
+  if (!world_->LoadSceneNow(scene)) {
+    Finish(1);
+    return false;
+  }
+  return true;
+}
+
+void Session::SetDemoLimit() {
+  if (!automation_ && !options_.frames && !secondsLimit_) secondsLimit_ = kDemoSeconds;
+}
+
+bool Session::LimitReached() const {
+  if (options_.frames && frames_ >= *options_.frames) return true;
+  if (secondsLimit_ && seconds_ + 1e-6 >= *secondsLimit_) return true;
+  return false;
+}
+
+void Session::Finish(int code) {
+  if (finished_) return;
+  finished_ = true;
+  exitCode_ = code;
+}
+
+void Session::Stop(int exitCode) { Finish(exitCode); }
+
+bool Session::BeforeFrame() {
+  if (finished_) return false;
+  if (LimitReached()) {
+    if (automation_ && !scriptDone_ && automation_->pendingLine() > 0)
+      Log::Warningf("{}:{}: the run reached its time limit before this line finished", options_.script,
+                    automation_->pendingLine());
+    Finish(0);
+    return false;
+  }
+  if (automation_ && !scriptDone_) {
+    switch (automation_->BeforeFrame(*world_)) {
+      case Automation::Status::Running:
+        break;
+      case Automation::Status::Failed:
+        Log::Error(automation_->failure());
+        Finish(1);
+        return false;
+      case Automation::Status::Quit:
+        Finish(0);
+        return false;
+      case Automation::Status::Finished:
+        scriptDone_ = true;
+        // Without limits the run ends with its script.
+        if (!options_.frames && !secondsLimit_) {
+          Finish(0);
+          return false;
+        }
+        break;
+    }
+  }
+  return true;
+}
+
+void Session::AfterFrame() {
+  ++frames_;
+  seconds_ += fixedStep();
+  if (automation_ && !scriptDone_) automation_->AfterFrame(*world_);
+}
+
+}  // namespace lk
