@@ -222,15 +222,18 @@ bool RayBox(const Ray& ray, const Shape& box, float maxDistance, RayResult& out)
 }
 
 bool RaySphere(const Ray& ray, const Vec3& c, float r, float maxDistance, RayResult& out) {
+  // In doubles and without assuming |dir| = 1: a float unit vector is off by up to
+  // 1e-7, which grazing rays would turn into hits microns outside the surface.
   glm::dvec3 m = glm::dvec3(ray.origin) - glm::dvec3(c);
   glm::dvec3 d(ray.dir);
+  double a = glm::dot(d, d);
   double b = glm::dot(m, d);
   double k = glm::dot(m, m) - static_cast<double>(r) * r;
   if (k < 0.0) return false;  // inside
   if (b > 0.0 && k > 0.0) return false;
-  double disc = b * b - k;
+  double disc = b * b - a * k;
   if (disc < 0.0) return false;
-  double t = -b - std::sqrt(disc);
+  double t = (-b - std::sqrt(disc)) / a;
   if (t < 0.0 || t > maxDistance) return false;
   out.t = static_cast<float>(t);
   glm::dvec3 n = m + t * d;
@@ -258,8 +261,9 @@ bool RayCapsule(const Ray& ray, const Vec3& a, const Vec3& b, float r, float max
     double baoa = glm::dot(ba, oa);
     double rdoa = glm::dot(rd, oa);
     double oaoa = glm::dot(oa, oa);
+    double rdrd = glm::dot(rd, rd);
     double rr = static_cast<double>(r) * r;
-    double k2 = baba - bard * bard;
+    double k2 = baba * rdrd - bard * bard;
     double k1 = baba * rdoa - baoa * bard;
     double k0 = baba * oaoa - baoa * baoa - rr * baba;
     double h = k1 * k1 - k2 * k0;
