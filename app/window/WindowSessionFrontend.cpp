@@ -1,0 +1,60 @@
+#include "app/window/WindowSessionFrontend.h"
+
+#include "app/Session.h"
+#include "engine/core/Log.h"
+
+namespace lk {
+
+LK_REGISTER_WINDOW_FRONTEND(WindowSessionFrontend)
+
+WindowSessionFrontend::~WindowSessionFrontend() {
+  // The session outlives its frontend; its script must not call into a closed window.
+  if (session_ && session_->automation()) session_->automation()->screenshot = nullptr;
+}
+
+WindowOptions WindowSessionFrontend::OptionsFor(const Session& session) {
+  const AppOptions& o = session.options();
+  WindowOptions w;
+  const bool automated = !o.script.empty() || o.frames.has_value() || o.seconds.has_value();
+  if (automated) w.fixedStep = 1.0f / static_cast<float>(o.fps);
+  return w;
+}
+
+bool WindowSessionFrontend::Open(Session& session, std::string& error) {
+  if (!window_.Open(session.world(), OptionsFor(session), error)) return false;
+  session_ = &session;
+  if (Automation* automation = session.automation())
+    automation->screenshot = [this](const std::string& path, std::string& err) {
+      return window_.SaveScreenshot(session_->world(), path, err);
+    };
+  return true;
+}
+
+int WindowSessionFrontend::Run(Session& session) {
+  World& world = session.world();
+  while (true) {
+    if (!window_.PumpEvents(world)) {
+      session.Stop(0);  // the player closed the window
+      break;
+    }
+    if (!session.BeforeFrame()) break;
+    window_.Frame(world);
+    session.AfterFrame();
+  }
+  const std::string& path = session.options().screenshot;
+  int code = session.exitCode();
+  if (!path.empty()) {
+    std::string error;
+    if (window_.SaveScreenshot(world, path, error)) {
+      Log::Infof("Window: screenshot written to {}", path);
+    } else {
+      Log::Error("Window: " + error);
+      if (code == 0) code = 1;
+    }
+  }
+  if (session.automation()) session.automation()->screenshot = nullptr;
+  window_.Close();
+  return code;
+}
+
+}  // namespace lk
