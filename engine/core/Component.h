@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 
