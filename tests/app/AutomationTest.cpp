@@ -1,0 +1,239 @@
+// The automation runner in process, against small worlds built here.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "app/Automation.h"
+#include "app/AutomationValues.h"
+#include "engine/core/Component.h"
+#include "engine/core/Schema.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+
+namespace lk::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// Walks its object along the joystick, the way the player's controls do.
+class JoystickWalker : public Component {
+  LK_COMPONENT(JoystickWalker)
+ public:
+  float speed = 4;
+  void Update() override {
+    const auto& axis = Input::Of(world())->axisOverride();
+    if (!axis) return;
+    transform().Translate(Vec3(axis->x, 0, axis->y) * speed * world().time().deltaTime);
+  }
+};
+
+// Stands in for the interface button: the runner finds it by type name and presses it.
+class Button : public Component {
+  LK_COMPONENT(Button)
+ public:
+  int presses = 0;
+  void Describe(Schema& s) override {
+    s.ReadOnly("presses", presses);
+    s.Operation("Press", [this] { ++presses; });
+  }
+};
+
+class Manager : public Component {
+  LK_COMPONENT(Manager)
+ public:
+  int killCounter = 0;
+  float ratio = 0.05f;
+  std::string title = "Lookout";
+  bool isImpostor = false;
+  Vec3 spawn{1, 2, 3};
+  Ref<GameObject> focus;
+  std::vector<int> scores{1, 2};
+  std::string lastMessage;
+  void Describe(Schema& s) override {
+    s.Field("killCounter", killCounter)
+        .Field("ratio", ratio)
+        .Field("title", title)
+        .Field("isImpostor", isImpostor)
+        .Field("spawn", spawn)
+        .Field("focus", focus)
+        .Field("scores", scores)
+        .Operation("AddKill", [this] { ++killCounter; })
+        .OperationWithString("Say", [this](const std::string& m) { lastMessage = m; });
+  }
+};
+
+class AutomationTest : public ::testing::Test {
+ protected:
+  // Runs the script to its end the way the headless frontend does, at most `maxFrames` frames.
+  Automation::Status Run(const std::string& text, int maxFrames = 100000) {
+    automation::Script script;
+    std::string error;
+    EXPECT_TRUE(automation::ParseScript(text, "t.txt", script, error)) << error;
+    Automation a(std::move(script));
+    a.out = &out;
+    Automation::Status s;
+    frames = 0;
+    while ((s = a.BeforeFrame(world)) == Automation::Status::Running && frames < maxFrames) {
+      world.Step(1.0f / 60);
+      a.AfterFrame(world);
+      ++frames;
+    }
+    failure = a.failure();
+    return s;
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> v;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+  }
+
+  World world;
+  std::ostringstream out;
+  std::string failure;
+  int frames = 0;
+};
+
+TEST_F(AutomationTest, ValuesPrintInPlainDecimalVectorsAndWords) {
+  using automation::FormatValue;
+  struct Case {
+    Json value;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {1, "1"},
+      {-12, "-12"},
+      {0.05f, "0.05"},  // a float field, not 0.05000000074505806
+      {3.0f, "3"},
+      {1e7f, "10000000"},
+      {0.1, "0.1"},
+      {1234.5, "1234.5"},
+      {true, "true"},
+      {"Ann Lee", "Ann Lee"},
+      {Json::array({1.0f, 0.0f, 2.5f}), "(1.0000, 0.0000, 2.5000)"},
+      {Json::array({-0.00001f, 0.123456f}), "(0.0000, 0.1235)"},
+      {Json::array({1, 2}), "[1, 2]"},  // integers are a list, not a vector
+      {nullptr, "null"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatValue(c.value), c.printed) << c.value.dump();
+}
+
+TEST_F(AutomationTest, ReadsWritesAndCallsComponentsByName) {
+  GameObject& go = world.CreateObject("GameManager");
+  Manager& m = go.AddComponent<Manager>();
+  GameObject& other = world.CreateObject("Other Manager");
+  Manager& m2 = other.AddComponent<Manager>();
+  world.CreateObject("Arena").transform().SetPosition(Vec3(4, 0, 4));
+
+  EXPECT_EQ(Run(R"(
+print Manager.killCounter
+call Manager.AddKill
+call Manager@Other Manager.AddKill
+call Manager@Other Manager.AddKill
+print Manager@Other Manager.killCounter
+call Manager.Say hello there
+set Manager.ratio 0.5
+set Manager.title two words
+set Manager.isImpostor true
+set Manager.spawn 0 1 0
+set Manager.focus Arena
+set Manager.scores [4, 5, 6]
+print Manager.ratio
+print Manager.title
+print Manager.isImpostor
+print Manager.spawn
+print Manager.focus
+print Manager.scores
+expect Manager.killCounter == 1
+expect Manager.ratio > 0.25
+expect Manager.ratio <= 0.5
+expect Manager.title == two words
+expect Manager.isImpostor != false
+expect Manager.spawn == 0 1 0
+quit
+)"),
+            Automation::Status::Quit)
+      << failure;
+  EXPECT_THAT(Lines(), ElementsAre("Manager.killCounter = 0", "Manager@Other Manager.killCounter = 2",
+                                   "Manager.ratio = 0.5", "Manager.title = two words",
+                                   "Manager.isImpostor = true", "Manager.spawn = (0.0000, 1.0000, 0.0000)",
+                                   "Manager.focus = Arena", "Manager.scores = [4, 5, 6]"));
+  EXPECT_EQ(m.lastMessage, "hello there");
+  EXPECT_EQ(m2.killCounter, 2);
+}
+
+TEST_F(AutomationTest, MisuseStopsTheRunNamingTheLine) {
+  world.CreateObject("GameManager").AddComponent<Manager>();
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"frames 1\nexpect Manager.ratio == 0.06\n",
+       "t.txt:2: expect failed: Manager.ratio is 0.05, expected == 0.06"},
+      {"expect Manager.title < 3\n", "t.txt:1: expect: < compares numbers"},
+      {"set Manager.killCounter lots\n", "t.txt:1: Manager.killCounter: expected an integer"},
+      {"set Manager.focus Nowhere\n", "t.txt:1: Manager.focus: no object at path \"Nowhere\""},
+      {"call Manager.AddKill now\n", "t.txt:1: Manager.AddKill takes no argument"},
+      {"call Manager.Say\n", "t.txt:1: Manager.Say needs an argument"},
+      {"call Manager.Explode\n", "t.txt:1: Manager has no operation \"Explode\""},
+      {"print Manager@Nobody.ratio\n", "t.txt:1: no object named \"Nobody\""},
+      {"print Manager@GameManager.speed\n", "t.txt:1: Manager has no field \"speed\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(Run(c.script), Automation::Status::Failed);
+    EXPECT_THAT(failure, HasSubstr(c.message));
+  }
+}
+
+TEST_F(AutomationTest, WaitCountsGameSecondsAndRealTimeWhilePaused) {
+  EXPECT_EQ(Run("wait 1\nframes 10\n"), Automation::Status::Finished);
+  EXPECT_EQ(frames, 70);
+  world.time().timeScale = 0.5f;
+  EXPECT_EQ(Run("wait 1\n"), Automation::Status::Finished);
+  EXPECT_EQ(frames, 120);
+  // A paused game must not hang the script.
+  world.time().timeScale = 0;
+  EXPECT_EQ(Run("wait 0.5\nquit\n"), Automation::Status::Quit);
+  EXPECT_EQ(frames, 30);
+}
+
+TEST_F(AutomationTest, GotoSteersThePlayerInTheGroundPlaneAndReleasesTheStick) {
+  GameObject& player = world.CreateObject("Hero");
+  player.SetTag("Player");
+  player.AddComponent<JoystickWalker>();
+  world.CreateObject("Generator1").transform().SetPosition(Vec3(3, 5, -4));
+
+  EXPECT_EQ(Run("goto Generator1 0.5\n"), Automation::Status::Finished) << failure;
+  Vec3 p = player.transform().position();
+  float d = std::hypot(p.x - 3, p.z + 4);
+  EXPECT_LE(d, 0.5f);
+  EXPECT_GT(d, 0.5f - 4.0f / 60) << "stops on the first frame within the radius";
+  EXPECT_FLOAT_EQ(p.y, 0.0f) << "height is not steered";
+  EXPECT_FALSE(Input::Of(world)->axisOverride().has_value());
+  // About 5 units at 4 units a second.
+  EXPECT_NEAR(frames, 68, 3);
+}
+
+TEST_F(AutomationTest, PressTapsOnlyAnActiveButtonOfThatName) {
+  GameObject& hidden = world.CreateObject("Survivor");
+  Button& hiddenButton = hidden.AddComponent<Button>();
+  hidden.SetActive(false);
+  GameObject& shown = world.CreateObject("Survivor");
+  Button& shownButton = shown.AddComponent<Button>();
+
+  EXPECT_EQ(Run("press Survivor\npress Survivor\n"), Automation::Status::Finished) << failure;
+  EXPECT_EQ(shownButton.presses, 2);
+  EXPECT_EQ(hiddenButton.presses, 0);
+
+  shown.SetActive(false);
+  EXPECT_EQ(Run("press Survivor\n"), Automation::Status::Failed);
+  EXPECT_THAT(failure, HasSubstr("t.txt:1: press Survivor: no active, enabled Button"));
+}
+
+}  // namespace
+}  // namespace lk::test
