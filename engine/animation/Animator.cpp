@@ -1,0 +1,376 @@
+#include "engine/animation/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation/AnimationSystem.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Schema.h"
+#include "engine/core/World.h"
+
+namespace lk {
+
+LK_REGISTER_COMPONENT(Animator)
+
+namespace {
+constexpr int kMaxTransitionsPerFrame = 8;
+constexpr int kMaxSegmentsPerFrame = 64;
+// Loops a single step may fire events for; a longer step skips the events of the rest.
+constexpr long long kMaxLoopsPerStep = 1000;
+const std::string kNoState;
+}  // namespace
+
+bool Animator::EnsureRuntime() const {
+  const AnimatorController* c = controller.get();
+  if (!c || c->states.empty()) {
+    rt_ = Runtime{};
+    return false;
+  }
+  if (rt_.initializedFor == c) return true;
+  unsigned long long serial = rt_.serial + 1;
+  rt_ = Runtime{};
+  rt_.serial = serial;
+  rt_.initializedFor = c;
+  rt_.values.resize(c->parameters.size());
+  for (size_t i = 0; i < c->parameters.size(); ++i) {
+    const AnimatorParameter& p = c->parameters[i];
+    rt_.values[i] = {p.defaultFloat, p.defaultInt, p.defaultBool};
+  }
+  rt_.state = std::clamp(c->defaultState, 0, static_cast<int>(c->states.size()) - 1);
+  return true;
+}
+
+void Animator::Warn(const std::string& key, const std::string& message) const {
+  if (warned_.insert(key).second) Log::Warning(message);
+}
+
+int Animator::Param(std::string_view name, AnimatorParameterType want, const char* op) const {
+  if (!EnsureRuntime()) {
+    Warn("nocontroller",
+         fmt::format("Animator on \"{}\": {}(\"{}\") without a controller", this->name(), op, name));
+    return -1;
+  }
+  int i = controller->FindParameter(name);
+  if (i < 0) {
+    Warn("param:" + std::string(name),
+         fmt::format("Animator on \"{}\": parameter \"{}\" does not exist", this->name(), name));
+    return -1;
+  }
+  AnimatorParameterType have = controller->parameters[static_cast<size_t>(i)].type;
+  bool boolish = [](AnimatorParameterType t) {
+    return t == AnimatorParameterType::Bool || t == AnimatorParameterType::Trigger;
+  }(have);
+  bool fits = have == want ||
+              (boolish && (want == AnimatorParameterType::Bool || want == AnimatorParameterType::Trigger));
+  if (!fits) {
+    Warn("type:" + std::string(name), fmt::format("Animator on \"{}\": {}(\"{}\") on a {} parameter",
+                                                  this->name(), op, name, EnumName(have)));
+    return -1;
+  }
+  return i;
+}
+
+void Animator::SetBool(std::string_view n, bool v) {
+  if (int i = Param(n, AnimatorParameterType::Bool, "SetBool"); i >= 0)
+    rt_.values[static_cast<size_t>(i)].b = v;
+}
+bool Animator::GetBool(std::string_view n) const {
+  int i = Param(n, AnimatorParameterType::Bool, "GetBool");
+  return i >= 0 && rt_.values[static_cast<size_t>(i)].b;
+}
+void Animator::SetFloat(std::string_view n, float v) {
+  if (int i = Param(n, AnimatorParameterType::Float, "SetFloat"); i >= 0)
+    rt_.values[static_cast<size_t>(i)].f = v;
+}
+float Animator::GetFloat(std::string_view n) const {
+  int i = Param(n, AnimatorParameterType::Float, "GetFloat");
+  return i >= 0 ? rt_.values[static_cast<size_t>(i)].f : 0.0f;
+}
+void Animator::SetInteger(std::string_view n, int v) {
+  if (int i = Param(n, AnimatorParameterType::Int, "SetInteger"); i >= 0)
+    rt_.values[static_cast<size_t>(i)].i = v;
+}
+int Animator::GetInteger(std::string_view n) const {
+  int i = Param(n, AnimatorParameterType::Int, "GetInteger");
+  return i >= 0 ? rt_.values[static_cast<size_t>(i)].i : 0;
+}
+void Animator::SetTrigger(std::string_view n) {
+  if (int i = Param(n, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0)
+    rt_.values[static_cast<size_t>(i)].b = true;
+}
+void Animator::ResetTrigger(std::string_view n) {
+  if (int i = Param(n, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0)
+    rt_.values[static_cast<size_t>(i)].b = false;
+}
+bool Animator::HasParameter(std::string_view n) const {
+  return controller && controller->FindParameter(n) >= 0;
+}
+
+bool Animator::HasState(std::string_view s) const { return controller && controller->FindState(s) >= 0; }
+
+bool Animator::IsInState(std::string_view s) const { return EnsureRuntime() && currentStateName() == s; }
+
+const std::string& Animator::currentStateName() const {
+  if (!EnsureRuntime()) return kNoState;
+  return controller->states[static_cast<size_t>(rt_.state)].name;
+}
+
+float Animator::stateTime() const { return EnsureRuntime() ? rt_.time : 0.0f; }
+
+float Animator::normalizedTime() const {
+  if (!EnsureRuntime()) return 0.0f;
+  float len = controller->states[static_cast<size_t>(rt_.state)].clip.length;
+  return len > 0.0f ? rt_.time / len : 1.0f;
+}
+
+bool Animator::isInTransition() const { return EnsureRuntime() && rt_.blendLeft > 0.0f; }
+
+void Animator::Enter(int state, float time) {
+  rt_.state = state;
+  rt_.time = std::max(0.0f, time);
+  rt_.blendLeft = 0.0f;
+  // Events before the starting time count as passed.
+  const AnimationClipInfo& clip = controller->states[static_cast<size_t>(state)].clip;
+  const float len = clip.length;
+  rt_.loop = clip.loop && len > 0.0f ? static_cast<long long>(std::floor(rt_.time / len)) : 0;
+  const float inLoop = rt_.time - static_cast<float>(rt_.loop) * len;
+  rt_.nextEvent = 0;
+  if (rt_.time > 0.0f)
+    while (rt_.nextEvent < clip.events.size() && std::min(clip.events[rt_.nextEvent].time, len) < inLoop)
+      ++rt_.nextEvent;
+}
+
+void Animator::Play(std::string_view state, float normalizedTime) {
+  if (!EnsureRuntime()) {
+    Warn("nocontroller", fmt::format("Animator on \"{}\": Play(\"{}\") without a controller", name(), state));
+    return;
+  }
+  int s = controller->FindState(state);
+  if (s < 0) {
+    Warn("state:" + std::string(state), fmt::format("Animator on \"{}\": no state \"{}\"", name(), state));
+    return;
+  }
+  Enter(s, normalizedTime * controller->states[static_cast<size_t>(s)].clip.length);
+  ++rt_.serial;
+  Publish();
+}
+
+void Animator::Rebind() {
+  rt_.initializedFor = nullptr;
+  EnsureRuntime();
+  Publish();
+}
+
+bool Animator::ConditionsHold(const AnimatorTransition& t) const {
+  for (const AnimatorCondition& c : t.conditions) {
+    const Value& v = rt_.values[static_cast<size_t>(c.parameter)];
+    const bool isInt =
+        controller->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Int;
+    const float number = isInt ? static_cast<float>(v.i) : v.f;
+    bool ok = false;
+    switch (c.mode) {
+      case AnimatorConditionMode::If:
+        ok = v.b;
+        break;
+      case AnimatorConditionMode::IfNot:
+        ok = !v.b;
+        break;
+      case AnimatorConditionMode::Greater:
+        ok = number > c.threshold;
+        break;
+      case AnimatorConditionMode::Less:
+        ok = number < c.threshold;
+        break;
+      case AnimatorConditionMode::Equals:
+        ok = v.i == static_cast<int>(std::lround(c.threshold));
+        break;
+      case AnimatorConditionMode::NotEqual:
+        ok = v.i != static_cast<int>(std::lround(c.threshold));
+        break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+namespace {
+// True when the exit time of a looping clip comes round once per loop.
+bool Repeats(const AnimatorTransition& t, const AnimationClipInfo& clip) {
+  return clip.loop && clip.length > 0.0f && t.exitTime < 1.0f;
+}
+}  // namespace
+
+bool Animator::Eligible(const AnimatorTransition& t, float t0, float t1) const {
+  if (!t.hasExitTime) return true;
+  const AnimationClipInfo& clip = controller->states[static_cast<size_t>(rt_.state)].clip;
+  const float point = t.exitTime * clip.length;
+  if (!Repeats(t, clip)) return t1 >= point;
+  // Crossed in (t0, t1]: the count of points at or before the time went up.
+  auto passed = [&](float x) { return x < point ? -1.0 : std::floor((x - point) / clip.length); };
+  return t1 > t0 && passed(t1) > passed(t0);
+}
+
+int Animator::PickTransition(float t0, float t1) const {
+  const auto& list = controller->transitions;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      const AnimatorTransition& t = list[i];
+      if (pass == 0) {
+        if (t.from != AnimatorTransition::kAnyState) continue;
+        if (t.to == rt_.state && !t.canTransitionToSelf) continue;
+      } else if (t.from != rt_.state) {
+        continue;
+      }
+      if (Eligible(t, t0, t1) && ConditionsHold(t)) return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+void Animator::Take(const AnimatorTransition& t) {
+  for (const AnimatorCondition& c : t.conditions)
+    if (controller->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
+      rt_.values[static_cast<size_t>(c.parameter)].b = false;
+  Enter(t.to, 0.0f);
+  rt_.blendLeft = t.duration;
+}
+
+float Animator::NextExitPoint(float t) const {
+  const AnimationClipInfo& clip = controller->states[static_cast<size_t>(rt_.state)].clip;
+  float best = -1.0f;
+  for (const AnimatorTransition& tr : controller->transitions) {
+    if (!tr.hasExitTime) continue;
+    if (tr.from != rt_.state && tr.from != AnimatorTransition::kAnyState) continue;
+    float point = tr.exitTime * clip.length;
+    if (Repeats(tr, clip)) {
+      if (t >= point) point += clip.length * static_cast<float>(std::floor((t - point) / clip.length) + 1.0);
+    } else if (point <= t) {
+      continue;  // already reached: it holds from then on, nothing to cut at
+    }
+    if (point > t && (best < 0.0f || point < best)) best = point;
+  }
+  return best;
+}
+
+bool Animator::FireEventsUpTo(float t) {
+  const int state = rt_.state;
+  const AnimatorState& st = controller->states[static_cast<size_t>(state)];
+  const AnimationClipInfo& clip = st.clip;
+  const auto& events = clip.events;
+  const float len = clip.length;
+  const bool loops = clip.loop && len > 0.0f;
+  const unsigned long long serial = rt_.serial;
+  const AnimatorController* owner = controller.get();
+  auto stillRunning = [&] {
+    return isActiveAndEnabled() && controller.get() == owner && rt_.serial == serial && rt_.state == state;
+  };
+  if (loops && static_cast<long long>(std::floor(t / len)) - rt_.loop > kMaxLoopsPerStep) {
+    rt_.loop = static_cast<long long>(std::floor(t / len));
+    rt_.nextEvent = 0;
+  }
+  while (true) {
+    const float base = static_cast<float>(rt_.loop) * len;
+    while (rt_.nextEvent < events.size() && base + std::min(events[rt_.nextEvent].time, len) <= t) {
+      const AnimationEvent& e = events[rt_.nextEvent++];
+      Dispatch(e, st);
+      if (!stillRunning()) return false;
+    }
+    if (!loops || base + len > t) break;
+    if (rt_.nextEvent < events.size()) break;  // defensive: cannot happen once every event of the loop fired
+    ++rt_.loop;
+    rt_.nextEvent = 0;
+  }
+  return true;
+}
+
+void Animator::Dispatch(const AnimationEvent& e, const AnimatorState& from) {
+  // A handler may add components: walk a copy.
+  std::vector<Component*> targets;
+  for (const auto& c : gameObject().components())
+    if (!c->destroyed()) targets.push_back(c.get());
+  bool answered = false;
+  for (Component* c : targets) {
+    if (c->destroyed()) continue;
+    Schema s;
+    c->Describe(s);
+    const OperationDesc* op = s.FindOperation(e.function);
+    if (!op) continue;
+    answered = true;
+    if (op->callWithString && (e.hasStringParameter || !op->call))
+      op->callWithString(e.stringParameter);
+    else if (op->call)
+      op->call();
+  }
+  if (!answered)
+    Warn("event:" + e.function,
+         fmt::format("Animator on \"{}\": event \"{}\" of state \"{}\" has no receiver", name(), e.function,
+                     from.name));
+}
+
+void Animator::Evaluate(float dt) {
+  if (!EnsureRuntime()) return;
+  float left = std::max(0.0f, dt * std::max(0.0f, speed));
+  const unsigned long long serial = rt_.serial;
+  auto changedOutside = [&] { return rt_.serial != serial || !isActiveAndEnabled() || !EnsureRuntime(); };
+  float t0 = rt_.time;
+  int transitions = 0;
+  for (int segment = 0; segment < kMaxSegmentsPerFrame; ++segment) {
+    if (rt_.blendLeft <= 0.0f && transitions < kMaxTransitionsPerFrame) {
+      int pick = PickTransition(t0, rt_.time);
+      if (pick >= 0) {
+        Take(controller->transitions[static_cast<size_t>(pick)]);
+        ++transitions;
+        t0 = rt_.time;
+        continue;
+      }
+    }
+    if (left <= 0.0f) break;
+    const float rate = std::max(0.0f, controller->states[static_cast<size_t>(rt_.state)].speed);
+    float step = left;
+    float landing = -1.0f;  // an exact state time to land on
+    if (rt_.blendLeft > 0.0f) {
+      step = std::min(step, rt_.blendLeft);
+    } else if (rate > 0.0f) {
+      float exit = NextExitPoint(rt_.time);
+      if (exit >= 0.0f && (exit - rt_.time) / rate <= step) {
+        step = (exit - rt_.time) / rate;
+        landing = exit;
+      }
+    }
+    t0 = rt_.time;
+    rt_.time = landing >= 0.0f ? landing : rt_.time + step * rate;
+    left -= step;
+    if (rt_.blendLeft > 0.0f) rt_.blendLeft = std::max(0.0f, rt_.blendLeft - step);
+    if (!FireEventsUpTo(rt_.time) || changedOutside()) break;
+  }
+  Publish();
+}
+
+void Animator::Publish() {
+  stateName_ = currentStateName();
+  normalizedTime_ = normalizedTime();
+}
+
+void Animator::OnEnable() {
+  if (auto* sys = AnimationSystem::Of(world())) sys->Add(this);
+  Publish();
+}
+
+void Animator::OnDisable() {
+  if (auto* sys = AnimationSystem::Of(world())) sys->Remove(this);
+  rt_.initializedFor = nullptr;
+}
+
+void Animator::Describe(Schema& s) {
+  s.Field("controller", controller);
+  s.Field("speed", speed);
+  s.Field("unscaledTime", unscaledTime);
+  s.ReadOnly("stateName", stateName_);
+  s.ReadOnly("normalizedTime", normalizedTime_);
+  s.OperationWithString("SetTrigger", [this](const std::string& n) { SetTrigger(n); });
+  s.OperationWithString("ResetTrigger", [this](const std::string& n) { ResetTrigger(n); });
+  s.OperationWithString("Play", [this](const std::string& n) { Play(n); });
+}
+
+}  // namespace lk

@@ -1,0 +1,107 @@
+#pragma once
+// A state machine from data: parameters, states that each play one clip, and the
+// transitions between them. Shared by every Animator that names it; the running
+// state (parameter values, current state, time) lives in the Animator.
+//
+// Scene data (assets/animators/NAME.json):
+//   {
+//     "parameters": [{"name": "isMoving", "type": "bool", "default": false},
+//                    {"name": "slash", "type": "trigger"},
+//                    {"name": "speed", "type": "float", "default": 0.5},
+//                    {"name": "lives", "type": "int", "default": 3}],
+//     "states": [{"name": "Idle", "clip": {"length": 1.0, "loop": true}},
+//                {"name": "Slash", "speed": 1.0,
+//                 "clip": {"length": 0.8, "loop": false,
+//                          "events": [{"time": 0.2, "function": "KnifeShow"},
+//                                     {"time": 0.4, "function": "Slash"},
+//                                     {"time": 0.7, "function": "Say", "stringParameter": "hi"}]}}],
+//     "defaultState": "Idle",            // the first state when absent
+//     "transitions": [
+//       {"from": "Any", "to": "Slash", "conditions": [{"parameter": "slash", "mode": "If"}]},
+//       {"from": "Slash", "to": "Idle", "hasExitTime": true, "exitTime": 1.0, "duration": 0.1},
+//       {"from": "Idle", "to": "Run",
+//        "conditions": [{"parameter": "speed", "mode": "Greater", "threshold": 0.1}]}]
+//   }
+// Condition modes: If / IfNot (bool or trigger), Greater / Less (float or int),
+// Equals / NotEqual (int). A transition from "Any" may leave any state but does not
+// re-enter the state it leads to unless "canTransitionToSelf" is true. Event times
+// are seconds into the clip (clamped to its length). Transitions are tried in the
+// order written, those from "Any" before those from the current state.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Schema.h"
+#include "engine/render/EnumField.h"
+
+namespace lk {
+
+enum class AnimatorParameterType { Float, Int, Bool, Trigger };
+LK_ENUM_NAMES(AnimatorParameterType, "float", "int", "bool", "trigger")
+
+enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
+LK_ENUM_NAMES(AnimatorConditionMode, "If", "IfNot", "Greater", "Less", "Equals", "NotEqual")
+
+struct AnimatorParameter {
+  std::string name;
+  AnimatorParameterType type = AnimatorParameterType::Bool;
+  float defaultFloat = 0.0f;
+  int defaultInt = 0;
+  bool defaultBool = false;
+};
+
+struct AnimationEvent {
+  float time = 0.0f;  // seconds into the clip
+  std::string function;
+  std::string stringParameter;
+  bool hasStringParameter = false;
+};
+
+struct AnimationClipInfo {
+  float length = 1.0f;  // seconds
+  bool loop = false;
+  std::vector<AnimationEvent> events;  // sorted by time, stable
+};
+
+struct AnimatorState {
+  std::string name;
+  float speed = 1.0f;
+  AnimationClipInfo clip;
+};
+
+struct AnimatorCondition {
+  int parameter = -1;  // index into parameters
+  AnimatorConditionMode mode = AnimatorConditionMode::If;
+  float threshold = 0.0f;
+};
+
+struct AnimatorTransition {
+  static constexpr int kAnyState = -1;
+  int from = kAnyState;  // state index, or kAnyState
+  int to = 0;
+  std::vector<AnimatorCondition> conditions;
+  bool hasExitTime = false;
+  float exitTime = 1.0f;             // normalised time of the source state
+  float duration = 0.0f;             // seconds of blending into `to`
+  bool canTransitionToSelf = false;  // "Any" transitions only
+};
+
+class AnimatorController {
+ public:
+  static constexpr const char* kAssetKind = "animators";
+
+  std::string name;
+  std::vector<AnimatorParameter> parameters;
+  std::vector<AnimatorState> states;
+  std::vector<AnimatorTransition> transitions;
+  int defaultState = 0;
+
+  // -1 when there is none.
+  int FindState(std::string_view stateName) const;
+  int FindParameter(std::string_view parameterName) const;
+
+  // Errors name the part at fault ("transitions[2].conditions[0]: no parameter \"slsh\"").
+  static std::shared_ptr<AnimatorController> FromJson(const Json& doc, std::string& error);
+};
+
+}  // namespace lk

@@ -1,0 +1,96 @@
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Schema.h"
+#include "engine/core/World.h"
+
+namespace lk {
+
+LK_REGISTER_COMPONENT(AudioSource)
+
+AudioSource::AudioSource(const AudioSource& o)
+    : Component(o),
+      clip(o.clip),
+      volume(o.volume),
+      pitch(o.pitch),
+      loop(o.loop),
+      playOnAwake(o.playOnAwake),
+      mute(o.mute) {}
+
+double AudioSource::Now() const { return world().time().unscaledTime; }
+
+void AudioSource::Play() {
+  Stop();
+  if (!clip) return;
+  playing_ = true;
+  startedAt_ = Now();
+  played_.push_back({clip->name, volume, 1.0f, false, mute, startedAt_});
+  AudioBackend& b = AudioBackend::Current();
+  if (b.hasDevice()) voice_ = b.Play(*clip, VoiceVolume(), pitch, loop);
+  lastVolume_ = VoiceVolume();
+}
+
+void AudioSource::Stop() {
+  if (voice_) AudioBackend::Current().Stop(voice_);
+  voice_ = 0;
+  playing_ = false;
+}
+
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
+  if (!oneShot) return;
+  played_.push_back({oneShot->name, volume, volumeScale, true, mute, Now()});
+  AudioBackend& b = AudioBackend::Current();
+  if (!b.hasDevice()) return;
+  std::erase_if(oneShotVoices_, [&b](VoiceId v) { return !b.IsPlaying(v); });
+  if (VoiceId v = b.Play(*oneShot, VoiceVolume() * volumeScale, pitch, false)) oneShotVoices_.push_back(v);
+}
+
+bool AudioSource::isPlaying() const {
+  if (!playing_ || !clip) return false;
+  const AudioBackend& b = AudioBackend::Current();
+  if (b.hasDevice() && voice_) return b.IsPlaying(voice_);
+  if (loop) return true;
+  float speed = std::abs(pitch);
+  if (speed <= 0.0f) return true;  // a paused voice never ends
+  return Now() - startedAt_ < static_cast<double>(clip->length / speed);
+}
+
+size_t AudioSource::CountPlayed(const std::string& clipName) const {
+  return static_cast<size_t>(
+      std::count_if(played_.begin(), played_.end(), [&](const PlayRecord& r) { return r.clip == clipName; }));
+}
+
+void AudioSource::Update() {
+  // Volume and mute changes reach the voice that is already playing.
+  if (voice_ && VoiceVolume() != lastVolume_) {
+    AudioBackend::Current().SetVolume(voice_, VoiceVolume());
+    lastVolume_ = VoiceVolume();
+  }
+}
+
+void AudioSource::OnEnable() {
+  if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() {
+  Stop();
+  AudioBackend& b = AudioBackend::Current();
+  for (VoiceId v : oneShotVoices_) b.Stop(v);
+  oneShotVoices_.clear();
+}
+
+void AudioSource::Describe(Schema& s) {
+  s.Field("clip", clip);
+  s.Field("volume", volume);
+  s.Field("pitch", pitch);
+  s.Field("loop", loop);
+  s.Field("playOnAwake", playOnAwake);
+  s.Field("mute", mute);
+  s.Operation("Play", [this] { Play(); });
+  s.Operation("Stop", [this] { Stop(); });
+}
+
+}  // namespace lk

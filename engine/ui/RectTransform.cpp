@@ -1,0 +1,164 @@
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Schema.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+
+namespace lk {
+
+LK_REGISTER_COMPONENT(RectTransform)
+
+RectTransform::RectTransform(const RectTransform& o)
+    : Component(o),
+      anchorMin_(o.anchorMin_),
+      anchorMax_(o.anchorMax_),
+      pivot_(o.pivot_),
+      sizeDelta_(o.sizeDelta_),
+      anchoredPosition_(o.anchoredPosition_),
+      anchoredDirty_(o.anchoredDirty_),
+      // The copy's transform starts where the original's is, so the original's view
+      // of it tells whether the copy was moved before its first layout.
+      seen_(o.seen_),
+      lastLocal_(o.lastLocal_) {}
+
+int RectTransform::ScreenW() { return Screen::width(); }
+int RectTransform::ScreenH() { return Screen::height(); }
+
+namespace {
+const Canvas* RootCanvasHere(const GameObject& go) {
+  const Canvas* c = go.GetComponent<Canvas>();
+  return c && c->isRootCanvas() ? c : nullptr;
+}
+}  // namespace
+
+Rect RectTransform::LocalRectOf(const Transform& t, int w, int h) {
+  const GameObject& go = t.gameObject();
+  if (const Canvas* c = RootCanvasHere(go)) {
+    Vec2 size = c->Size(w, h);
+    return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+  }
+  if (const RectTransform* rt = go.GetComponent<RectTransform>()) {
+    Vec2 size = rt->RectSize(w, h);
+    return {-rt->pivot_.x * size.x, -rt->pivot_.y * size.y, size.x, size.y};
+  }
+  if (const Transform* p = t.parent()) return LocalRectOf(*p, w, h);
+  return {0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 RectTransform::RectSize(int w, int h) const {
+  const Transform* p = transform().parent();
+  Vec2 parentSize = p ? LocalRectOf(*p, w, h).size() : Vec2(static_cast<float>(w), static_cast<float>(h));
+  return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
+}
+
+Vec2 RectTransform::AnchorPoint(int w, int h) const {
+  const Transform* p = transform().parent();
+  Rect parent = p ? LocalRectOf(*p, w, h) : Rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)};
+  return parent.min() + parent.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+}
+
+void RectTransform::Layout() {
+  if (RootCanvasHere(gameObject())) return;  // the canvas places itself
+  const Vec2 anchor = AnchorPoint(ScreenW(), ScreenH());
+  const Vec3 local = transform().localPosition();
+  const Vec2 now(local.x, local.y);
+  if (!anchoredDirty_ && (!seen_ || now != lastLocal_)) anchoredPosition_ = now - anchor;
+  const Vec2 want = anchor + anchoredPosition_;
+  if (want != now) transform().SetLocalPosition(Vec3(want, local.z));
+  lastLocal_ = want;
+  seen_ = true;
+  anchoredDirty_ = false;
+}
+
+Vec2 RectTransform::anchoredPosition() {
+  Layout();
+  return anchoredPosition_;
+}
+
+void RectTransform::SetAnchoredPosition(const Vec2& v) {
+  anchoredPosition_ = v;
+  anchoredDirty_ = true;
+  Layout();
+}
+
+// Anchor, pivot and size changes move the anchor point; anchoredPosition stays.
+void RectTransform::SetAnchorMin(const Vec2& v) {
+  Layout();
+  anchorMin_ = v;
+  Layout();
+}
+void RectTransform::SetAnchorMax(const Vec2& v) {
+  Layout();
+  anchorMax_ = v;
+  Layout();
+}
+void RectTransform::SetPivot(const Vec2& v) {
+  Layout();
+  pivot_ = v;
+  Layout();
+}
+void RectTransform::SetSizeDelta(const Vec2& v) {
+  Layout();
+  sizeDelta_ = v;
+  Layout();
+}
+
+Rect RectTransform::ScreenRect() { return ScreenRect(ScreenW(), ScreenH()); }
+
+Rect RectTransform::ScreenRect(int w, int h) {
+  // The chain from the top (a root canvas, or the topmost object) down to this one.
+  std::vector<Transform*> chain;
+  for (Transform* t = &transform(); t; t = t->parent()) {
+    chain.push_back(t);
+    if (RootCanvasHere(t->gameObject())) break;
+  }
+  std::reverse(chain.begin(), chain.end());
+  for (Transform* t : chain)
+    if (auto* rt = t->gameObject().GetComponent<RectTransform>(); rt && !RootCanvasHere(t->gameObject()))
+      rt->Layout();
+
+  // Local-to-screen of each level as an offset and a per-axis scale.
+  Vec2 origin(0.0f), scale(1.0f);
+  for (size_t i = 0; i < chain.size(); ++i) {
+    Transform* t = chain[i];
+    const GameObject& go = t->gameObject();
+    if (const Canvas* c = RootCanvasHere(go)) {
+      origin = Vec2(static_cast<float>(w), static_cast<float>(h)) * 0.5f;
+      scale = Vec2(c->ScaleFactor(w, h));
+      continue;
+    }
+    Vec2 local;
+    if (const auto* rt = go.GetComponent<RectTransform>())
+      local = rt->AnchorPoint(w, h) + rt->anchoredPosition_;
+    else
+      local = Vec2(t->localPosition());
+    origin += scale * local;
+    scale *= Vec2(t->localScale());
+  }
+  Rect own = LocalRectOf(transform(), w, h);
+  Vec2 a = origin + scale * own.min(), b = origin + scale * own.max();
+  return Rect::FromMinMax(glm::min(a, b), glm::max(a, b));
+}
+
+bool RectTransform::Contains(const Vec2& screenPoint) { return ScreenRect().Contains(screenPoint); }
+
+void RectTransform::Describe(Schema& s) {
+  s.Property(
+      "anchorMin", [this] { return anchorMin_; }, [this](Vec2 v) { SetAnchorMin(v); });
+  s.Property(
+      "anchorMax", [this] { return anchorMax_; }, [this](Vec2 v) { SetAnchorMax(v); });
+  s.Property(
+      "pivot", [this] { return pivot_; }, [this](Vec2 v) { SetPivot(v); });
+  s.Property(
+      "sizeDelta", [this] { return sizeDelta_; }, [this](Vec2 v) { SetSizeDelta(v); });
+  s.Property(
+      "anchoredPosition", [this] { return anchoredPosition(); }, [this](Vec2 v) { SetAnchoredPosition(v); });
+}
+
+void RectTransform::Awake() { Layout(); }
+
+}  // namespace lk

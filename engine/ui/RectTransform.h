@@ -1,0 +1,77 @@
+#pragma once
+// The layout of an interface object inside its parent's rect, in reference units:
+//   size          = parent size x (anchorMax - anchorMin) + sizeDelta
+//   anchor point  = the point of the anchor box at the pivot's fraction
+//   local position (x, y) of the transform = anchor point + anchoredPosition,
+//                   measured from the parent's pivot
+//   own rect      = size, placed so the pivot sits at the transform's position.
+// The parent's rect is the parent's RectTransform, the canvas (the whole screen), or,
+// for an object in between without one, the rect above it passed through.
+//
+// The transform and anchoredPosition describe the same position, and the last one
+// written wins: setting anchoredPosition (scene data, code) moves the transform;
+// moving the transform (code that places widgets in pixels) changes anchoredPosition
+// on the next layout pass. The interface system lays every rect out at the start of
+// each frame and before drawing, so anchors follow a resized screen. The transform's
+// z and rotation are left alone; rotation does not turn the hit rect.
+#include "engine/core/Component.h"
+#include "engine/math/Types.h"
+#include "engine/ui/Rect.h"
+
+namespace lk {
+
+class RectTransform : public Component {
+  LK_COMPONENT(RectTransform)
+ public:
+  RectTransform() = default;
+  RectTransform(const RectTransform& o);
+
+  Vec2 anchorMin() const { return anchorMin_; }
+  Vec2 anchorMax() const { return anchorMax_; }
+  Vec2 pivot() const { return pivot_; }
+  Vec2 sizeDelta() const { return sizeDelta_; }
+  // Lays out first, so a transform moved since the last pass is accounted for.
+  Vec2 anchoredPosition();
+  void SetAnchorMin(const Vec2& v);
+  void SetAnchorMax(const Vec2& v);
+  void SetPivot(const Vec2& v);
+  void SetSizeDelta(const Vec2& v);
+  void SetAnchoredPosition(const Vec2& v);
+
+  // Size of the rect in reference units.
+  Vec2 RectSize() const { return RectSize(ScreenW(), ScreenH()); }
+  Vec2 RectSize(int screenWidth, int screenHeight) const;
+  // The rect in screen pixels for a screen of that size (the transform's scale
+  // included along the parent chain).
+  Rect ScreenRect(int screenWidth, int screenHeight);
+  Rect ScreenRect();
+  bool Contains(const Vec2& screenPoint);
+
+  // Reconciles anchoredPosition and the transform (see above) for the current screen.
+  void Layout();
+
+  // The rect of any interface object in its own local space, reference units: a root
+  // canvas's (the screen), a RectTransform's, or the one passed through an object
+  // without either; the whole screen above every canvas.
+  static Rect LocalRectOf(const Transform& t, int screenWidth, int screenHeight);
+
+  void Describe(Schema& s) override;
+  void Awake() override;
+
+ private:
+  static int ScreenW();
+  static int ScreenH();
+  // The anchor point in the parent's local space, in reference units.
+  Vec2 AnchorPoint(int screenWidth, int screenHeight) const;
+
+  Vec2 anchorMin_{0.5f, 0.5f};
+  Vec2 anchorMax_{0.5f, 0.5f};
+  Vec2 pivot_{0.5f, 0.5f};
+  Vec2 sizeDelta_{100.0f, 100.0f};
+  Vec2 anchoredPosition_{0.0f, 0.0f};
+  bool anchoredDirty_ = false;  // anchoredPosition was written since the last pass
+  bool seen_ = false;           // lastLocal_ holds the transform as the last pass left it
+  Vec2 lastLocal_{0.0f};
+};
+
+}  // namespace lk

@@ -1,0 +1,140 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FloatingJoystick.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+
+namespace lk {
+
+LK_REGISTER_SYSTEM(UISystem)
+
+namespace {
+
+template <class T>
+void AddTo(std::vector<T*>& v, T* p) {
+  if (std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
+}
+template <class T>
+void RemoveFrom(std::vector<T*>& v, T* p) {
+  auto it = std::find(v.begin(), v.end(), p);
+  if (it != v.end()) v.erase(it);
+}
+
+void Collect(GameObject& go, std::vector<GameObject*>& out, bool includeInactive) {
+  if (!includeInactive && !go.activeInHierarchy()) return;
+  out.push_back(&go);
+  for (Transform* child : go.transform().children()) Collect(child->gameObject(), out, includeInactive);
+}
+
+bool IsRaycastTarget(const GameObject& go) {
+  if (!go.GetComponent<RectTransform>()) return false;
+  for (Graphic* g : go.GetComponents<Graphic>())
+    if (g->raycastTarget && g->isActiveAndEnabled()) return true;
+  if (Button* b = go.GetComponent<Button>(); b && b->isActiveAndEnabled()) return true;
+  if (InputField* f = go.GetComponent<InputField>(); f && f->isActiveAndEnabled()) return true;
+  return false;
+}
+
+}  // namespace
+
+void UISystem::Add(Canvas* c) { AddTo(canvases_, c); }
+void UISystem::Remove(Canvas* c) { RemoveFrom(canvases_, c); }
+void UISystem::Add(FloatingJoystick* j) { AddTo(joysticks_, j); }
+void UISystem::Remove(FloatingJoystick* j) { RemoveFrom(joysticks_, j); }
+
+std::vector<Canvas*> UISystem::canvases() const {
+  std::vector<Canvas*> out;
+  for (Canvas* c : canvases_)
+    if (c->isRootCanvas()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+void UISystem::CollectObjects(Canvas& canvas, std::vector<GameObject*>& out) {
+  Collect(canvas.gameObject(), out, false);
+}
+
+void UISystem::LayoutAll() {
+  std::vector<GameObject*> objects;
+  for (Canvas* c : canvases()) {
+    c->Layout();
+    objects.clear();
+    // Inactive ones too: a panel shown later this frame is already in place.
+    Collect(c->gameObject(), objects, true);
+    for (GameObject* go : objects)
+      if (auto* rt = go->GetComponent<RectTransform>()) rt->Layout();
+  }
+}
+
+GameObject* UISystem::RaycastTop(const Vec2& screen) const {
+  GameObject* top = nullptr;
+  std::vector<GameObject*> objects;
+  for (Canvas* c : canvases()) {
+    objects.clear();
+    CollectObjects(*c, objects);
+    for (GameObject* go : objects)
+      if (IsRaycastTarget(*go) && go->GetComponent<RectTransform>()->Contains(screen)) top = go;
+  }
+  return top;
+}
+
+namespace {
+// The nearest button or input field on the object or above it, up to its canvas.
+Component* Receiver(GameObject* go) {
+  for (Transform* t = &go->transform(); t; t = t->parent()) {
+    GameObject& g = t->gameObject();
+    if (Button* b = g.GetComponent<Button>(); b && b->isActiveAndEnabled()) return b;
+    if (InputField* f = g.GetComponent<InputField>(); f && f->isActiveAndEnabled()) return f;
+    if (Canvas* c = g.GetComponent<Canvas>(); c && c->isRootCanvas()) break;
+  }
+  return nullptr;
+}
+}  // namespace
+
+Button* UISystem::ButtonAt(const Vec2& screen) const {
+  GameObject* top = RaycastTop(screen);
+  if (!top) return nullptr;
+  auto* b = dynamic_cast<Button*>(Receiver(top));
+  return b && b->interactable ? b : nullptr;
+}
+
+bool UISystem::HandleTap(const Vec2& screen) {
+  GameObject* top = RaycastTop(screen);
+  Component* receiver = top ? Receiver(top) : nullptr;
+  auto* field = dynamic_cast<InputField*>(receiver);
+  if (field != focused_.get()) SetFocus(nullptr);
+  if (auto* b = dynamic_cast<Button*>(receiver)) b->Press();
+  if (field) field->Focus();
+  return top != nullptr;
+}
+
+InputField* UISystem::focusedInputField() const { return focused_.get(); }
+
+void UISystem::SetFocus(InputField* field) {
+  InputField* previous = focused_.get();
+  focused_ = field;
+  if (previous && previous != field) previous->Unfocus();
+}
+
+void UISystem::BeginFrame(World& world) {
+  LayoutAll();
+  tapsConsumed_.clear();
+  Input* input = Input::Of(world);
+  if (!input) return;
+  for (const Vec2& tap : input->tapsThisFrame()) tapsConsumed_.push_back(HandleTap(tap));
+  // A pressed button may switch joysticks off: walk a copy and skip the ones gone.
+  const std::vector<FloatingJoystick*> sticks = joysticks_;
+  for (FloatingJoystick* j : sticks)
+    if (std::find(joysticks_.begin(), joysticks_.end(), j) != joysticks_.end()) j->Tick(*input, *this);
+}
+
+void UISystem::AfterLateUpdate(World&) { LayoutAll(); }
+
+}  // namespace lk
