@@ -109,7 +109,7 @@ class Builder {
     if (j.contains("overrides"))
       return FailObject(parentCtx.Child(NameIn(j)), "\"overrides\" needs a \"template\""), nullptr;
     if (j.contains("name") && !j["name"].is_string())
-      return FailObject(parentCtx.Child("?"), "field \"name\": expected a string"), nullptr;
+      return FailObjectField(parentCtx.Child("?"), "name", "expected a string"), nullptr;
     GameObject& go = world_.CreateObject(NameIn(j), parent);
     if (!parent) created.push_back(&go);
     Context ctx = parentCtx.Child(go.name());
@@ -150,6 +150,9 @@ class Builder {
   bool FailObject(const Context& ctx, const std::string& message) {
     return Fail(ctx, "object " + Quote(ctx.path) + ": " + message);
   }
+  bool FailObjectField(const Context& ctx, const std::string& field, const std::string& message) {
+    return Fail(ctx, "object " + Quote(ctx.path) + ", field " + Quote(field) + ": " + message);
+  }
   bool FailField(const Context& ctx, const std::string& type, const std::string& field,
                  const std::string& message) {
     return Fail(ctx, "object " + Quote(ctx.path) + ", component " + type + ", field " + Quote(field) + ": " +
@@ -160,11 +163,11 @@ class Builder {
   // components and children added to it.
   bool ApplyPatch(GameObject& go, const Json& j, const Context& ctx, bool allowName = true) {
     if (auto it = j.find("name"); it != j.end() && allowName) {
-      if (!it->is_string()) return FailObject(ctx, "field \"name\": expected a string");
+      if (!it->is_string()) return FailObjectField(ctx, "name", "expected a string");
       go.SetName(it->get<std::string>());
     }
     if (auto it = j.find("tag"); it != j.end()) {
-      if (!it->is_string()) return FailObject(ctx, "field \"tag\": expected a string");
+      if (!it->is_string()) return FailObjectField(ctx, "tag", "expected a string");
       go.SetTag(it->get<std::string>());
     }
     if (auto it = j.find("layer"); it != j.end()) {
@@ -172,29 +175,28 @@ class Builder {
       if (it->is_string()) {
         layer = Layers::NameToLayer(it->get<std::string>());
         if (layer < 0)
-          return FailObject(ctx, "field \"layer\": no layer is named " + Quote(it->get<std::string>()));
+          return FailObjectField(ctx, "layer", "no layer is named " + Quote(it->get<std::string>()));
       } else if (it->is_number_integer()) {
         layer = it->get<int>();
-        if (layer < 0 || layer >= Layers::kCount)
-          return FailObject(ctx, "field \"layer\": out of range 0..31");
+        if (layer < 0 || layer >= Layers::kCount) return FailObjectField(ctx, "layer", "out of range 0..31");
       } else {
-        return FailObject(ctx, "field \"layer\": expected a layer name");
+        return FailObjectField(ctx, "layer", "expected a layer name");
       }
       go.SetLayer(layer);
     }
     if (auto it = j.find("active"); it != j.end()) {
-      if (!it->is_boolean()) return FailObject(ctx, "field \"active\": expected a boolean");
+      if (!it->is_boolean()) return FailObjectField(ctx, "active", "expected a boolean");
       go.SetActive(it->get<bool>());
     }
     if (auto it = j.find("transform"); it != j.end() && !ApplyTransform(go.transform(), *it, ctx))
       return false;
     if (auto it = j.find("components"); it != j.end()) {
-      if (!it->is_array()) return FailObject(ctx, "field \"components\": expected a list");
+      if (!it->is_array()) return FailObjectField(ctx, "components", "expected a list");
       for (const Json& c : *it)
         if (!AddComponent(go, c, ctx)) return false;
     }
     if (auto it = j.find("children"); it != j.end()) {
-      if (!it->is_array()) return FailObject(ctx, "field \"children\": expected a list");
+      if (!it->is_array()) return FailObjectField(ctx, "children", "expected a list");
       for (const Json& c : *it)
         if (!BuildObject(c, &go.transform(), ctx)) return false;
     }
@@ -202,7 +204,7 @@ class Builder {
   }
 
   bool ApplyTransform(Transform& t, const Json& j, const Context& ctx) {
-    if (!j.is_object()) return FailObject(ctx, "field \"transform\": expected an object");
+    if (!j.is_object()) return FailObjectField(ctx, "transform", "expected an object");
     for (auto& [key, value] : j.items()) {
       std::string err;
       if (key == "position") {
@@ -224,7 +226,7 @@ class Builder {
     return true;
   }
   bool FailTransform(const Context& ctx, const std::string& key, const std::string& message) {
-    return FailObject(ctx, "transform, field " + Quote(key) + ": " + message);
+    return Fail(ctx, "object " + Quote(ctx.path) + ", transform, field " + Quote(key) + ": " + message);
   }
 
   bool AddComponent(GameObject& go, const Json& j, const Context& ctx) {
@@ -263,7 +265,7 @@ class Builder {
   GameObject* BuildInstance(const Json& j, Transform* parent, const Context& parentCtx) {
     Context here = parentCtx.Child(NameIn(j));
     const Json& ref = j["template"];
-    if (!ref.is_string()) return FailObject(here, "field \"template\": expected a template name"), nullptr;
+    if (!ref.is_string()) return FailObjectField(here, "template", "expected a template name"), nullptr;
     const std::string name = ref.get<std::string>();
     std::string err;
     auto tmpl =
@@ -280,7 +282,7 @@ class Builder {
     // The instance's own keys are written in the including file and resolve there.
     Context ctx = parentCtx.Child(root->name());
     if (j.contains("name")) {
-      if (!j["name"].is_string()) return FailObject(ctx, "field \"name\": expected a string"), nullptr;
+      if (!j["name"].is_string()) return FailObjectField(ctx, "name", "expected a string"), nullptr;
       root->SetName(j["name"].get<std::string>());
       ctx = parentCtx.Child(root->name());
     }
@@ -309,7 +311,7 @@ class Builder {
   // "overrides": [{"path": "Body/Mesh", "active": false},
   //               {"path": "Body", "component": "MeshRenderer", "material": "red"}]
   bool ApplyOverrides(GameObject& root, const Json& list, const Context& ctx, const std::string& tmplName) {
-    if (!list.is_array()) return FailObject(ctx, "field \"overrides\": expected a list");
+    if (!list.is_array()) return FailObjectField(ctx, "overrides", "expected a list");
     for (size_t i = 0; i < list.size(); ++i) {
       const Json& o = list[i];
       std::string at = "override " + std::to_string(i + 1);

@@ -224,7 +224,10 @@ TEST_F(SceneLoaderTest, BadFilesFailWithFileObjectAndFieldAndLeaveNothingBehind)
        {"bad_template_field.json: object \"Arena/Guard/Body\", component SceneProbe, field \"colour\": "
         "unknown field"}},
       {"bad_override_path", {"bad_override_path.json: object \"Guard\"", "no child \"Legs\""}},
-      {"bad_layer", {"bad_layer.json: object \"Arena\"", "\"Lava\""}},
+      {"bad_layer", {"bad_layer.json: object \"Arena\", field \"layer\": no layer is named \"Lava\""}},
+      {"bad_transform",
+       {"bad_transform.json: object \"Arena/Wall\", transform, field \"position\": expected a list of 3 "
+        "numbers"}},
       {"bad_loop", {"contains itself"}},
       {"truncated", {"scenes/truncated.json:3:", "truncated"}},
       {"no_such_scene", {"no scene \"no_such_scene\"", "scenes/no_such_scene.json"}},
