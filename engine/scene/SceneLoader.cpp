@@ -382,9 +382,12 @@ void TakeDown(World& world, const std::vector<GameObject*>& objects, bool immedi
 std::filesystem::path SceneLoader::SceneFile(const std::string& nameOrPath) {
   std::error_code ec;
   std::filesystem::path asPath(nameOrPath);
+  // A bare name is a scene under the assets root, even if a file of that name sits in the working directory.
+  if (asPath.extension() != ".json") {
+    std::filesystem::path inAssets = AssetDatabase::Instance().root() / "scenes" / (nameOrPath + ".json");
+    if (std::filesystem::is_regular_file(inAssets, ec)) return inAssets;
+  }
   if (std::filesystem::is_regular_file(asPath, ec)) return asPath;
-  std::filesystem::path inAssets = AssetDatabase::Instance().root() / "scenes" / (nameOrPath + ".json");
-  if (asPath.extension() != ".json" && std::filesystem::is_regular_file(inAssets, ec)) return inAssets;
   return {};
 }
 
