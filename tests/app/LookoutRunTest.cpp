@@ -104,6 +104,8 @@ expect CharacterController@Player.radius == 0.25
 set @Wall 2.active true
 expect count Wall == 2
 expect @Player.position == [3, 0, -2]
+press Survivor                   # its button hides the door
+print @Door.active
 quit
 print count Wall
 )");
@@ -114,7 +116,8 @@ print count Wall
                           "count Wall = 1", "BoxCollider@Wall 1.size = (1.0000, 1.0000, 1.0000)",
                           "CharacterController@Player.radius = 0.4", "BoxCollider.isTrigger = false",
                           "prefs CASH_AMOUNT = (absent)", "prefs CASH_AMOUNT = 25", "prefs RATE = 0.05",
-                          "prefs NAME = Ann Lee", "@Player.position = (3.0000, 0.0000, -2.0000)"));
+                          "prefs NAME = Ann Lee", "@Player.position = (3.0000, 0.0000, -2.0000)",
+                          "@Door.active = false"));
 }
 
 TEST_F(LookoutRunTest, ScriptStopsWithExitOneNamingTheLine) {
@@ -130,7 +133,9 @@ TEST_F(LookoutRunTest, ScriptStopsWithExitOneNamingTheLine) {
       {"print count Wall\nprint BoxCollider@Wall 1.sise\n", "script.txt:2: BoxCollider has no field \"sise\"",
        true},
       {"print count Wall\nset @Nobody.position 1 2 3\n", "script.txt:2: no object named \"Nobody\"", true},
-      {"print count Wall\npress Survivor\n", "script.txt:2: press: no object named \"Survivor\"", true},
+      {"print count Wall\npress Survivors\n", "script.txt:2: press: no object named \"Survivors\"", true},
+      {"print count Wall\nset @Survivor.active false\npress Survivor\n",
+       "script.txt:3: press Survivor: no active", true},
       // A malformed line is found before anything runs.
       {"print count Wall\n\n  jump 3\n", "script.txt:3: unknown command \"jump\"", false},
       {"print count Wall\nwait soon\n", "script.txt:2: expected: wait SECONDS", false},
