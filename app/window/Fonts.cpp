@@ -110,7 +110,7 @@ int Fonts::LineHeight(int pixelSize) {
   return face ? TTF_FontLineSkip(face) : 0;
 }
 
-TextBitmap Fonts::Render(const std::string& text, int pixelSize, FontStyle style, int wrapWidth) {
+TextBitmap Fonts::Render(const std::string& text, int pixelSize, FontStyle style, int wrapWidth, LineAlign align) {
   TextBitmap out;
   TTF_Font* face = Face(pixelSize);
   if (!face || text.empty()) return out;
@@ -118,6 +118,9 @@ TextBitmap Fonts::Render(const std::string& text, int pixelSize, FontStyle style
   if (style == FontStyle::Bold || style == FontStyle::BoldItalic) flags |= TTF_STYLE_BOLD;
   if (style == FontStyle::Italic || style == FontStyle::BoldItalic) flags |= TTF_STYLE_ITALIC;
   TTF_SetFontStyle(face, flags);
+  TTF_SetFontWrappedAlign(face, align == LineAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                : align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                            : TTF_WRAPPED_ALIGN_LEFT);
   const SDL_Color white{255, 255, 255, 255};
   // The wrapped renderer also honours '\n'; wrap width 0 means "only at newlines".
   SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));

@@ -22,6 +22,8 @@ struct TextBitmap {
 };
 
 enum class FontStyle { Normal, Bold, Italic, BoldItalic };
+// How the lines of a several-line string line up with each other.
+enum class LineAlign { Left, Center, Right };
 
 class Fonts {
  public:
@@ -40,7 +42,7 @@ class Fonts {
   // wrapWidth > 0, at word boundaries past that many pixels. An empty bitmap for
   // empty text or a font failure.
   TextBitmap Render(const std::string& text, int pixelSize, FontStyle style = FontStyle::Normal,
-                    int wrapWidth = 0);
+                    int wrapWidth = 0, LineAlign align = LineAlign::Left);
   // Height of one line, in pixels, at that size.
   int LineHeight(int pixelSize);
 

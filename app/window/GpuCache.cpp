@@ -1,9 +1,12 @@
 #include "app/window/GpuCache.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
+#include "engine/ui/Sprite.h"
 
 namespace lk {
 
@@ -84,6 +87,7 @@ void GpuCache::Clear() {
   }
   meshes_.clear();
   textures_.clear();
+  badSprites_.clear();
   white_ = 0;
 }
 
@@ -162,6 +166,23 @@ const GpuTexture* GpuCache::Texture(const std::string& key, int width, int heigh
   t.height = height;
   t.lastUsed = frame_;
   return &t;
+}
+
+const GpuTexture* GpuCache::SpriteTexture(const Sprite& sprite) {
+  // The address tells apart two sprites of one name (a reloaded file, one made in code).
+  const std::string key = "sprite:" + sprite.name + "@" + std::to_string(reinterpret_cast<uintptr_t>(&sprite));
+  if (const GpuTexture* t = FindTexture(key)) return t;
+  if (badSprites_.count(key)) return nullptr;
+  std::string error;
+  const std::vector<uint8_t>& pixels = sprite.Pixels(&error);
+  const size_t expected = static_cast<size_t>(std::max(sprite.width, 0)) * static_cast<size_t>(std::max(sprite.height, 0)) * 4;
+  if (pixels.empty() || pixels.size() != expected) {
+    Log::Errorf("Window: sprite \"{}\" cannot be drawn: {}", sprite.name,
+                error.empty() ? "its pixels do not match its size" : error);
+    badSprites_[key] = true;
+    return nullptr;
+  }
+  return Texture(key, sprite.width, sprite.height, pixels.data(), true);
 }
 
 GLuint GpuCache::whiteTexture() {

@@ -16,6 +16,7 @@
 namespace lk {
 
 class Mesh;
+class Sprite;
 
 struct GpuMesh {
   GLuint vao = 0;
@@ -67,6 +68,9 @@ class GpuCache {
   // missing; nullptr when missing and no pixels are given.
   const GpuTexture* Texture(const std::string& key, int width, int height, const uint8_t* rgba, bool linear = true);
   const GpuTexture* FindTexture(const std::string& key);
+  // A sprite's pixels on the GPU, decoded on first use; nullptr (reported once) when
+  // the image cannot be decoded.
+  const GpuTexture* SpriteTexture(const Sprite& sprite);
   // A 1x1 white texture: untextured draws sample it, so one shader path serves all.
   GLuint whiteTexture();
 
@@ -83,6 +87,7 @@ class GpuCache {
   uint64_t frame_ = 1;
   std::unordered_map<const lk::Mesh*, GpuMesh> meshes_;
   std::unordered_map<std::string, GpuTexture> textures_;
+  std::unordered_map<std::string, bool> badSprites_;
   GLuint white_ = 0;
 };
 

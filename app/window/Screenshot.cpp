@@ -14,8 +14,8 @@
 
 namespace lk {
 
-Image ReadFramebuffer(glm::ivec2 size) {
-  Image image;
+RgbImage ReadFramebuffer(glm::ivec2 size) {
+  RgbImage image;
   if (size.x <= 0 || size.y <= 0 || !gl::Loaded()) return image;
   image.width = size.x;
   image.height = size.y;
@@ -36,7 +36,7 @@ Image ReadFramebuffer(glm::ivec2 size) {
   return image;
 }
 
-bool WritePng(const Image& image, const std::string& path, std::string& error) {
+bool WritePng(const RgbImage& image, const std::string& path, std::string& error) {
   if (image.width <= 0 || image.height <= 0) {
     error = "screenshot \"" + path + "\": nothing was drawn (no frame to read)";
     return false;

@@ -9,7 +9,7 @@
 namespace lk {
 
 // An RGB image with rows top to bottom, as image files and viewers expect.
-struct Image {
+struct RgbImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgb;  // width * height * 3
@@ -23,9 +23,9 @@ struct Image {
 
 // The current read framebuffer (the back buffer before the swap) of `size` pixels.
 // GL's rows run bottom to top; they come back flipped.
-Image ReadFramebuffer(glm::ivec2 size);
+RgbImage ReadFramebuffer(glm::ivec2 size);
 
 // Writes `image` as a PNG; false with the reason when the file cannot be written.
-bool WritePng(const Image& image, const std::string& path, std::string& error);
+bool WritePng(const RgbImage& image, const std::string& path, std::string& error);
 
 }  // namespace lk

@@ -35,11 +35,15 @@ void SpriteBatch::Begin(const Mat4& projection) {
 }
 
 void SpriteBatch::Quad(const Vec3 corners[4], const Vec4& uv, const Color& color, GLuint texture) {
+  const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
+  Quad(corners, uvs, color, texture);
+}
+
+void SpriteBatch::Quad(const Vec3 corners[4], const Vec2 uvs[4], const Color& color, GLuint texture) {
   if (texture != texture_) {
     Flush();
     texture_ = texture;
   }
-  const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
   for (int i = 0; i < 4; ++i)
     vertices_.push_back({{corners[i].x, corners[i].y, corners[i].z},
                          {0.0f, 0.0f, 0.0f},

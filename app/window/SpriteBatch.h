@@ -24,6 +24,8 @@ class SpriteBatch {
   // Corners in order bottom-left, bottom-right, top-right, top-left; uv (u0, v0) at
   // the bottom-left and (u1, v1) at the top-right.
   void Quad(const Vec3 corners[4], const Vec4& uv, const Color& color, GLuint texture);
+  // The same with a texture coordinate per corner.
+  void Quad(const Vec3 corners[4], const Vec2 uvs[4], const Color& color, GLuint texture);
   // An axis-aligned rectangle on the z = 0 plane.
   void Rect(const Vec2& min, const Vec2& max, const Color& color, GLuint texture, const Vec4& uv = {0, 0, 1, 1});
   void End();

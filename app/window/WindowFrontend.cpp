@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/window/DrawHook.h"
 #include "app/window/Fonts.h"
@@ -12,12 +13,17 @@
 #include "app/window/SceneRenderer.h"
 #include "app/window/Screenshot.h"
 #include "app/window/SdlInput.h"
+#include "app/window/UiRenderer.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/AssetDatabase.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UISystem.h"
 
 namespace lk {
 
@@ -26,10 +32,14 @@ struct WindowFrontend::State {
   GlWindow window;
   GpuCache cache;
   SceneRenderer scene;
+  UiRenderer ui;
   Fonts fonts;
   SdlInput input;
   std::shared_ptr<MixerAudio> audio;
   std::shared_ptr<DrawHook::Draw> draw;
+  // Material textures by sprite name; a name that is not a sprite is asked for once.
+  std::unordered_map<std::string, std::shared_ptr<Sprite>> materialSprites;
+  bool textInput = false;
   Uint64 lastCounter = 0;
   long long framesShown = 0;
   bool quit = false;
@@ -47,6 +57,47 @@ struct WindowFrontend::State {
   void Draw(World& world) {
     cache.BeginFrame();
     scene.Render(world, window.drawableSize());
+    ui.Render(world, window.drawableSize());
+  }
+
+  GLuint MaterialTexture(const std::string& name) {
+    auto it = materialSprites.find(name);
+    if (it == materialSprites.end()) it = materialSprites.emplace(name, AssetDatabase::Instance().Get<Sprite>(name)).first;
+    const GpuTexture* t = it->second ? cache.SpriteTexture(*it->second) : nullptr;
+    return t ? t->id : 0;
+  }
+
+  // Typed text goes to the focused input field; SDL only sends it while asked to,
+  // which on phones is what brings the on-screen keyboard up.
+  void SyncTextInput(World& world) {
+    UISystem* uiSystem = UISystem::Of(world);
+    const bool want = uiSystem && uiSystem->focusedInputField();
+    if (want == textInput) return;
+    textInput = want;
+    if (want)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
+
+  // True when the event was typing for the focused field.
+  bool HandleTyping(World& world, const SDL_Event& e) {
+    UISystem* uiSystem = UISystem::Of(world);
+    InputField* field = uiSystem ? uiSystem->focusedInputField() : nullptr;
+    if (!field) return false;
+    if (e.type == SDL_TEXTINPUT) {
+      field->InsertText(e.text.text);
+      return true;
+    }
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) {
+      field->DeleteBackward();
+      return true;
+    }
+    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) {
+      field->Unfocus();
+      return true;
+    }
+    return false;
   }
 };
 
@@ -70,7 +121,8 @@ bool WindowFrontend::Open(World& world, const WindowOptions& options, std::strin
   windowOptions.height = options.height;
   windowOptions.hidden = options.hidden;
   windowOptions.vsync = options.vsync;
-  if (!s_->window.Open(windowOptions, error) || !s_->scene.Init(&s_->cache, error)) {
+  if (!s_->window.Open(windowOptions, error) || !s_->scene.Init(&s_->cache, error) ||
+      !s_->ui.Init(&s_->cache, &s_->fonts, error)) {
     Close();
     return false;
   }
@@ -86,7 +138,9 @@ bool WindowFrontend::Open(World& world, const WindowOptions& options, std::strin
   Platform().useSystemOpener = true;
 
   s_->SyncSize();
+  SDL_StopTextInput();  // SDL starts with it on; only a focused field wants it
   State* state = s_.get();
+  s_->scene.SetTextureLookup([state](const std::string& name) { return state->MaterialTexture(name); });
   s_->draw = std::make_shared<DrawHook::Draw>([state](World& w) { state->Draw(w); });
   if (DrawHook* hook = DrawHook::Of(world)) hook->Attach(s_->draw);
   s_->lastCounter = SDL_GetPerformanceCounter();
@@ -102,6 +156,7 @@ void WindowFrontend::Close() {
   }
   if (s_->window.isOpen()) {
     s_->scene.Release();
+    s_->ui.Release();
     s_->cache.Clear();
   }
   s_->fonts.Close();
@@ -128,10 +183,12 @@ bool WindowFrontend::PumpEvents(World& world) {
         if (input) s_->input.ReleaseAll(*input);
         break;
       default:
+        if (s_->HandleTyping(world, e)) break;
         if (input) s_->input.Handle(e, *input, now);
         break;
     }
   }
+  s_->SyncTextInput(world);
   return !s_->quit;
 }
 

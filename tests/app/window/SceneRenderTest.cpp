@@ -4,20 +4,88 @@
 #include "engine/render/Light.h"
 #include "tests/app/window/WindowFixture.h"
 
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
 namespace lk::test {
 namespace {
+
+RgbImage LoadPng(const std::string& path) {
+  RgbImage out;
+  int channels = 0;
+  unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &channels, 3);
+  if (!data) return RgbImage{};
+  out.rgb.assign(data, data + static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 3);
+  stbi_image_free(data);
+  return out;
+}
 
 using SceneRender = WindowTest;
 
 TEST_F(SceneRender, CubeInFrontOfTheCameraFillsTheCentreOverTheBackground) {
   AddCamera();
   AddMesh("Cube", MeshBuilder::Cube(), Color(1.0f, 0.0f, 0.0f), ShaderKind::Unlit, Vec3(0.0f));
-  Image frame = Frame();
+  RgbImage frame = Frame();
   ASSERT_EQ(frame.width, kWidth);
   ASSERT_EQ(frame.height, kHeight);
   EXPECT_TRUE(NearColor(frame.At(kWidth / 2, kHeight / 2), {255, 0, 0}));
   EXPECT_TRUE(NearColor(frame.At(2, 2), {0, 0, 0}));
   EXPECT_TRUE(NearColor(frame.At(kWidth - 3, kHeight - 3), {0, 0, 0}));
+}
+
+TEST_F(SceneRender, InterfaceImagesAndTextDrawOverTheSceneInTheirRects) {
+  AddCamera();
+  AddMesh("Cube", MeshBuilder::Cube(), Color(1.0f, 0.0f, 0.0f), ShaderKind::Unlit, Vec3(0.0f));
+  GameObject& canvas = AddCanvas();
+  AddWidget(canvas, "Badge", {10, 20}, {40, 30}).AddComponent<Image>().color = Color(0, 0, 1);
+  // Over the cube's centre: the interface covers the scene.
+  AddWidget(canvas, "Cover", {kWidth / 2 - 5, kHeight / 2 - 5}, {10, 10}).AddComponent<Image>().color =
+      Color(1, 1, 0);
+  // A later sibling draws on top of an earlier one.
+  AddWidget(canvas, "Under", {100, 20}, {40, 30}).AddComponent<Image>().color = Color(0, 1, 0);
+  AddWidget(canvas, "Over", {120, 20}, {40, 30}).AddComponent<Image>().color = Color(1, 0, 1);
+  Text& label = AddWidget(canvas, "Label", {10, 250}, {160, 50}).AddComponent<Text>();
+  label.text = "Lookout 你好";
+  label.fontSize = 22;
+  label.color = Color::White();
+  label.alignment = TextAnchor::MiddleCenter;
+
+  // Read back from the PNG the run would write, so the file's row order is checked too.
+  window.Frame(world);
+  std::string error;
+  const std::string path = ::testing::TempDir() + "lookout_interface.png";
+  ASSERT_TRUE(window.SaveScreenshot(world, path, error)) << error;
+  RgbImage png = LoadPng(path);
+  std::remove(path.c_str());
+  ASSERT_EQ(png.width, kWidth);
+
+  EXPECT_TRUE(NearColor(png.At(12, 22), {0, 0, 255}));
+  EXPECT_TRUE(NearColor(png.At(48, 48), {0, 0, 255}));
+  EXPECT_TRUE(NearColor(png.At(52, 22), {0, 0, 0})) << "right of the badge";
+  EXPECT_TRUE(NearColor(png.At(12, 52), {0, 0, 0})) << "below the badge";
+  EXPECT_TRUE(NearColor(png.At(kWidth / 2, kHeight / 2), {255, 255, 0}));
+  EXPECT_TRUE(NearColor(png.At(kWidth / 2 + 8, kHeight / 2), {255, 0, 0})) << "the cube beside the cover";
+  EXPECT_TRUE(NearColor(png.At(110, 30), {0, 255, 0}));
+  EXPECT_TRUE(NearColor(png.At(130, 30), {255, 0, 255}));
+
+  // The label: bright pixels inside its rect, on both halves (the Latin word and the
+  // Chinese one), and none just outside it.
+  int litLeft = 0, litRight = 0, litOutside = 0;
+  for (int y = 240; y < 310; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const bool bright = glm::ivec3(png.At(x, y)).y > 200;
+      const bool inside = x >= 10 && x < 170 && y >= 250 && y < 300;
+      if (bright && !inside) ++litOutside;
+      if (bright && inside) (x < 90 ? litLeft : litRight)++;
+    }
+  EXPECT_GT(litLeft, 40);
+  EXPECT_GT(litRight, 40);
+  EXPECT_EQ(litOutside, 0);
 }
 
 TEST_F(SceneRender, LitFacesAreShadedByTheLightAndBackFacesAreCulled) {
@@ -30,7 +98,7 @@ TEST_F(SceneRender, LitFacesAreShadedByTheLightAndBackFacesAreCulled) {
   // A quad faces -z (the camera); turned round it shows its back and must not be drawn.
   GameObject& back = AddMesh("Back", MeshBuilder::Quad(0.5f, 0.5f), Color(1, 1, 1), ShaderKind::Unlit, {0, 0, -3});
   back.transform().SetRotation(Euler({0.0f, 180.0f, 0.0f}));
-  Image frame = Frame();
+  RgbImage frame = Frame();
   const glm::ivec3 upperLeft(frame.At(kWidth / 2 - 25, kHeight / 2 - 25));
   const glm::ivec3 lowerRight(frame.At(kWidth / 2 + 25, kHeight / 2 + 25));
   EXPECT_GT(upperLeft.y, lowerRight.y + 40) << "the lit side is not brighter";
@@ -47,7 +115,7 @@ TEST_F(SceneRender, TransparentSurfacesBlendBackToFrontWhateverTheirCreationOrde
   AddMesh("FarBlue", MeshBuilder::Quad(2, 2), Color(0, 0, 1, 0.5f), ShaderKind::Transparent, {0, 0, 1});
   // Opaque red behind both, partly covered: depth writes of the glass must not hide it.
   AddMesh("Wall", MeshBuilder::Quad(8, 8), Color(1, 0, 0), ShaderKind::Unlit, {0, 0, 2});
-  Image frame = Frame();
+  RgbImage frame = Frame();
   // red, then blue at half, then green at half: (0.25, 0.5, 0.25).
   EXPECT_TRUE(NearColor(frame.At(kWidth / 2, kHeight / 2), {64, 128, 64}, 8));
 }

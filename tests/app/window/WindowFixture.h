@@ -16,6 +16,11 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace lk::test {
 
@@ -38,7 +43,10 @@ class WindowTest : public ::testing::Test {
     std::string error;
     if (!window.Open(world, options, error)) GTEST_SKIP() << "no OpenGL window in this environment: " << error;
   }
-  void TearDown() override { window.Close(); }
+  void TearDown() override {
+    window.Close();
+    Screen::Reset();
+  }
 
   // A camera at (0, 0, -5) looking along +z at the origin, black background.
   Camera& AddCamera() {
@@ -59,13 +67,33 @@ class WindowTest : public ::testing::Test {
     return go;
   }
 
+  // A canvas whose reference units are pixels.
+  GameObject& AddCanvas() {
+    GameObject& go = world.CreateObject("Canvas");
+    go.AddComponent<Canvas>().scaleWithScreenSize = false;
+    return go;
+  }
+
+  // A rect anchored at the canvas's top-left corner: `offset` from it (x right, y down)
+  // and `size`, in pixels.
+  GameObject& AddWidget(GameObject& canvas, const char* name, Vec2 offset, Vec2 size) {
+    GameObject& go = world.CreateObject(name, &canvas.transform());
+    RectTransform& rt = go.AddComponent<RectTransform>();
+    rt.SetAnchorMin({0, 1});
+    rt.SetAnchorMax({0, 1});
+    rt.SetPivot({0, 1});
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition({offset.x, -offset.y});
+    return go;
+  }
+
   // Runs one frame and reads back what it drew.
-  Image Frame() {
+  RgbImage Frame() {
     window.Frame(world);
     std::string error;
     const std::string path = ::testing::TempDir() + "lookout_window_frame.png";
     EXPECT_TRUE(window.SaveScreenshot(world, path, error)) << error;
-    Image image = ReadFramebuffer(window.drawableSize());
+    RgbImage image = ReadFramebuffer(window.drawableSize());
     std::remove(path.c_str());
     return image;
   }

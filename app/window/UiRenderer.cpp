@@ -1,0 +1,157 @@
+#include "app/window/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/ext/matrix_clip_space.hpp>
+
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+
+namespace lk {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+// The image's own rect, shrunk to the sprite's aspect ratio (centred) when asked.
+Rect Fitted(const Rect& r, const Image& image) {
+  if (!image.preserveAspect || !image.sprite || image.sprite->height <= 0 || r.height <= 0.0f) return r;
+  const float want = image.sprite->aspect();
+  if (r.width / r.height > want) {
+    const float w = r.height * want;
+    return {r.x + (r.width - w) * 0.5f, r.y, w, r.height};
+  }
+  const float h = r.width / want;
+  return {r.x, r.y + (r.height - h) * 0.5f, r.width, h};
+}
+}  // namespace
+
+bool UiRenderer::Init(GpuCache* cache, Fonts* fonts, std::string& error) {
+  cache_ = cache;
+  fonts_ = fonts;
+  return batch_.Init(error);
+}
+
+void UiRenderer::Release() { batch_.Release(); }
+
+Vec2 UiRenderer::PlaceText(const Rect& rect, Vec2 size, Vec2 pivot) {
+  return {std::round(rect.x + (rect.width - size.x) * pivot.x), std::round(rect.y + (rect.height - size.y) * pivot.y)};
+}
+
+void UiRenderer::Render(World& world, glm::ivec2 viewport) {
+  images_ = texts_ = 0;
+  UISystem* ui = UISystem::Of(world);
+  if (!ui || viewport.x <= 0 || viewport.y <= 0) return;
+  ui->LayoutAll();
+  const std::vector<Canvas*> canvases = ui->canvases();
+  if (canvases.empty()) return;
+
+  gl::Viewport(0, 0, viewport.x, viewport.y);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_CULL_FACE);
+  gl::DepthMask(GL_FALSE);
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  batch_.Begin(glm::ortho(0.0f, static_cast<float>(viewport.x), 0.0f, static_cast<float>(viewport.y), -1.0f, 1.0f));
+  for (Canvas* canvas : canvases) {
+    if (!canvas->isActiveAndEnabled()) continue;
+    objects_.clear();
+    UISystem::CollectObjects(*canvas, objects_);
+    for (GameObject* go : objects_) {
+      RectTransform* rt = go->GetComponent<RectTransform>();
+      if (!rt) continue;
+      const Rect rect = rt->ScreenRect(viewport.x, viewport.y);
+      for (const auto& c : go->components()) {
+        if (c->destroyed() || !c->isActiveAndEnabled()) continue;
+        if (auto* image = dynamic_cast<Image*>(c.get()))
+          DrawImage(*image, rect);
+        else if (auto* text = dynamic_cast<Text*>(c.get()))
+          DrawText(*text, rect);
+      }
+    }
+  }
+  batch_.End();
+  gl::DepthMask(GL_TRUE);
+}
+
+void UiRenderer::DrawImage(Image& image, const Rect& bounds) {
+  const Color& color = image.color;
+  if (color.a <= 0.0f || bounds.width <= 0.0f || bounds.height <= 0.0f) return;
+  GLuint texture = cache_->whiteTexture();
+  if (image.sprite)
+    if (const GpuTexture* t = cache_->SpriteTexture(*image.sprite)) texture = t->id;
+  const Rect r = Fitted(bounds, image);
+  ++images_;
+  if (image.type != ImageType::Filled) {
+    batch_.Rect(r.min(), r.max(), color, texture);
+    return;
+  }
+  const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+  if (amount <= 0.0f) return;
+  switch (image.fillMethod) {
+    case FillMethod::Horizontal:
+      batch_.Rect(r.min(), {r.x + r.width * amount, r.y + r.height}, color, texture, {0, 0, amount, 1});
+      break;
+    case FillMethod::Vertical:
+      batch_.Rect(r.min(), {r.x + r.width, r.y + r.height * amount}, color, texture, {0, 0, 1, amount});
+      break;
+    case FillMethod::Radial360: RadialFill(r, amount, color, texture); break;
+  }
+}
+
+void UiRenderer::RadialFill(const Rect& r, float amount, const Color& color, GLuint texture) {
+  // A fan from the centre, clockwise from straight up, through every rect corner the
+  // sweep passes: between corners the edge is straight, so those points cover it exactly.
+  const Vec2 c = r.center();
+  const Vec2 half = r.size() * 0.5f;
+  auto edgePoint = [&](float angle) {
+    const Vec2 d(std::sin(angle), std::cos(angle));
+    const float tx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e30f;
+    const float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f;
+    return c + d * std::min(tx, ty);
+  };
+  const float end = amount * 2.0f * kPi;
+  const float cornerAngle = std::atan2(half.x, half.y);  // from up, clockwise, to the top-right corner
+  std::vector<float> angles = {0.0f};
+  for (float a : {cornerAngle, kPi - cornerAngle, kPi + cornerAngle, 2.0f * kPi - cornerAngle})
+    if (a < end) angles.push_back(a);
+  angles.push_back(end);
+  auto uvOf = [&](const Vec2& p) { return Vec2((p.x - r.x) / r.width, (p.y - r.y) / r.height); };
+  for (size_t i = 0; i + 1 < angles.size(); ++i) {
+    const Vec2 a = edgePoint(angles[i]), b = edgePoint(angles[i + 1]);
+    // One triangle as a quad with a doubled corner: the batch draws quads only.
+    const Vec3 corners[4] = {{c, 0.0f}, {b, 0.0f}, {a, 0.0f}, {a, 0.0f}};
+    const Vec2 uvs[4] = {uvOf(c), uvOf(b), uvOf(a), uvOf(a)};
+    batch_.Quad(corners, uvs, color, texture);
+  }
+}
+
+void UiRenderer::DrawText(Text& text, const Rect& rect) {
+  if (text.text.empty() || text.color.a <= 0.0f || !fonts_ || !fonts_->isOpen()) return;
+  const float scale = std::abs(text.transform().lossyScale().y);
+  const int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale));
+  if (pixelSize <= 0) return;
+  const Vec2 pivot = Text::AlignmentPivot(text.alignment);
+  const LineAlign align = pivot.x < 0.25f ? LineAlign::Left : pivot.x > 0.75f ? LineAlign::Right : LineAlign::Center;
+  const int wrap = std::max(0, static_cast<int>(std::floor(rect.width)));
+  const FontStyle style = text.bold ? FontStyle::Bold : FontStyle::Normal;
+  const std::string key = "text:" + std::to_string(pixelSize) + ":" + std::to_string(wrap) + ":" +
+                          std::to_string(static_cast<int>(style)) + ":" + std::to_string(static_cast<int>(align)) +
+                          ":" + text.text;
+  const GpuTexture* t = cache_->FindTexture(key);
+  if (!t) {
+    const TextBitmap bitmap = fonts_->Render(text.text, pixelSize, style, wrap, align);
+    if (bitmap.width <= 0) return;
+    t = cache_->Texture(key, bitmap.width, bitmap.height, bitmap.rgba.data(), false);
+    if (!t) return;
+  }
+  const Vec2 size(static_cast<float>(t->width), static_cast<float>(t->height));
+  const Vec2 at = PlaceText(rect, size, pivot);
+  batch_.Rect(at, at + size, text.color, t->id);
+  ++texts_;
+}
+
+}  // namespace lk

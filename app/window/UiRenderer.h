@@ -1,0 +1,54 @@
+#pragma once
+// Draws the interface over the 3D view: every root canvas in its drawing order, and
+// inside each the active objects depth first in child order (later siblings on top):
+// images as tinted rects (their sprite, or a plain colour; filled images cut by their
+// fill), texts aligned in their rects. The floating joystick needs nothing of its
+// own: it moves and shows its base and handle images, which draw like any other.
+//
+// Texts are rasterised once per (string, pixel size, style, wrap width, line
+// alignment) and kept while drawn; the size is the text's font size times its
+// transform's scale, so a canvas that scales with the screen scales the letters too.
+#include <string>
+#include <vector>
+
+#include "app/window/Fonts.h"
+#include "app/window/GpuCache.h"
+#include "app/window/SpriteBatch.h"
+#include "engine/ui/Rect.h"
+
+namespace lk {
+
+class Image;
+class Text;
+class World;
+
+class UiRenderer {
+ public:
+  bool Init(GpuCache* cache, Fonts* fonts, std::string& error);
+  void Release();
+
+  // Lays the interface out for the screen as it is, then draws it on top of what is
+  // in the framebuffer.
+  void Render(World& world, glm::ivec2 viewport);
+
+  // Where a text block of `size` pixels sits in `rect` for an alignment pivot
+  // (Text::AlignmentPivot), snapped to whole pixels so letters stay crisp.
+  static Vec2 PlaceText(const Rect& rect, Vec2 size, Vec2 pivot);
+
+  int imagesDrawn() const { return images_; }
+  int textsDrawn() const { return texts_; }
+
+ private:
+  void DrawImage(Image& image, const Rect& rect);
+  void DrawText(Text& text, const Rect& rect);
+  void RadialFill(const Rect& rect, float amount, const Color& color, GLuint texture);
+
+  GpuCache* cache_ = nullptr;
+  Fonts* fonts_ = nullptr;
+  SpriteBatch batch_;
+  std::vector<GameObject*> objects_;
+  int images_ = 0;
+  int texts_ = 0;
+};
+
+}  // namespace lk

@@ -1,0 +1,146 @@
+#include "app/window/SdlInput.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/World.h"
+
+namespace lk {
+namespace {
+
+SDL_Event Mouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = SDL_BUTTON_LMASK;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode code) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = code;
+  return e;
+}
+
+struct InputRig {
+  World world;
+  Input& input = *Input::Of(world);
+  SdlInput sdl;
+  // A high-DPI window: 2 drawable pixels per window unit.
+  InputRig() { sdl.SetWindowSize({270, 480}, {540, 960}); }
+  void Feed(const SDL_Event& e, double t) { sdl.Handle(e, input, t); }
+  // What the world's next frame sees.
+  void NextFrame() { input.BeginFrame(world); }
+};
+
+TEST(SdlInput, WindowPointsBecomeDrawablePixelsFromTheBottomLeft) {
+  InputRig r;
+  EXPECT_EQ(r.sdl.FromWindow(0, 0), Vec2(0, 960));
+  EXPECT_EQ(r.sdl.FromWindow(270, 480), Vec2(540, 0));
+  EXPECT_EQ(r.sdl.FromWindow(10, 20), Vec2(20, 920));
+  EXPECT_EQ(r.sdl.FromNormalised(0.25f, 0.25f), Vec2(135, 720));
+
+  r.Feed(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20), 0.0);
+  r.NextFrame();
+  EXPECT_TRUE(r.input.pointer().down);
+  EXPECT_TRUE(r.input.pointer().pressedThisFrame);
+  EXPECT_EQ(r.input.pointer().pressPosition, Vec2(20, 920));
+  r.Feed(Mouse(SDL_MOUSEMOTION, 60, 20), 0.05);
+  r.NextFrame();
+  EXPECT_EQ(r.input.pointer().position, Vec2(120, 920));
+  EXPECT_FALSE(r.input.pointer().pressedThisFrame);
+}
+
+TEST(SdlInput, OnlyAShortPressThatHardlyMovesIsATap) {
+  struct Case {
+    const char* what;
+    int moveX;        // window units moved before the release
+    double released;  // seconds after the press
+    bool tap;
+  };
+  const std::vector<Case> cases = {
+      {"quick click in place", 0, 0.1, true},
+      {"small wobble within the slop", 5, 0.2, true},  // 10 drawable pixels
+      {"drag", 40, 0.2, false},
+      {"long press", 0, 1.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputRig r;
+    r.Feed(Mouse(SDL_MOUSEBUTTONDOWN, 100, 100), 5.0);
+    r.Feed(Mouse(SDL_MOUSEMOTION, 100 + c.moveX, 100), 5.0 + c.released / 2);
+    r.Feed(Mouse(SDL_MOUSEBUTTONUP, 100 + c.moveX, 100), 5.0 + c.released);
+    r.NextFrame();
+    EXPECT_FALSE(r.input.pointer().down);
+    EXPECT_TRUE(r.input.pointer().releasedThisFrame);
+    if (c.tap) {
+      ASSERT_EQ(r.input.tapsThisFrame().size(), 1u);
+      EXPECT_EQ(r.input.tapsThisFrame()[0], Vec2(200, 760));  // where it went down
+    } else {
+      EXPECT_TRUE(r.input.tapsThisFrame().empty());
+    }
+  }
+}
+
+TEST(SdlInput, TheFirstFingerSteersAndASecondOneIsIgnored) {
+  InputRig r;
+  r.Feed(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), 0.0);
+  r.Feed(Finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f), 0.01);
+  r.Feed(Finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f), 0.02);
+  r.Feed(Mouse(SDL_MOUSEBUTTONDOWN, 5, 5), 0.02);  // a mouse meanwhile does not take over
+  r.Feed(Finger(SDL_FINGERMOTION, 7, 0.75f, 0.5f), 0.03);
+  r.NextFrame();
+  EXPECT_TRUE(r.input.pointer().down);
+  EXPECT_EQ(r.input.pointer().pressPosition, Vec2(270, 480));
+  EXPECT_EQ(r.input.pointer().position, Vec2(405, 480));
+  r.Feed(Finger(SDL_FINGERUP, 8, 0.2f, 0.2f), 0.04);
+  r.NextFrame();
+  EXPECT_TRUE(r.input.pointer().down);
+  r.Feed(Finger(SDL_FINGERUP, 7, 0.75f, 0.5f), 0.05);
+  r.NextFrame();
+  EXPECT_FALSE(r.input.pointer().down);
+  EXPECT_TRUE(r.input.tapsThisFrame().empty());  // it moved far: a drag
+}
+
+TEST(SdlInput, KeysFollowTheirScancodesAndFocusLossLetsGoOfEverything) {
+  InputRig r;
+  r.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W), 0.0);
+  r.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT), 0.0);
+  r.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q), 0.0);  // not a game key
+  EXPECT_TRUE(r.input.GetKey(Key::W));
+  EXPECT_EQ(r.input.KeyboardAxis(), Vec2(-1, 1));
+  r.Feed(KeyEvent(SDL_KEYUP, SDL_SCANCODE_W), 0.1);
+  EXPECT_FALSE(r.input.GetKey(Key::W));
+
+  r.Feed(Mouse(SDL_MOUSEBUTTONDOWN, 100, 100), 0.2);
+  r.sdl.ReleaseAll(r.input);
+  r.NextFrame();
+  EXPECT_EQ(r.input.KeyboardAxis(), Vec2(0, 0));
+  EXPECT_FALSE(r.input.pointer().down);
+  EXPECT_TRUE(r.input.tapsThisFrame().empty()) << "a press cut short by focus loss is no tap";
+  // The release SDL sends on return is ignored: the pointer is already up.
+  r.Feed(Mouse(SDL_MOUSEBUTTONUP, 100, 100), 0.25);
+  r.NextFrame();
+  EXPECT_FALSE(r.input.pointer().releasedThisFrame);
+}
+
+}  // namespace
+}  // namespace lk
