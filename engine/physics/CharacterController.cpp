@@ -81,12 +81,19 @@ uint8_t CharacterController::Move(const Vec3& displacement) {
         if (iter == 0 || k.depth > 0.0f)
           flags_ |= floor ? kCollidedBelow : (k.normal.y <= -0.7f ? kCollidedAbove : kCollidedSides);
         if (k.depth <= 1e-6f) continue;
-        float contactHeight = k.point.y - (pos.y + bottom);
         Vec3 push = k.normal * k.depth;
-        if (!floor && contactHeight > stepOffset) {
-          Vec3 flat(k.normal.x, 0.0f, k.normal.z);
-          float l = glm::length(flat);
-          if (l > 0.1f) push = flat / l * (k.depth / l);
+        if (!floor) {
+          float feet = pos.y + bottom;
+          float top = shape->WorldAabb().max.y;
+          if (top > feet && top - feet <= stepOffset) {
+            // Low enough to step onto: stand on its top.
+            push = Vec3(0.0f, top - feet, 0.0f);
+          } else {
+            // A wall: push out sideways only, so walls never lift the mover.
+            Vec3 flat(k.normal.x, 0.0f, k.normal.z);
+            float l = glm::length(flat);
+            if (l > 0.1f) push = flat / l * (k.depth / l);
+          }
         }
         pos += push;
         pushed = true;

@@ -8,13 +8,13 @@
 // collider (walls, floors, other movers) except those of its own object and its
 // children: the motion is cut into sub-steps of at most half the radius, and after
 // each one the capsule is pushed out of whatever it overlaps. A fast mover
-// therefore never passes through a wall, however thin. Pushes out of surfaces
-// steeper than slopeLimit are horizontal, so walls stop the mover without lifting
-// it; contacts no higher than stepOffset above the capsule's bottom push along
-// their normal, which carries the capsule up low steps (up to its radius).
-// Contacts within skinWidth of the capsule count for the collision flags and for
-// isGrounded without pushing. Move applies no gravity, and a disabled mover does
-// not move.
+// therefore never passes through a wall, however thin. Surfaces no steeper than
+// slopeLimit are floors: the capsule is pushed out along their normal, so it walks
+// up gentle slopes. Anything steeper is a wall, pushed out of sideways only, unless
+// its top is no more than stepOffset above the capsule's bottom: then the capsule
+// steps up onto it. Contacts within skinWidth count for the collision flags and
+// for isGrounded without pushing. Move applies no gravity (stepping off a ledge
+// leaves the mover at its height), and a disabled mover does not move.
 #include <cstdint>
 
 #include "engine/physics/Collider.h"
