@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Writes the interface icons under assets/sprites/ui as PNG files.
+
+The icons are simple shapes drawn per pixel, so no image library is needed.
+"""
+import math
+import os
+import struct
+import zlib
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "sprites", "ui")
+
+
+def png(path, w, h, pixel):
+    rows = b""
+    for y in range(h):
+        rows += b"\0" + b"".join(bytes(pixel(x, y)) for x in range(w))
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def disc(x, y, n):
+    c = (n - 1) / 2
+    return math.hypot(x - c, y - c) <= n / 2 - 1
+
+
+def phone(x, y, n):
+    # A phone outline with wave marks on both sides.
+    c = n / 2
+    body = abs(x - c) < n * 0.14 and abs(y - c) < n * 0.24
+    inner = abs(x - c) < n * 0.09 and abs(y - c) < n * 0.19
+    wave = any(abs(abs(x - c) - r) < 1.5 and abs(y - c) < n * 0.12 for r in (n * 0.24, n * 0.32))
+    return (body and not inner) or wave
+
+
+def vibrate(on):
+    n = 64
+    def pixel(x, y):
+        if not disc(x, y, n):
+            return (0, 0, 0, 0)
+        if phone(x, y, n):
+            return (255, 255, 255, 255)
+        if not on and abs((x - y)) < 3:
+            return (235, 70, 70, 255)
+        return (60, 170, 90, 255) if on else (120, 120, 120, 255)
+    return pixel
+
+
+def circle(x, y, n=64):
+    c = (n - 1) / 2
+    r = math.hypot(x - c, y - c)
+    return (255, 220, 60, 255) if n / 2 - 6 <= r <= n / 2 - 1 else (0, 0, 0, 0)
+
+
+def arrow(x, y, n=64):
+    # Points up (towards smaller y in the file, which is up on screen).
+    c = (n - 1) / 2
+    head = y < n * 0.5 and abs(x - c) < (y - n * 0.1) * 0.9
+    shaft = y >= n * 0.5 and abs(x - c) < n * 0.12 and y < n * 0.9
+    return (255, 220, 60, 255) if head or shaft else (0, 0, 0, 0)
+
+
+if __name__ == "__main__":
+    os.makedirs(OUT, exist_ok=True)
+    png(os.path.join(OUT, "vibrate_on.png"), 64, 64, vibrate(True))
+    png(os.path.join(OUT, "vibrate_off.png"), 64, 64, vibrate(False))
+    png(os.path.join(OUT, "circle.png"), 64, 64, circle)
+    png(os.path.join(OUT, "arrow.png"), 64, 64, arrow)
+    png(os.path.join(OUT, "white.png"), 4, 4, lambda x, y: (255, 255, 255, 255))
