@@ -1,0 +1,110 @@
+// The lookout binary with its window: screenshots from the command line and from a
+// script, on SDL's offscreen driver.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/math/Types.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace lk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("lookout_window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the binary on the demo scene with a script; false when it could not open a
+  // window here (it then says so and runs headless).
+  bool Run(const std::string& script, const std::string& extra) {
+    const fs::path scriptFile = dir_ / "script.txt";
+    std::ofstream(scriptFile) << script;
+    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    const std::string cmd = "cd '" LOOKOUT_SOURCE_DIR "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" LOOKOUT_BINARY
+                            "' --prefs '" + (dir_ / "prefs.db").string() + "' --scene '" LOOKOUT_SOURCE_DIR
+                            "/tests/app/window/fixtures/window_demo.json' --script '" + scriptFile.string() + "' " +
+                            extra + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(cmd.c_str());
+    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(err);
+    std::stringstream s;
+    s << in.rdbuf();
+    err_ = s.str();
+    return err_.find("No window") == std::string::npos;
+  }
+
+  struct Png {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    glm::ivec3 At(int x, int y) const {
+      const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+      return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+  };
+  static Png Load(const fs::path& p) {
+    Png png;
+    int channels = 0;
+    unsigned char* data = stbi_load(p.string().c_str(), &png.width, &png.height, &channels, 3);
+    if (data) png.rgb.assign(data, data + static_cast<size_t>(png.width) * static_cast<size_t>(png.height) * 3);
+    stbi_image_free(data);
+    return png;
+  }
+
+  fs::path dir_;
+  int code_ = -1;
+  std::string err_;
+};
+
+TEST_F(WindowRun, ScriptAndCommandLineScreenshotsShowThePortraitFrame) {
+  const fs::path mid = dir_ / "mid.png", last = dir_ / "last.png";
+  if (!Run("frames 3\nscreenshot " + mid.string() + "\nframes 2\nquit\n", "--screenshot '" + last.string() + "'"))
+    GTEST_SKIP() << "no window here: " << err_;
+  ASSERT_EQ(code_, 0) << err_;
+  for (const fs::path& p : {mid, last}) {
+    SCOPED_TRACE(p.string());
+    const Png png = Load(p);
+    ASSERT_EQ(png.width, 540);
+    ASSERT_EQ(png.height, 960);
+    // Above the arena the camera's background shows (#304c78).
+    const glm::ivec3 sky = png.At(270, 150);
+    EXPECT_LE(std::abs(sky.x - 0x30) + std::abs(sky.y - 0x4c) + std::abs(sky.z - 0x78), 6);
+    // The top bar darkens the first 90 rows; the hint text is bright near the bottom.
+    EXPECT_LT(png.At(270, 5).z, sky.z - 30);
+    int bright = 0;
+    for (int y = 880; y < 940; ++y)
+      for (int x = 0; x < 540; ++x) bright += png.At(x, y).x > 200;
+    EXPECT_GT(bright, 200);
+  }
+}
+
+TEST_F(WindowRun, AScreenshotThatCannotBeWrittenFailsTheRunAtItsLine) {
+  const fs::path bad = dir_ / "no such folder" / "shot.png";
+  if (!Run("frames 1\nscreenshot " + bad.string() + "\nquit\n", "")) GTEST_SKIP() << "no window here: " << err_;
+  EXPECT_EQ(code_, 1);
+  EXPECT_NE(err_.find("script.txt:2"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("cannot write"), std::string::npos) << err_;
+}
+
+}  // namespace
+}  // namespace lk
