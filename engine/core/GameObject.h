@@ -1,5 +1,6 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, a transform and its components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,13 @@ class GameObject {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer) {
+    layer_ = layer;
+    ++layerEpoch_;
+  }
+  // Grows with every SetLayer on any object; lets physics keep layers cached for
+  // its broadphase and refresh them only when some layer changed.
+  static uint64_t layerEpoch() { return layerEpoch_; }
 
   // Own flag vs. effective flag (own flag and every ancestor's).
   bool activeSelf() const { return activeSelf_; }
@@ -109,6 +116,7 @@ class GameObject {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  static inline uint64_t layerEpoch_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyRequested_ = false;
