@@ -2,6 +2,9 @@
 
 #include "engine/math/MathUtil.h"
 #include "engine/render/Light.h"
+#include "engine/ui/FloatingJoystick.h"
+
+#include <SDL2/SDL.h>
 #include "tests/app/window/WindowFixture.h"
 
 #define STB_IMAGE_STATIC
@@ -118,6 +121,77 @@ TEST_F(SceneRender, TransparentSurfacesBlendBackToFrontWhateverTheirCreationOrde
   RgbImage frame = Frame();
   // red, then blue at half, then green at half: (0.25, 0.5, 0.25).
   EXPECT_TRUE(NearColor(frame.At(kWidth / 2, kHeight / 2), {64, 128, 64}, 8));
+}
+
+TEST_F(SceneRender, AMeshRebuiltBetweenFramesIsDrawnInItsNewShape) {
+  AddCamera();
+  std::shared_ptr<Mesh> mesh = MeshBuilder::Quad(1.0f, 1.0f);
+  AddMesh("Cone", mesh, Color(0, 1, 0), ShaderKind::Unlit, Vec3(0.0f));
+  const int step = 60;  // pixels the mesh moves, about 1.3 units at this distance
+  RgbImage before = Frame();
+  // Rebuilt in place, as the vision cones are every frame: same object, new vertices.
+  std::vector<Vec3> moved = mesh->vertices();
+  for (Vec3& v : moved) v.x += 1.3f;
+  mesh->SetVertices(std::move(moved));
+  RgbImage after = Frame();
+  EXPECT_TRUE(NearColor(before.At(kWidth / 2, kHeight / 2), {0, 255, 0}));
+  EXPECT_TRUE(NearColor(after.At(kWidth / 2, kHeight / 2), {0, 0, 0})) << "the old shape is still drawn";
+  EXPECT_TRUE(NearColor(after.At(kWidth / 2 + step, kHeight / 2), {0, 255, 0}));
+}
+
+TEST_F(SceneRender, TheJoystickBaseAppearsWhereTheMouseGoesDownAndHidesOnRelease) {
+  AddCamera();
+  GameObject& canvas = AddCanvas();
+  GameObject& stick = world.CreateObject("Joystick", &canvas.transform());
+  stick.SetActive(false);
+  GameObject& base = AddWidget(canvas, "Base", {0, 0}, {60, 60});
+  base.transform().SetParent(&stick.transform(), true);
+  base.GetComponent<RectTransform>()->SetPivot({0.5f, 0.5f});
+  base.AddComponent<Image>().color = Color(1, 1, 1);
+  GameObject& knob = AddWidget(canvas, "Knob", {0, 0}, {16, 16});
+  knob.transform().SetParent(&base.transform(), true);
+  knob.GetComponent<RectTransform>()->SetPivot({0.5f, 0.5f});
+  knob.AddComponent<Image>().color = Color(1, 0, 0);
+  FloatingJoystick& joystick = stick.AddComponent<FloatingJoystick>();
+  joystick.background = base.GetComponent<RectTransform>();
+  joystick.handle = knob.GetComponent<RectTransform>();
+  stick.SetActive(true);
+
+  auto push = [&](Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+  };
+  // Down at (60, 100) from the top-left, then dragged 30 pixels right: the base stays
+  // where the press was, the knob follows the drag.
+  push(SDL_MOUSEBUTTONDOWN, 60, 100);
+  ASSERT_TRUE(window.PumpEvents(world));
+  RgbImage pressed = Frame();
+  push(SDL_MOUSEMOTION, 90, 100);
+  ASSERT_TRUE(window.PumpEvents(world));
+  RgbImage dragged = Frame();
+  const float horizontal = joystick.Horizontal();
+  push(SDL_MOUSEBUTTONUP, 90, 100);
+  ASSERT_TRUE(window.PumpEvents(world));
+  RgbImage released = Frame();
+
+  EXPECT_TRUE(NearColor(pressed.At(60, 100), {255, 0, 0})) << "knob at the press point";
+  EXPECT_TRUE(NearColor(pressed.At(60 - 20, 100 + 20), {255, 255, 255})) << "base around it";
+  EXPECT_TRUE(NearColor(pressed.At(60 + 40, 100), {0, 0, 0})) << "nothing past the base";
+  EXPECT_TRUE(NearColor(dragged.At(60 + 28, 100), {255, 0, 0})) << "knob moved with the drag";
+  EXPECT_TRUE(NearColor(dragged.At(60 - 3, 100), {255, 255, 255})) << "base stayed";
+  EXPECT_GT(horizontal, 0.9f) << "dragged a whole radius to the right";
+  EXPECT_TRUE(NearColor(released.At(60, 100), {0, 0, 0}));
+  EXPECT_TRUE(NearColor(released.At(88, 100), {0, 0, 0}));
 }
 
 }  // namespace
