@@ -1,13 +1,14 @@
 // The lookout binary from the outside: command line, headless runs, scripts, exit codes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tests/app/LookoutRun.h"
 
 namespace lk {
 namespace {
@@ -18,67 +19,8 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-struct RunResult {
-  int code = -1;
-  std::string out;
-  std::string err;
-  std::vector<std::string> lines() const {
-    std::vector<std::string> v;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-  }
-};
-
-class LookoutRunTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) /
-           ("lookout_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    prefs_ = (dir_ / "prefs.db").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  static std::string Fixture(const std::string& name) {
-    return std::string(LOOKOUT_SOURCE_DIR) + "/tests/app/fixtures/" + name;
-  }
-
-  std::string WriteScript(const std::string& text) {
-    fs::path p = dir_ / "script.txt";
-    std::ofstream(p) << text;
-    return p.string();
-  }
-
-  // Runs the binary from the source tree (so ./assets is found) with the test's own store.
-  RunResult Run(const std::string& args) {
-    fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    std::string cmd = "cd '" LOOKOUT_SOURCE_DIR
-                      "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" LOOKOUT_BINARY "' --prefs '" +
-                      prefs_ + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
-    int status = std::system(cmd.c_str());
-    RunResult r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    return r;
-  }
-  RunResult RunScript(const std::string& script, const std::string& extra = "") {
-    return Run("--headless --scene '" + Fixture("arena.json") + "' --script '" + WriteScript(script) + "' " +
-               extra);
-  }
-
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  fs::path dir_;
-  std::string prefs_;
-};
+using test::LookoutRunTest;
+using test::RunResult;
 
 TEST_F(LookoutRunTest, ScriptPrintsValuesAsAskedAndQuitExitsZero) {
   RunResult r = RunScript(R"(# values of every kind

@@ -1,0 +1,36 @@
+#include "game/match/ButtonGenerator.h"
+
+#include "engine/core/Schema.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/match/InGameManager.h"
+#include "game/player/Controls.h"
+#include "game/services/Vibration.h"
+
+namespace lk {
+
+LK_REGISTER_COMPONENT(ButtonGenerator)
+
+void ButtonGenerator::Describe(Schema& s) {
+  s.Field("isPressed", isPressed);
+  s.Field("wireOn", wireOn);
+  s.Field("wireMesh", wireMesh);
+  s.Field("powerOnObj", powerOnObj);
+  s.Operation("ButtonPressed", [this] { ButtonPressed(); });
+}
+
+void ButtonGenerator::OnTriggerEnter(Collider& other) {
+  Controls* character = other.gameObject().GetComponent<Controls>();
+  if (!character) return;
+  if (character->CompareTag("Player") && !isPressed && character->isSurvivor) Vibration::Vibrate(80);
+  if (character->isSurvivor) ButtonPressed();
+}
+
+void ButtonGenerator::ButtonPressed() {
+  isPressed = true;
+  if (MeshRenderer* wire = wireMesh.get()) wire->SetSharedMaterial(wireOn);
+  if (GameObject* power = powerOnObj.get()) power->SetActive(true);
+  if (InGameManager* referee = InGameManager::instance.get()) referee->UpdateButtonCounter();
+}
+
+}  // namespace lk

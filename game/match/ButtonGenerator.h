@@ -1,0 +1,26 @@
+#pragma once
+// A generator on the arena floor: any survivor switches it on by walking into it.
+#include <memory>
+
+#include "engine/core/Component.h"
+
+namespace lk {
+
+class Material;
+class MeshRenderer;
+
+class ButtonGenerator : public Component {
+  LK_COMPONENT(ButtonGenerator)
+ public:
+  bool isPressed = false;
+  std::shared_ptr<Material> wireOn;
+  Ref<MeshRenderer> wireMesh;
+  Ref<GameObject> powerOnObj;
+
+  void ButtonPressed();
+
+  void Describe(Schema& s) override;
+  void OnTriggerEnter(Collider& other) override;
+};
+
+}  // namespace lk

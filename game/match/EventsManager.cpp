@@ -1,0 +1,82 @@
+#include "game/match/EventsManager.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Schema.h"
+#include "engine/core/World.h"
+#include "engine/platform/PreferencesStore.h"
+#include "game/progression/SaveKeys.h"
+
+namespace lk {
+
+LK_REGISTER_COMPONENT(EventsManager)
+
+InstanceSlot<EventsManager> EventsManager::instance;
+
+void EventsManager::Describe(Schema& s) {
+  s.Field("buttonSelectionAnim", buttonSelectionAnim);
+  s.Field("hasGameEnded", hasGameEnded);
+  s.Field("sessionsCount", sessionsCount);
+  s.Field("levelTimer", levelTimer);
+  s.Field("hasRoundStarted", hasRoundStarted);
+  s.Operation("StartGame", [this] { StartGame(); });
+  s.Operation("Win", [this] { Win(); });
+  s.Operation("Lose", [this] { Lose(); });
+  s.Operation("GameOver", [this] { GameOver(); });
+  s.Operation("IncrementSessions", [this] { IncrementSessions(); });
+  s.Operation("CheckFirstTime", [this] { CheckFirstTime(); });
+  s.OperationWithString("AnalyticsSendEvent", [this](const std::string& p) { AnalyticsSendEvent(p); });
+}
+
+void EventsManager::Awake() {
+  instance = this;
+  sessionsCount = Prefs().GetInt(keys::kSessionsCount);
+  if (sessionsCount == 0) sessionsCount = 1;
+}
+
+void EventsManager::Start() { CheckFirstTime(); }
+
+void EventsManager::Update() {
+  if (hasRoundStarted) levelTimer += world().time().deltaTime;
+}
+
+void EventsManager::CheckFirstTime() {
+  if (Prefs().HasKey(keys::kFirstTime)) return;
+  if (Animator* a = buttonSelectionAnim.get()) a->SetBool("isFirstTime", true);
+  Prefs().SetInt(keys::kFirstTime, 1);
+}
+
+void EventsManager::StartGame() {
+  OnGameStart.Invoke();
+  hasRoundStarted = true;
+}
+
+// The event goes out before hasGameEnded is tested, so subscribers of the first end
+// call still see the round running.
+void EventsManager::Win() {
+  OnWinGame.Invoke();
+  AnalyticsSendEvent("win");
+}
+
+void EventsManager::Lose() {
+  OnLoseGame.Invoke();
+  AnalyticsSendEvent("lose");
+}
+
+void EventsManager::GameOver() {
+  OnGameEnd.Invoke();
+  AnalyticsSendEvent("lose");
+}
+
+void EventsManager::AnalyticsSendEvent(const std::string& placement) {
+  if (hasGameEnded) return;
+  hasRoundStarted = false;
+  hasGameEnded = true;
+  IncrementSessions();
+}
+
+void EventsManager::IncrementSessions() {
+  ++sessionsCount;
+  Prefs().SetInt(keys::kSessionsCount, sessionsCount);
+}
+
+}  // namespace lk

@@ -1,0 +1,131 @@
+#include "game/match/InGameManager.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Random.h"
+#include "engine/core/Schema.h"
+#include "engine/core/World.h"
+#include "game/match/EventsManager.h"
+#include "game/player/CameraFollow.h"
+#include "game/player/Controls.h"
+
+namespace lk {
+
+LK_REGISTER_COMPONENT(InGameManager)
+
+InstanceSlot<InGameManager> InGameManager::instance;
+
+void InGameManager::Describe(Schema& s) {
+  s.Field("player", player);
+  s.Field("impostorCaughtCounter", impostorCaughtCounter);
+  s.Field("survivorCounter", survivorCounter);
+  s.Field("impostorCounter", impostorCounter);
+  s.Field("buttonCounter", buttonCounter);
+  s.Field("killCounter", killCounter);
+  s.Field("userCaughtImpostor", userCaughtImpostor);
+  s.Operation("SetRolesForAI", [this] { SetRolesForAI(); });
+  s.Operation("SetFOVForAI", [this] { SetFOVForAI(); });
+  s.Operation("UpdateButtonCounter", [this] { UpdateButtonCounter(); });
+  s.Operation("WinSurvivor", [this] { WinSurvivor(); });
+  s.OperationWithString("ImpostorAnimation", [this](const std::string& a) { ImpostorAnimation(a); });
+  s.OperationWithString("SurvivorAnimation", [this](const std::string& a) { SurvivorAnimation(a); });
+}
+
+Controls* InGameManager::FindPlayer() {
+  GameObject* go = world().FindWithTag("Player");
+  player = go ? go->GetComponent<Controls>() : nullptr;
+  return player.get();
+}
+
+std::vector<Controls*> InGameManager::AgentControls() const {
+  std::vector<Controls*> out;
+  for (GameObject* go : world().FindGameObjectsWithTag("AI"))
+    if (Controls* c = go->GetComponent<Controls>()) out.push_back(c);
+  return out;
+}
+
+void InGameManager::SetRolesForAI() {
+  Controls* me = FindPlayer();
+  if (!me) return;
+  std::vector<Controls*> agents = AgentControls();
+  if (agents.empty()) return;
+  const int count = static_cast<int>(agents.size());
+  if (me->isSurvivor) {
+    // Draw until two different agents are impostors. With fewer than two agents
+    // that never happens, so the drawing also ends once every agent is one.
+    auto allImpostors = [&] {
+      for (Controls* a : agents)
+        if (!a->isImpostor) return false;
+      return true;
+    };
+    while (impostorCounter < 2 && !allImpostors()) {
+      Controls* a = agents[static_cast<size_t>(Rng().Range(0, count))];
+      if (a->isImpostor) continue;
+      a->isImpostor = true;
+      a->aiShowKnife = false;
+      ++impostorCounter;
+    }
+  } else if (me->isImpostor) {
+    Controls* partner = agents[static_cast<size_t>(Rng().Range(0, count))];
+    partner->isImpostor = true;
+    partner->aiShowKnife = true;
+  }
+  if (me->isSurvivor || me->isImpostor)
+    for (Controls* a : agents)
+      if (!a->isImpostor) a->isSurvivor = true;
+}
+
+void InGameManager::SetFOVForAI() {
+  Controls* me = FindPlayer();
+  if (!me) return;
+  std::vector<Controls*> agents = AgentControls();
+  if (me->isSurvivor) {
+    if (GameObject* cone = me->VisualFOVObj()) cone->SetActive(true);
+    for (Controls* a : agents)
+      if (GameObject* cone = a->VisualFOVObj()) cone->SetActive(false);
+  } else if (me->isImpostor) {
+    for (Controls* a : agents) {
+      if (!a->isSurvivor) continue;
+      if (GameObject* cone = a->VisualFOVObj()) cone->SetActive(true);
+      ++survivorCounter;
+    }
+  }
+}
+
+void InGameManager::Update() {
+  if (EventsManager* em = EventsManager::instance.get(); em && em->hasGameEnded) return;
+  WinCheckForSurvivor();
+  WinCheckForImpostor();
+}
+
+void InGameManager::WinCheckForSurvivor() {
+  Controls* me = player.get();
+  if (impostorCaughtCounter >= 2 && me && me->isSurvivor) {
+    CameraFollow::SetEndView();
+    return;
+  }
+}
+
+void InGameManager::WinCheckForImpostor() {
+  if (world().CountWithTag("AI") > 1) return;
+  Controls* me = player.get();
+  if (!me || !me->isImpostor) return;
+  CameraFollow::SetEndView();
+}
+
+void InGameManager::WinSurvivor() { CameraFollow::SetEndView(); }
+
+void InGameManager::ImpostorAnimation(const std::string& animation) {
+  for (Controls* a : AgentControls())
+    if (a->isImpostor)
+      if (Animator* anim = a->anim.get()) anim->SetTrigger(animation);
+}
+
+void InGameManager::SurvivorAnimation(const std::string& animation) {
+  for (Controls* a : AgentControls())
+    if (a->isSurvivor)
+      if (Animator* anim = a->anim.get()) anim->SetTrigger(animation);
+}
+
+void InGameManager::UpdateButtonCounter() { buttonCounter = 0; }
+
+}  // namespace lk

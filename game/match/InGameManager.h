@@ -1,0 +1,45 @@
+#pragma once
+// The referee of a round: hands out the agents' hidden roles, decides whose vision
+// cones are drawn, keeps the match counters and tests both sides' win conditions
+// every frame.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "game/core/Singleton.h"
+
+namespace lk {
+
+class Controls;
+
+class InGameManager : public Component {
+  LK_COMPONENT(InGameManager)
+ public:
+  static InstanceSlot<InGameManager> instance;
+
+  Ref<Controls> player;
+  int impostorCaughtCounter = 0;
+  int survivorCounter = 0;
+  int impostorCounter = 0;
+  int buttonCounter = 0;
+  int killCounter = 0;
+  int userCaughtImpostor = 0;
+
+  void SetRolesForAI();
+  void SetFOVForAI();
+  void UpdateButtonCounter();
+  void WinSurvivor();
+  void ImpostorAnimation(const std::string& animation);
+  void SurvivorAnimation(const std::string& animation);
+  void WinCheckForSurvivor();
+  void WinCheckForImpostor();
+
+  void Describe(Schema& s) override;
+  void Awake() override { instance = this; }
+  void Update() override;
+
+ private:
+  Controls* FindPlayer();
+  std::vector<Controls*> AgentControls() const;
+};
+
+}  // namespace lk

@@ -1,0 +1,56 @@
+#include "game/player/CameraFollow.h"
+
+#include "engine/core/Schema.h"
+#include "engine/math/MathUtil.h"
+
+namespace lk {
+
+LK_REGISTER_COMPONENT(CameraFollow)
+
+InstanceSlot<CameraFollow> CameraFollow::instance;
+
+void CameraFollow::Describe(Schema& s) {
+  s.Field("target", target);
+  s.Field("offsetPosition", offsetPosition);
+  s.Field("lookAt", lookAt);
+  s.Field("smoothStep", smoothStep);
+  s.Field("inPlay", inPlay);
+  s.Operation("StartGameCamera", [this] { StartGameCamera(); });
+  s.Operation("EndGameCamera", [this] { EndGameCamera(); });
+  s.Operation("MainMenuCamera", [this] { MainMenuCamera(); });
+  s.Operation("CustomizeGameCamera", [this] { CustomizeGameCamera(); });
+  s.Operation("SwordShopCamera", [this] { SwordShopCamera(); });
+  s.Operation("HatShopCamera", [this] { HatShopCamera(); });
+  s.Operation("Refresh", [this] { Refresh(); });
+}
+
+void CameraFollow::StartGameCamera() {
+  offsetPosition = Vec3(0.0f, 11.0f, -10.0f);
+  inPlay = true;
+}
+
+void CameraFollow::EndGameCamera() {
+  offsetPosition = Vec3(0.0f, 3.0f, -3.0f);
+  inPlay = false;
+}
+
+void CameraFollow::SetEndView() {
+  if (CameraFollow* rig = instance.get()) rig->EndGameCamera();
+}
+
+void CameraFollow::MainMenuCamera() { offsetPosition = Vec3(0.0f, 3.0f, -3.0f); }
+void CameraFollow::CustomizeGameCamera() { offsetPosition = Vec3(0.0f, 2.0f, -3.0f); }
+void CameraFollow::SwordShopCamera() { offsetPosition = Vec3(-2.0f, 1.0f, -1.5f); }
+void CameraFollow::HatShopCamera() { offsetPosition = Vec3(-0.5f, 3.25f, -2.2f); }
+
+void CameraFollow::Refresh() {
+  Transform* t = target.get();
+  if (!t) return;
+  Vec3 goal = t->position() + offsetPosition;
+  transform().SetPosition(Lerp(transform().position(), goal, smoothStep));
+  if (!lookAt) return;
+  transform().LookAt(t->position());
+  if (inPlay) transform().SetRotation(Euler(Vec3(45.0f, 0.0f, 0.0f)));
+}
+
+}  // namespace lk

@@ -1,0 +1,26 @@
+#include "game/player/InputControls.h"
+
+#include "engine/core/Schema.h"
+#include "engine/core/World.h"
+#include "engine/ui/FloatingJoystick.h"
+
+namespace lk {
+
+LK_REGISTER_COMPONENT(InputControls)
+
+void InputControls::Describe(Schema& s) {
+  s.Field("joystick", joystick);
+  s.Field("Horizontal", Horizontal);
+  s.Field("Vertical", Vertical);
+}
+
+void InputControls::FindJoyStick() { joystick = world().FindObjectOfType<FloatingJoystick>(true); }
+
+// The joystick's own dead zone and clamping are all the filtering there is.
+void InputControls::GetInput() {
+  FloatingJoystick* j = joystick.get();
+  Horizontal = j ? j->Horizontal() : 0.0f;
+  Vertical = j ? j->Vertical() : 0.0f;
+}
+
+}  // namespace lk

@@ -1,0 +1,24 @@
+#pragma once
+// Samples the on-screen joystick once per frame for the player's character.
+#include "engine/core/Component.h"
+
+namespace lk {
+
+class FloatingJoystick;
+
+class InputControls : public Component {
+  LK_COMPONENT(InputControls)
+ public:
+  Ref<FloatingJoystick> joystick;
+  float Horizontal = 0.0f;  // drives world x
+  float Vertical = 0.0f;    // drives world z; up on the joystick is +z
+
+  void FindJoyStick();
+  void GetInput();
+
+  void Describe(Schema& s) override;
+  void Awake() override { FindJoyStick(); }
+  void Update() override { GetInput(); }
+};
+
+}  // namespace lk

@@ -1,0 +1,44 @@
+#include "game/player/Pointer.h"
+
+#include <limits>
+
+#include "engine/core/Schema.h"
+#include "engine/core/World.h"
+#include "engine/math/MathUtil.h"
+#include "game/match/ButtonGenerator.h"
+
+namespace lk {
+
+LK_REGISTER_COMPONENT(Pointer)
+
+void Pointer::Describe(Schema& s) {
+  s.Field("targetPos", targetPos);
+  s.Operation("FindClosestButton", [this] { FindClosestButton(); });
+}
+
+// On equal distances the later generator wins; with all of them on the target stays,
+// so the teleporter set on activation is kept.
+void Pointer::FindClosestButton() {
+  float best = std::numeric_limits<float>::infinity();
+  const Vec3 here = transform().position();
+  for (ButtonGenerator* g : world().FindObjectsOfType<ButtonGenerator>()) {
+    if (g->isPressed) continue;
+    float d = Distance(g->transform().position(), here);
+    if (d <= best) {
+      targetPos = &g->transform();
+      best = d;
+    }
+  }
+}
+
+// Only the heading counts: the model lies flipped over about its x axis.
+void Pointer::LateUpdate() {
+  Transform* target = targetPos.get();
+  if (!target) return;
+  Vec3 dir = Normalized(target->position() - transform().position());
+  transform().SetRotation(LookRotation(dir));
+  Vec3 e = transform().eulerAngles();
+  transform().SetEulerAngles(Vec3(180.0f, e.y, e.z));
+}
+
+}  // namespace lk

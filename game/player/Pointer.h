@@ -1,0 +1,20 @@
+#pragma once
+// The world pointer under the player's character: it turns towards the nearest
+// generator still off, then, once all are on, towards the teleporter.
+#include "engine/core/Component.h"
+
+namespace lk {
+
+class Pointer : public Component {
+  LK_COMPONENT(Pointer)
+ public:
+  Ref<Transform> targetPos;
+
+  void FindClosestButton();
+
+  void Describe(Schema& s) override;
+  void Update() override { FindClosestButton(); }
+  void LateUpdate() override;
+};
+
+}  // namespace lk

@@ -1,0 +1,31 @@
+#pragma once
+// Every key the game keeps in the preferences store, spelled once. Data written by
+// earlier launches depends on these exact texts.
+#include <string>
+
+namespace lk::keys {
+
+inline constexpr const char* kCashAmount = "CASH_AMOUNT";
+inline constexpr const char* kUnlockedHats = "UNLOCKED_HATS";
+inline constexpr const char* kHatIndex = "HAT_INDEX";
+inline constexpr const char* kColorIndex = "COLOR_INDEX";
+inline constexpr const char* kWeaponIndex = "WEAPON_INDEX";
+inline constexpr const char* kPetIndex = "PET_INDEX";
+inline constexpr const char* kWinCount = "WIN_COUNT";
+inline constexpr const char* kPlayerName = "PLAYER_NAME";
+inline constexpr const char* kSessionsCount = "SessionsCount";
+inline constexpr const char* kFirstTime = "FIRST_TIME";
+inline constexpr const char* kSessionTimer = "SESSION_TIMER";
+inline constexpr const char* kVibrateValue = "VIBRATE_VALUE";
+inline constexpr const char* kUserAgreedWithGdpr = "UserAgreedWithGDPR";
+inline constexpr const char* kAgreedGdpr = "agreed_gdpr";
+inline constexpr const char* kRatePressed = "RatePressed";
+
+// Ownership of one shop item: the category prefix followed by the item's index in
+// decimal, e.g. "WEAPONS_16". Categories follow CosmeticType: Color 0, Hat 1, Weapon 2, Pet 3.
+inline constexpr const char* kOwnershipPrefixes[] = {"COLORS_", "HATS_", "WEAPONS_", "PETS_"};
+inline std::string OwnershipKey(int cosmeticType, int index) {
+  return std::string(kOwnershipPrefixes[cosmeticType]) + std::to_string(index);
+}
+
+}  // namespace lk::keys

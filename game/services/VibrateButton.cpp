@@ -1,0 +1,51 @@
+#include "game/services/VibrateButton.h"
+
+#include "engine/core/Schema.h"
+#include "engine/platform/PreferencesStore.h"
+#include "engine/ui/Image.h"
+#include "game/progression/SaveKeys.h"
+#include "game/services/Vibration.h"
+
+namespace lk {
+
+LK_REGISTER_COMPONENT(VibrateButton)
+
+InstanceSlot<VibrateButton> VibrateButton::instance;
+
+void VibrateButton::Describe(Schema& s) {
+  s.Field("vibrateImg", vibrateImg);
+  s.Field("vibrateOn", vibrateOn);
+  s.Field("vibrateOff", vibrateOff);
+  s.ReadOnly("isVibrate", isVibrate);
+  s.ReadOnly("boolValue", boolValue);
+  s.Operation("OnClickVibrate", [this] { OnClickVibrate(); });
+}
+
+void VibrateButton::Awake() {
+  instance = this;
+  // Until the scene starts the default (on) applies.
+  Vibration::SetToggleSetting(isVibrate);
+}
+
+void VibrateButton::Start() {
+  if (Prefs().HasKey(keys::kVibrateValue)) {
+    boolValue = Prefs().GetInt(keys::kVibrateValue);
+    isVibrate = boolValue != 0;
+    Vibration::SetToggleSetting(isVibrate);
+  }
+  ShowIcon();
+}
+
+void VibrateButton::OnClickVibrate() {
+  isVibrate = !isVibrate;
+  Vibration::SetToggleSetting(isVibrate);
+  ShowIcon();
+  boolValue = isVibrate ? 1 : 0;
+  Prefs().SetInt(keys::kVibrateValue, boolValue);
+}
+
+void VibrateButton::ShowIcon() {
+  if (Image* img = vibrateImg.get()) img->sprite = isVibrate ? vibrateOn : vibrateOff;
+}
+
+}  // namespace lk

@@ -1,0 +1,46 @@
+// Whole rounds of the shipped game scene, driven through the binary by a script.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/app/LookoutRun.h"
+
+namespace lk {
+namespace {
+
+using test::LookoutRunTest;
+using test::RunResult;
+using ::testing::Contains;
+
+using GameSceneRunTest = LookoutRunTest;
+
+TEST_F(GameSceneRunTest, SurvivorRoundWalksEndsAndIsCounted) {
+  RunResult r = Run("--headless --seed 7 --script '" + WriteScript(R"(
+set Controls@Player.isSurvivor true
+call InGameManager.SetRolesForAI
+call InGameManager.SetFOVForAI
+call CameraFollow.StartGameCamera
+call EventsManager.StartGame
+expect InGameManager.impostorCounter == 2
+expect @Player.position == 0 0 -7
+axis 0 1
+wait 1
+expect Controls@Player.isInput == true
+expect @Player.euler == 0 0 0
+axis 0 0
+frames 2
+call EventsManager.Win
+expect EventsManager.hasGameEnded == true
+expect Controls@Player.speed == 0
+print prefs SessionsCount
+print prefs FIRST_TIME
+print count AI
+quit
+)") + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_THAT(r.lines(), Contains("prefs SessionsCount = 2"));
+  EXPECT_THAT(r.lines(), Contains("prefs FIRST_TIME = 1"));
+  EXPECT_THAT(r.lines(), Contains("count AI = 8"));
+}
+
+}  // namespace
+}  // namespace lk

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "game/match/EventsManager.h"
+#include "game/match/InGameManager.h"
+#include "game/player/CameraFollow.h"
+#include "game/player/Controls.h"
+#include "tests/game/GameFixture.h"
+
+namespace lk {
+namespace {
+
+class RefereeTest : public test::GameTest {
+ protected:
+  // A player and `agents` agents, each with a vision-cone object under it.
+  void Build(int agents) {
+    referee = &Make<InGameManager>("InGameManager");
+    player = &MakeCharacter("Player", "Player");
+    for (int i = 0; i < agents; ++i)
+      this->agents.push_back(&MakeCharacter("AI " + std::to_string(i + 1), "AI"));
+  }
+  Controls& MakeCharacter(const std::string& name, const std::string& tag) {
+    auto& c = Make<Controls>(name, tag);
+    GameObject& cone = world->CreateObject("FOV Visual", &c.transform());
+    c.visualFOVObj = &cone;
+    return c;
+  }
+  int Count(bool Controls::*flag) const {
+    int n = 0;
+    for (Controls* a : agents) n += (a->*flag) ? 1 : 0;
+    return n;
+  }
+
+  InGameManager* referee = nullptr;
+  Controls* player = nullptr;
+  std::vector<Controls*> agents;
+};
+
+TEST_F(RefereeTest, SurvivorPlayerFacesExactlyTwoDistinctImpostorsWithHiddenKnives) {
+  for (uint64_t seed = 0; seed < 20; ++seed) {
+    NewScene();
+    agents.clear();
+    Rng().Seed(seed);
+    Build(8);
+    player->isSurvivor = true;
+    referee->SetRolesForAI();
+    referee->SetFOVForAI();
+    EXPECT_EQ(Count(&Controls::isImpostor), 2) << "seed " << seed;
+    EXPECT_EQ(Count(&Controls::isSurvivor), 6);
+    EXPECT_EQ(referee->impostorCounter, 2);
+    EXPECT_EQ(referee->survivorCounter, 0);
+    for (Controls* a : agents) {
+      EXPECT_NE(a->isImpostor, a->isSurvivor);
+      EXPECT_FALSE(a->aiShowKnife);
+      EXPECT_FALSE(a->VisualFOVObj()->activeSelf());
+    }
+    EXPECT_TRUE(player->VisualFOVObj()->activeSelf());
+    EXPECT_EQ(referee->player.get(), player);
+  }
+}
+
+TEST_F(RefereeTest, ImpostorPlayerGetsOnePartnerWithAVisibleKnife) {
+  Build(8);
+  player->isImpostor = true;
+  for (Controls* a : agents) a->VisualFOVObj()->SetActive(false);
+  referee->SetRolesForAI();
+  referee->SetFOVForAI();
+  EXPECT_EQ(Count(&Controls::isImpostor), 1);
+  EXPECT_EQ(Count(&Controls::isSurvivor), 7);
+  EXPECT_EQ(referee->impostorCounter, 0);
+  EXPECT_EQ(referee->survivorCounter, 7);
+  for (Controls* a : agents) {
+    EXPECT_EQ(a->aiShowKnife, a->isImpostor);
+    EXPECT_EQ(a->VisualFOVObj()->activeSelf(), a->isSurvivor);  // the partner's cone stays as it was
+  }
+}
+
+TEST_F(RefereeTest, SmallArenasMakeEveryAgentAnImpostorAndStillFinish) {
+  for (int n : {1, 2}) {
+    NewScene();
+    agents.clear();
+    Build(n);
+    player->isSurvivor = true;
+    referee->SetRolesForAI();
+    EXPECT_EQ(Count(&Controls::isImpostor), n);
+    EXPECT_EQ(Count(&Controls::isSurvivor), 0);
+  }
+}
+
+// The per-frame checks show their verdict through the camera's end view.
+TEST_F(RefereeTest, ImpostorWinsWhenAtMostOneAgentIsLeftUnlessTheRoundHasEnded) {
+  struct Case {
+    int agents;
+    bool ended;
+    bool endView;
+  };
+  for (Case c : {Case{2, false, false}, Case{1, false, true}, Case{0, false, true}, Case{1, true, false}}) {
+    NewScene();
+    agents.clear();
+    auto& em = Make<EventsManager>("EventsManager");
+    auto& rig = Make<CameraFollow>("Main Camera");
+    Build(c.agents);
+    player->isImpostor = true;
+    referee->SetRolesForAI();
+    rig.StartGameCamera();
+    if (c.ended) em.hasGameEnded = true;
+    Frames(1);
+    EXPECT_EQ(!rig.inPlay, c.endView) << c.agents << " agents, ended " << c.ended;
+    if (c.endView) {
+      EXPECT_EQ(rig.offsetPosition, Vec3(0, 3, -3));
+    }
+  }
+}
+
+TEST_F(RefereeTest, TwoCapturesWinOnlyForASurvivorPlayer) {
+  for (bool survivor : {true, false}) {
+    NewScene();
+    agents.clear();
+    auto& rig = Make<CameraFollow>("Main Camera");
+    Build(4);
+    (survivor ? player->isSurvivor : player->isImpostor) = true;
+    referee->SetRolesForAI();
+    rig.StartGameCamera();
+    referee->impostorCaughtCounter = 2;
+    Frames(1);
+    EXPECT_EQ(rig.inPlay, !survivor);
+  }
+}
+
+}  // namespace
+}  // namespace lk
