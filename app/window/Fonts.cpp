@@ -110,7 +110,8 @@ int Fonts::LineHeight(int pixelSize) {
   return face ? TTF_FontLineSkip(face) : 0;
 }
 
-TextBitmap Fonts::Render(const std::string& text, int pixelSize, FontStyle style, int wrapWidth, LineAlign align) {
+TextBitmap Fonts::Render(const std::string& text, int pixelSize, FontStyle style, int wrapWidth,
+                         LineAlign align) {
   TextBitmap out;
   TTF_Font* face = Face(pixelSize);
   if (!face || text.empty()) return out;
@@ -123,7 +124,8 @@ TextBitmap Fonts::Render(const std::string& text, int pixelSize, FontStyle style
                                                             : TTF_WRAPPED_ALIGN_LEFT);
   const SDL_Color white{255, 255, 255, 255};
   // The wrapped renderer also honours '\n'; wrap width 0 means "only at newlines".
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
+  SDL_Surface* surface =
+      TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
   if (!surface) return out;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(surface);
@@ -133,8 +135,10 @@ TextBitmap Fonts::Render(const std::string& text, int pixelSize, FontStyle style
   out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
   SDL_LockSurface(rgba);
   for (int y = 0; y < out.height; ++y)
-    std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
-                static_cast<size_t>(out.width) * 4, out.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width) * 4);
+    std::copy_n(
+        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+        static_cast<size_t>(out.width) * 4,
+        out.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width) * 4);
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return out;

@@ -22,8 +22,8 @@ std::string Str(GLenum e) {
 
 bool Load(std::string& error) {
   std::string missing;
-#define LK_GL_LOAD(name, upper)                                                                 \
-  name = reinterpret_cast<PFNGL##upper##PROC>(SDL_GL_GetProcAddress("gl" #name));             \
+#define LK_GL_LOAD(name, upper)                                                   \
+  name = reinterpret_cast<PFNGL##upper##PROC>(SDL_GL_GetProcAddress("gl" #name)); \
   if (!name) missing += (missing.empty() ? "gl" : ", gl") + std::string(#name);
   LK_GL_FUNCTIONS(LK_GL_LOAD)
 #undef LK_GL_LOAD
@@ -44,7 +44,8 @@ bool Loaded() { return gLoaded; }
 bool IsEs() { return gIsEs; }
 
 std::string Describe() {
-  return "OpenGL " + Str(GL_VERSION) + " on " + Str(GL_RENDERER) + ", GLSL " + Str(GL_SHADING_LANGUAGE_VERSION);
+  return "OpenGL " + Str(GL_VERSION) + " on " + Str(GL_RENDERER) + ", GLSL " +
+         Str(GL_SHADING_LANGUAGE_VERSION);
 }
 
 }  // namespace lk::gl

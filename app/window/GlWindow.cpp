@@ -101,6 +101,11 @@ void GlWindow::Close() {
   vsync_ = false;
 }
 
+bool GlWindow::offscreen() const {
+  const char* driver = window_ ? SDL_GetCurrentVideoDriver() : nullptr;
+  return driver && SDL_strcmp(driver, "offscreen") == 0;
+}
+
 uint32_t GlWindow::windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 glm::ivec2 GlWindow::drawableSize() const {
@@ -118,7 +123,8 @@ glm::ivec2 GlWindow::windowSize() const {
 Vec2 GlWindow::pixelScale() const {
   glm::ivec2 d = drawableSize(), w = windowSize();
   if (w.x <= 0 || w.y <= 0) return Vec2(1.0f);
-  return Vec2(static_cast<float>(d.x) / static_cast<float>(w.x), static_cast<float>(d.y) / static_cast<float>(w.y));
+  return Vec2(static_cast<float>(d.x) / static_cast<float>(w.x),
+              static_cast<float>(d.y) / static_cast<float>(w.y));
 }
 
 void GlWindow::Swap() {

@@ -43,8 +43,10 @@ class GlWindow {
   // Drawable pixels per window unit (1 on ordinary screens, 2 on most high-DPI ones).
   Vec2 pixelScale() const;
 
-  // True when the swap waits for the display; otherwise the frontend paces frames.
+  // The driver accepted a swap interval (which does not prove that it waits).
   bool vsyncActive() const { return vsync_; }
+  // SDL's offscreen driver: rendering with no display to show it on.
+  bool offscreen() const;
   void Swap();
 
  private:

@@ -14,8 +14,8 @@ namespace {
 
 bool SameShape(const GpuMesh& gpu, const lk::Mesh& mesh, size_t indexCount) {
   const Bounds& b = mesh.bounds();
-  return gpu.version == mesh.version() && gpu.vertexCount == mesh.vertexCount() && gpu.indexCount == indexCount &&
-         gpu.bounds.center == b.center && gpu.bounds.extents == b.extents;
+  return gpu.version == mesh.version() && gpu.vertexCount == mesh.vertexCount() &&
+         gpu.indexCount == indexCount && gpu.bounds.center == b.center && gpu.bounds.extents == b.extents;
 }
 
 size_t IndexCount(const lk::Mesh& mesh) {
@@ -29,13 +29,16 @@ size_t IndexCount(const lk::Mesh& mesh) {
 void BindVertexLayout() {
   constexpr GLsizei stride = sizeof(GpuVertex);
   gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, position)));
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, position)));
   gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
   gl::EnableVertexAttribArray(2);
   gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
   gl::EnableVertexAttribArray(3);
-  gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+  gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, color)));
 }
 
 GLuint UploadTexture(int width, int height, const uint8_t* rgba, bool linear) {
@@ -43,7 +46,8 @@ GLuint UploadTexture(int width, int height, const uint8_t* rgba, bool linear) {
   const size_t row = static_cast<size_t>(width) * 4;
   std::vector<uint8_t> flipped(row * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y)
-    std::copy_n(rgba + static_cast<size_t>(height - 1 - y) * row, row, flipped.data() + static_cast<size_t>(y) * row);
+    std::copy_n(rgba + static_cast<size_t>(height - 1 - y) * row, row,
+                flipped.data() + static_cast<size_t>(y) * row);
   GLuint id = 0;
   gl::GenTextures(1, &id);
   gl::BindTexture(GL_TEXTURE_2D, id);
@@ -118,7 +122,10 @@ void GpuCache::Upload(GpuMesh& gpu, const lk::Mesh& mesh) {
     const Vec3 n = normals.size() == positions.size() ? normals[i] : Vec3(0.0f);
     const Vec2 uv = uvs.size() == positions.size() ? uvs[i] : Vec2(0.0f);
     const Color c = colors.size() == positions.size() ? colors[i] : Color::White();
-    v = {{positions[i].x, positions[i].y, positions[i].z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
+    v = {{positions[i].x, positions[i].y, positions[i].z},
+         {n.x, n.y, n.z},
+         {uv.x, uv.y},
+         {c.r, c.g, c.b, c.a}};
   }
   std::vector<uint32_t> indices;
   gpu.submeshes.clear();
@@ -136,11 +143,11 @@ void GpuCache::Upload(GpuMesh& gpu, const lk::Mesh& mesh) {
   gl::BindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
   // Meshes that change keep changing (vision cones every frame): say so to the driver.
   const GLenum usage = gpu.version ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
-                 usage);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
+                 vertices.data(), usage);
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-                 usage);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), usage);
   BindVertexLayout();
   gl::BindVertexArray(0);
   gpu.version = mesh.version();
@@ -170,12 +177,14 @@ const GpuTexture* GpuCache::Texture(const std::string& key, int width, int heigh
 
 const GpuTexture* GpuCache::SpriteTexture(const Sprite& sprite) {
   // The address tells apart two sprites of one name (a reloaded file, one made in code).
-  const std::string key = "sprite:" + sprite.name + "@" + std::to_string(reinterpret_cast<uintptr_t>(&sprite));
+  const std::string key =
+      "sprite:" + sprite.name + "@" + std::to_string(reinterpret_cast<uintptr_t>(&sprite));
   if (const GpuTexture* t = FindTexture(key)) return t;
   if (badSprites_.count(key)) return nullptr;
   std::string error;
   const std::vector<uint8_t>& pixels = sprite.Pixels(&error);
-  const size_t expected = static_cast<size_t>(std::max(sprite.width, 0)) * static_cast<size_t>(std::max(sprite.height, 0)) * 4;
+  const size_t expected =
+      static_cast<size_t>(std::max(sprite.width, 0)) * static_cast<size_t>(std::max(sprite.height, 0)) * 4;
   if (pixels.empty() || pixels.size() != expected) {
     Log::Errorf("Window: sprite \"{}\" cannot be drawn: {}", sprite.name,
                 error.empty() ? "its pixels do not match its size" : error);

@@ -66,7 +66,8 @@ class GpuCache {
 
   // An RGBA texture kept under `key`, uploaded from `rgba` (rows top to bottom) when
   // missing; nullptr when missing and no pixels are given.
-  const GpuTexture* Texture(const std::string& key, int width, int height, const uint8_t* rgba, bool linear = true);
+  const GpuTexture* Texture(const std::string& key, int width, int height, const uint8_t* rgba,
+                            bool linear = true);
   const GpuTexture* FindTexture(const std::string& key);
   // A sprite's pixels on the GPU, decoded on first use; nullptr (reported once) when
   // the image cannot be decoded.

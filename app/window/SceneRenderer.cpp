@@ -59,7 +59,8 @@ void SceneRenderer::Render(World& world, glm::ivec2 viewport) {
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!camera || !scene) return;
 
-  const float aspect = viewport.y > 0 ? static_cast<float>(viewport.x) / static_cast<float>(viewport.y) : 1.0f;
+  const float aspect =
+      viewport.y > 0 ? static_cast<float>(viewport.x) / static_cast<float>(viewport.y) : 1.0f;
   const Mat4 view = camera->viewMatrix();
   const Mat4 viewProjection = camera->projectionMatrix(aspect) * view;
 
@@ -80,7 +81,8 @@ void SceneRenderer::Render(World& world, glm::ivec2 viewport) {
       (m->IsTransparent() ? blended_ : opaque_).push_back(item);
     }
   }
-  std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.queue < b.queue; });
+  std::stable_sort(opaque_.begin(), opaque_.end(),
+                   [](const Item& a, const Item& b) { return a.queue < b.queue; });
   std::stable_sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
     return a.queue != b.queue ? a.queue < b.queue : a.distance > b.distance;
   });

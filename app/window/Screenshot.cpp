@@ -25,7 +25,8 @@ RgbImage ReadFramebuffer(glm::ivec2 size) {
   gl::ReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   image.rgb.resize(static_cast<size_t>(size.x) * static_cast<size_t>(size.y) * 3);
   for (int y = 0; y < size.y; ++y) {
-    const uint8_t* src = bottomUp.data() + static_cast<size_t>(size.y - 1 - y) * static_cast<size_t>(size.x) * 4;
+    const uint8_t* src =
+        bottomUp.data() + static_cast<size_t>(size.y - 1 - y) * static_cast<size_t>(size.x) * 4;
     uint8_t* dst = image.rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(size.x) * 3;
     for (int x = 0; x < size.x; ++x, src += 4, dst += 3) {
       dst[0] = src[0];
@@ -43,7 +44,8 @@ bool WritePng(const RgbImage& image, const std::string& path, std::string& error
   }
   errno = 0;
   if (!stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3)) {
-    error = "screenshot \"" + path + "\": cannot write the file" + (errno ? std::string(": ") + std::strerror(errno) : "");
+    error = "screenshot \"" + path + "\": cannot write the file" +
+            (errno ? std::string(": ") + std::strerror(errno) : "");
     return false;
   }
   return true;

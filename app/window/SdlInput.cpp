@@ -22,20 +22,33 @@ Vec2 SdlInput::FromNormalised(float x, float y) const {
 std::optional<Key> SdlInput::MapKey(const SDL_Keysym& key) {
   // Letters by position (scancode), so WASD stays WASD on other keyboard layouts.
   switch (key.scancode) {
-    case SDL_SCANCODE_W: return Key::W;
-    case SDL_SCANCODE_A: return Key::A;
-    case SDL_SCANCODE_S: return Key::S;
-    case SDL_SCANCODE_D: return Key::D;
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_AC_BACK: return Key::Escape;  // the phone's back button
+    case SDL_SCANCODE_W:
+      return Key::W;
+    case SDL_SCANCODE_A:
+      return Key::A;
+    case SDL_SCANCODE_S:
+      return Key::S;
+    case SDL_SCANCODE_D:
+      return Key::D;
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
+    case SDL_SCANCODE_ESCAPE:
+      return Key::Escape;
+    case SDL_SCANCODE_AC_BACK:
+      return Key::Escape;  // the phone's back button
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return Key::Enter;
-    default: return std::nullopt;
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Enter;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -101,7 +114,8 @@ bool SdlInput::Handle(const SDL_Event& e, Input& input, double now) {
       input.SetKey(*k, pressed);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -5,10 +5,10 @@
 //
 // SDL gives window coordinates from the top-left (fingers as fractions of the
 // window); the engine wants drawable pixels from the bottom-left, y up.
+#include <SDL2/SDL_events.h>
+
 #include <cstdint>
 #include <optional>
-
-#include <SDL2/SDL_events.h>
 
 #include "engine/input/Input.h"
 #include "engine/math/Types.h"

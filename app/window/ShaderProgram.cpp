@@ -32,8 +32,8 @@ GLuint Compile(GLenum stage, std::string_view name, const std::string& source, s
   gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
     // The preamble is one or three lines; driver line numbers count it, so say so.
-    error = std::string("shader \"") + std::string(name) + "\": " +
-            (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+    error = std::string("shader \"") + std::string(name) +
+            "\": " + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
             " stage failed to compile (line numbers include the version preamble):\n" + ShaderLog(shader);
     gl::DeleteShader(shader);
     return 0;
@@ -46,11 +46,12 @@ GLuint Compile(GLenum stage, std::string_view name, const std::string& source, s
 ShaderProgram::~ShaderProgram() { Release(); }
 
 std::string ShaderProgram::Preamble(bool es) {
-  return es ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n" : "#version 330 core\n";
+  return es ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n"
+            : "#version 330 core\n";
 }
 
-bool ShaderProgram::Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource,
-                          std::string& error) {
+bool ShaderProgram::Build(std::string_view name, std::string_view vertexSource,
+                          std::string_view fragmentSource, std::string& error) {
   Release();
   const std::string preamble = Preamble(gl::IsEs());
   GLuint vs = Compile(GL_VERTEX_SHADER, name, preamble + std::string(vertexSource), error);
@@ -95,7 +96,9 @@ GLint ShaderProgram::Location(const char* uniform) {
 
 void ShaderProgram::Set(const char* uniform, int v) { gl::Uniform1i(Location(uniform), v); }
 void ShaderProgram::Set(const char* uniform, float v) { gl::Uniform1f(Location(uniform), v); }
-void ShaderProgram::Set(const char* uniform, const Vec3& v) { gl::Uniform3f(Location(uniform), v.x, v.y, v.z); }
+void ShaderProgram::Set(const char* uniform, const Vec3& v) {
+  gl::Uniform3f(Location(uniform), v.x, v.y, v.z);
+}
 void ShaderProgram::Set(const char* uniform, const Vec4& v) {
   gl::Uniform4f(Location(uniform), v.x, v.y, v.z, v.w);
 }

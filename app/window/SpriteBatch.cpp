@@ -52,7 +52,8 @@ void SpriteBatch::Quad(const Vec3 corners[4], const Vec2 uvs[4], const Color& co
 }
 
 void SpriteBatch::Rect(const Vec2& min, const Vec2& max, const Color& color, GLuint texture, const Vec4& uv) {
-  const Vec3 corners[4] = {{min.x, min.y, 0.0f}, {max.x, min.y, 0.0f}, {max.x, max.y, 0.0f}, {min.x, max.y, 0.0f}};
+  const Vec3 corners[4] = {
+      {min.x, min.y, 0.0f}, {max.x, min.y, 0.0f}, {max.x, max.y, 0.0f}, {min.x, max.y, 0.0f}};
   Quad(corners, uv, color, texture);
 }
 
@@ -78,7 +79,8 @@ void SpriteBatch::Flush() {
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                    indices.data(), GL_STATIC_DRAW);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cap * 4 * sizeof(GpuVertex)), nullptr, GL_DYNAMIC_DRAW);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cap * 4 * sizeof(GpuVertex)), nullptr,
+                   GL_DYNAMIC_DRAW);
     BindVertexLayout();
     capacityQuads_ = cap;
   }

@@ -27,7 +27,8 @@ class SpriteBatch {
   // The same with a texture coordinate per corner.
   void Quad(const Vec3 corners[4], const Vec2 uvs[4], const Color& color, GLuint texture);
   // An axis-aligned rectangle on the z = 0 plane.
-  void Rect(const Vec2& min, const Vec2& max, const Color& color, GLuint texture, const Vec4& uv = {0, 0, 1, 1});
+  void Rect(const Vec2& min, const Vec2& max, const Color& color, GLuint texture,
+            const Vec4& uv = {0, 0, 1, 1});
   void End();
 
   int drawCalls() const { return drawCalls_; }

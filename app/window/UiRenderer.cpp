@@ -38,7 +38,8 @@ bool UiRenderer::Init(GpuCache* cache, Fonts* fonts, std::string& error) {
 void UiRenderer::Release() { batch_.Release(); }
 
 Vec2 UiRenderer::PlaceText(const Rect& rect, Vec2 size, Vec2 pivot) {
-  return {std::round(rect.x + (rect.width - size.x) * pivot.x), std::round(rect.y + (rect.height - size.y) * pivot.y)};
+  return {std::round(rect.x + (rect.width - size.x) * pivot.x),
+          std::round(rect.y + (rect.height - size.y) * pivot.y)};
 }
 
 void UiRenderer::Render(World& world, glm::ivec2 viewport) {
@@ -55,7 +56,8 @@ void UiRenderer::Render(World& world, glm::ivec2 viewport) {
   gl::DepthMask(GL_FALSE);
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  batch_.Begin(glm::ortho(0.0f, static_cast<float>(viewport.x), 0.0f, static_cast<float>(viewport.y), -1.0f, 1.0f));
+  batch_.Begin(
+      glm::ortho(0.0f, static_cast<float>(viewport.x), 0.0f, static_cast<float>(viewport.y), -1.0f, 1.0f));
   for (Canvas* canvas : canvases) {
     if (!canvas->isActiveAndEnabled()) continue;
     objects_.clear();
@@ -98,7 +100,9 @@ void UiRenderer::DrawImage(Image& image, const Rect& bounds) {
     case FillMethod::Vertical:
       batch_.Rect(r.min(), {r.x + r.width, r.y + r.height * amount}, color, texture, {0, 0, 1, amount});
       break;
-    case FillMethod::Radial360: RadialFill(r, amount, color, texture); break;
+    case FillMethod::Radial360:
+      RadialFill(r, amount, color, texture);
+      break;
   }
 }
 
@@ -135,12 +139,14 @@ void UiRenderer::DrawText(Text& text, const Rect& rect) {
   const int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale));
   if (pixelSize <= 0) return;
   const Vec2 pivot = Text::AlignmentPivot(text.alignment);
-  const LineAlign align = pivot.x < 0.25f ? LineAlign::Left : pivot.x > 0.75f ? LineAlign::Right : LineAlign::Center;
+  const LineAlign align = pivot.x < 0.25f   ? LineAlign::Left
+                          : pivot.x > 0.75f ? LineAlign::Right
+                                            : LineAlign::Center;
   const int wrap = std::max(0, static_cast<int>(std::floor(rect.width)));
   const FontStyle style = text.bold ? FontStyle::Bold : FontStyle::Normal;
   const std::string key = "text:" + std::to_string(pixelSize) + ":" + std::to_string(wrap) + ":" +
-                          std::to_string(static_cast<int>(style)) + ":" + std::to_string(static_cast<int>(align)) +
-                          ":" + text.text;
+                          std::to_string(static_cast<int>(style)) + ":" +
+                          std::to_string(static_cast<int>(align)) + ":" + text.text;
   const GpuTexture* t = cache_->FindTexture(key);
   if (!t) {
     const TextBitmap bitmap = fonts_->Render(text.text, pixelSize, style, wrap, align);

@@ -45,7 +45,8 @@ struct WindowFrontend::State {
   bool quit = false;
 
   double Now() const {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
   }
 
   void SyncSize() {
@@ -62,7 +63,8 @@ struct WindowFrontend::State {
 
   GLuint MaterialTexture(const std::string& name) {
     auto it = materialSprites.find(name);
-    if (it == materialSprites.end()) it = materialSprites.emplace(name, AssetDatabase::Instance().Get<Sprite>(name)).first;
+    if (it == materialSprites.end())
+      it = materialSprites.emplace(name, AssetDatabase::Instance().Get<Sprite>(name)).first;
     const GpuTexture* t = it->second ? cache.SpriteTexture(*it->second) : nullptr;
     return t ? t->id : 0;
   }
@@ -107,7 +109,9 @@ WindowFrontend::~WindowFrontend() { Close(); }
 
 bool WindowFrontend::isOpen() const { return s_ && s_->window.isOpen(); }
 
-glm::ivec2 WindowFrontend::drawableSize() const { return isOpen() ? s_->window.drawableSize() : glm::ivec2(0); }
+glm::ivec2 WindowFrontend::drawableSize() const {
+  return isOpen() ? s_->window.drawableSize() : glm::ivec2(0);
+}
 
 long long WindowFrontend::framesShown() const { return s_ ? s_->framesShown : 0; }
 
@@ -171,7 +175,9 @@ bool WindowFrontend::PumpEvents(World& world) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: s_->quit = true; break;
+      case SDL_QUIT:
+        s_->quit = true;
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.windowID != s_->window.windowId()) break;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
@@ -205,7 +211,10 @@ void WindowFrontend::Frame(World& world) {
   s_->window.Swap();
   ++s_->framesShown;
 
-  if (s_->options.paced && !s_->window.vsyncActive()) {
+  // Drivers may accept a swap interval and still not wait (Xvfb, some EGL setups), so
+  // the frame rate is capped here as well; with a working vsync the cap never bites.
+  // With no display at all nobody watches, and the run goes as fast as it can.
+  if (s_->options.paced && !s_->window.offscreen()) {
     const double target = s_->options.fixedStep > 0.0f ? s_->options.fixedStep : 1.0 / 60.0;
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - counter) / freq;
     if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));

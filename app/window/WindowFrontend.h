@@ -33,8 +33,9 @@ struct WindowOptions {
   // Seconds of game time per frame before the time scale; 0 uses real time since
   // the last frame, clamped to kMaxFrameSeconds so a stall does not teleport the game.
   float fixedStep = 0.0f;
-  // Wait out the rest of each frame's time when vsync does not (offscreen, Xvfb), so
-  // the game runs at its speed; off in tests, which want frames as fast as possible.
+  // Wait out the rest of each frame's time (at 1/fixedStep, else 60 per second) when
+  // the frame came early, so the game runs at its speed on screens where vsync does
+  // not wait; never on the offscreen driver (nobody watches) nor in tests.
   bool paced = true;
   // Stop conditions for RunWindow: after this many frames, or this many seconds of
   // unscaled game time; negative for no limit (the window is closed by the player).

@@ -1,8 +1,8 @@
-#include "app/window/Fonts.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "app/window/Fonts.h"
 
 namespace lk {
 namespace {
@@ -23,7 +23,8 @@ TEST(Fonts, TheInterfaceFaceHasRealChineseGlyphsAndWrapsLongLines) {
   ASSERT_GT(Coverage(ni), 20);
   ASSERT_GT(Coverage(hao), 20);
   EXPECT_NE(ni.rgba, hao.rgba);
-  for (size_t i = 0; i < ni.rgba.size(); i += 4) ASSERT_EQ(ni.rgba[i], 255) << "white, so a tint gives any colour";
+  for (size_t i = 0; i < ni.rgba.size(); i += 4)
+    ASSERT_EQ(ni.rgba[i], 255) << "white, so a tint gives any colour";
 
   const TextBitmap oneLine = fonts.Render("survivors and impostors", 20);
   const TextBitmap wrapped = fonts.Render("survivors and impostors", 20, FontStyle::Normal, 120);

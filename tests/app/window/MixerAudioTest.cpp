@@ -1,5 +1,3 @@
-#include "app/window/MixerAudio.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/MixerAudio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 
@@ -91,7 +90,8 @@ TEST_F(MixerAudioTest, EveryChannelBusyOrAnUnreadableFileGivesNoVoice) {
     return line.find("cannot load sound \"ghost\"") != std::string::npos;
   });
   EXPECT_EQ(mentions, 1) << "reported once, not on every play";
-  EXPECT_EQ(mixer.Play(*AudioClip::Silent("silence", 1.0f), 1.0f, 1.0f, false), 0u) << "no file, nothing to play";
+  EXPECT_EQ(mixer.Play(*AudioClip::Silent("silence", 1.0f), 1.0f, 1.0f, false), 0u)
+      << "no file, nothing to play";
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/math/MathUtil.h"
 #include "engine/render/Light.h"
 #include "engine/ui/FloatingJoystick.h"
-
-#include <SDL2/SDL.h>
 #include "tests/app/window/WindowFixture.h"
 
 #define STB_IMAGE_STATIC
@@ -99,7 +98,8 @@ TEST_F(SceneRender, LitFacesAreShadedByTheLightAndBackFacesAreCulled) {
   sun.AddComponent<Light>();
   AddMesh("Ball", MeshBuilder::Sphere(2.0f), Color(0.0f, 1.0f, 0.0f), ShaderKind::Lit, Vec3(0.0f));
   // A quad faces -z (the camera); turned round it shows its back and must not be drawn.
-  GameObject& back = AddMesh("Back", MeshBuilder::Quad(0.5f, 0.5f), Color(1, 1, 1), ShaderKind::Unlit, {0, 0, -3});
+  GameObject& back =
+      AddMesh("Back", MeshBuilder::Quad(0.5f, 0.5f), Color(1, 1, 1), ShaderKind::Unlit, {0, 0, -3});
   back.transform().SetRotation(Euler({0.0f, 180.0f, 0.0f}));
   RgbImage frame = Frame();
   const glm::ivec3 upperLeft(frame.At(kWidth / 2 - 25, kHeight / 2 - 25));

@@ -1,9 +1,8 @@
-#include "app/window/SdlInput.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "app/window/SdlInput.h"
 #include "engine/core/World.h"
 
 namespace lk {

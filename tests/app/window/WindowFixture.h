@@ -41,7 +41,8 @@ class WindowTest : public ::testing::Test {
     options.paced = false;
     options.fixedStep = 1.0f / 60.0f;
     std::string error;
-    if (!window.Open(world, options, error)) GTEST_SKIP() << "no OpenGL window in this environment: " << error;
+    if (!window.Open(world, options, error))
+      GTEST_SKIP() << "no OpenGL window in this environment: " << error;
   }
   void TearDown() override {
     window.Close();
@@ -105,10 +106,12 @@ class WindowTest : public ::testing::Test {
 // Channels within `tolerance` of the expected 0..255 values.
 inline ::testing::AssertionResult NearColor(glm::u8vec3 got, glm::ivec3 want, int tolerance = 6) {
   const glm::ivec3 g(got);
-  if (std::abs(g.x - want.x) <= tolerance && std::abs(g.y - want.y) <= tolerance && std::abs(g.z - want.z) <= tolerance)
+  if (std::abs(g.x - want.x) <= tolerance && std::abs(g.y - want.y) <= tolerance &&
+      std::abs(g.z - want.z) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << g.x << ", " << g.y << ", " << g.z << "), expected (" << want.x
-                                       << ", " << want.y << ", " << want.z << ") within " << tolerance;
+  return ::testing::AssertionFailure()
+         << "pixel (" << g.x << ", " << g.y << ", " << g.z << "), expected (" << want.x << ", " << want.y
+         << ", " << want.z << ") within " << tolerance;
 }
 
 }  // namespace lk::test

@@ -41,10 +41,12 @@ class WindowRun : public ::testing::Test {
     const fs::path scriptFile = dir_ / "script.txt";
     std::ofstream(scriptFile) << script;
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    const std::string cmd = "cd '" LOOKOUT_SOURCE_DIR "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" LOOKOUT_BINARY
-                            "' --prefs '" + (dir_ / "prefs.db").string() + "' --scene '" LOOKOUT_SOURCE_DIR
-                            "/tests/app/window/fixtures/window_demo.json' --script '" + scriptFile.string() + "' " +
-                            extra + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string cmd =
+        "cd '" LOOKOUT_SOURCE_DIR "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" LOOKOUT_BINARY
+        "' --prefs '" +
+        (dir_ / "prefs.db").string() +
+        "' --scene '" LOOKOUT_SOURCE_DIR "/tests/app/window/fixtures/window_demo.json' --script '" +
+        scriptFile.string() + "' " + extra + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(cmd.c_str());
     code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(err);
@@ -66,7 +68,8 @@ class WindowRun : public ::testing::Test {
     Png png;
     int channels = 0;
     unsigned char* data = stbi_load(p.string().c_str(), &png.width, &png.height, &channels, 3);
-    if (data) png.rgb.assign(data, data + static_cast<size_t>(png.width) * static_cast<size_t>(png.height) * 3);
+    if (data)
+      png.rgb.assign(data, data + static_cast<size_t>(png.width) * static_cast<size_t>(png.height) * 3);
     stbi_image_free(data);
     return png;
   }
@@ -78,7 +81,8 @@ class WindowRun : public ::testing::Test {
 
 TEST_F(WindowRun, ScriptAndCommandLineScreenshotsShowThePortraitFrame) {
   const fs::path mid = dir_ / "mid.png", last = dir_ / "last.png";
-  if (!Run("frames 3\nscreenshot " + mid.string() + "\nframes 2\nquit\n", "--screenshot '" + last.string() + "'"))
+  if (!Run("frames 3\nscreenshot " + mid.string() + "\nframes 2\nquit\n",
+           "--screenshot '" + last.string() + "'"))
     GTEST_SKIP() << "no window here: " << err_;
   ASSERT_EQ(code_, 0) << err_;
   for (const fs::path& p : {mid, last}) {
@@ -100,7 +104,8 @@ TEST_F(WindowRun, ScriptAndCommandLineScreenshotsShowThePortraitFrame) {
 
 TEST_F(WindowRun, AScreenshotThatCannotBeWrittenFailsTheRunAtItsLine) {
   const fs::path bad = dir_ / "no such folder" / "shot.png";
-  if (!Run("frames 1\nscreenshot " + bad.string() + "\nquit\n", "")) GTEST_SKIP() << "no window here: " << err_;
+  if (!Run("frames 1\nscreenshot " + bad.string() + "\nquit\n", ""))
+    GTEST_SKIP() << "no window here: " << err_;
   EXPECT_EQ(code_, 1);
   EXPECT_NE(err_.find("script.txt:2"), std::string::npos) << err_;
   EXPECT_NE(err_.find("cannot write"), std::string::npos) << err_;
