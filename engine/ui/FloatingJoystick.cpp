@@ -57,6 +57,9 @@ void FloatingJoystick::Tick(const Input& input, const UISystem& ui) {
       if (RectTransform* bg = background.get()) bg->gameObject().SetActive(true);
     }
   }
+  if (!touching_)
+    if (RectTransform* bg = background.get(); bg && bg->gameObject().activeSelf())
+      bg->gameObject().SetActive(false);
   Vec2 touch(0.0f);
   if (touching_) {
     const float r = RadiusPixels();

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/ui/UiTestScene.h"
+
+namespace lk {
+namespace {
+
+using test::UiScene;
+
+TEST(Canvas, ScalesWithTheScreen) {
+  struct Case {
+    int w, h;
+    float match, factor;
+  };
+  const Case cases[] = {
+      {540, 960, 0.0f, 1.0f},  {1080, 1920, 0.5f, 2.0f},           {1080, 960, 0.0f, 2.0f},
+      {1080, 960, 1.0f, 1.0f}, {1080, 960, 0.5f, std::sqrt(2.0f)}, {270, 1920, 0.5f, 1.0f},
+  };
+  World w;
+  auto& c = w.CreateObject("Canvas").AddComponent<Canvas>();
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.w << "x" << k.h << " match " << k.match);
+    c.matchWidthOrHeight = k.match;
+    EXPECT_NEAR(c.ScaleFactor(k.w, k.h), k.factor, 1e-5f);
+    EXPECT_NEAR(c.Size(k.w, k.h).x, static_cast<float>(k.w) / k.factor, 1e-3f);
+  }
+  c.scaleWithScreenSize = false;
+  EXPECT_EQ(c.ScaleFactor(1080, 1920), 1.0f);
+}
+
+TEST_F(UiScene, RectsFollowAnchorsPivotAndSizeAtAnyScreenSize) {
+  // A panel stretched over the screen with a 20-unit margin, a button at its
+  // bottom-left corner and a label centred in the button.
+  RectTransform& panel = Widget("Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40});
+  RectTransform& button = Widget("Button", {0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 50}, &panel.gameObject());
+  RectTransform& label =
+      Widget("Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 5}, {-20, 0}, &button.gameObject());
+  struct Case {
+    int w, h;
+    Rect panel, button, label;
+  };
+  const Case cases[] = {
+      {540, 960, {20, 20, 500, 920}, {30, 30, 100, 50}, {40, 35, 80, 50}},
+      {1080, 1920, {40, 40, 1000, 1840}, {60, 60, 200, 100}, {80, 70, 160, 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    EXPECT_EQ(panel.ScreenRect(c.w, c.h), c.panel);
+    EXPECT_EQ(button.ScreenRect(c.w, c.h), c.button);
+    EXPECT_EQ(label.ScreenRect(c.w, c.h), c.label);
+  }
+  // The transforms are in pixels and follow a resized screen once the frame lays out.
+  EXPECT_EQ(button.transform().position(), Vec3(30, 30, 0));
+  {
+    ScreenSizeScope big(1080, 1920);
+    w.Step(0.01f);
+    EXPECT_EQ(button.transform().position(), Vec3(60, 60, 0));
+    EXPECT_EQ(canvasObject.transform().position(), Vec3(540, 960, 0));
+    EXPECT_EQ(button.anchoredPosition(), Vec2(10, 10));
+  }
+  w.Step(0.01f);
+  EXPECT_EQ(button.transform().position(), Vec3(30, 30, 0));
+}
+
+TEST_F(UiScene, TheLastOfTransformAndAnchoredPositionWrittenWins) {
+  RectTransform& icon = Box("Icon", {0, 0}, {40, 40});
+  EXPECT_EQ(icon.transform().position(), Vec3(270, 480, 0));
+  // Game code places widgets by their transform, in pixels...
+  icon.transform().SetPosition({100, 200, 5});
+  EXPECT_EQ(icon.anchoredPosition(), Vec2(-170, -280));
+  EXPECT_EQ(icon.ScreenRect(), (Rect{80, 180, 40, 40}));
+  w.Step(0.01f);
+  EXPECT_EQ(icon.transform().position(), Vec3(100, 200, 5));  // the layout pass keeps it
+  // ...and layout code by anchoredPosition, which moves the transform at once.
+  icon.SetAnchoredPosition({10, 0});
+  EXPECT_EQ(icon.transform().position(), Vec3(280, 480, 5));
+  // A scaled parent scales the rect around its pivot.
+  RectTransform& group = Box("Group", {0, 0}, {200, 200});
+  group.transform().SetLocalScale({2, 2, 1});
+  RectTransform& child = Box("Child", {10, 0}, {20, 20}, &group.gameObject());
+  EXPECT_EQ(child.ScreenRect(), (Rect{270, 460, 40, 40}));
+  EXPECT_TRUE(child.Contains({270, 460}));
+  EXPECT_FALSE(child.Contains({310, 470}));  // the right edge belongs to the neighbour
+}
+
+TEST_F(UiScene, ACopyPlacedByItsTransformStaysWhereItWasPut) {
+  RectTransform& number = Box("FloatingNumber", {0, 0}, {80, 30});
+  GameObject* copy =
+      w.Instantiate(number.gameObject(), Vec3(50, 60, 0), Quat(1, 0, 0, 0), &canvasObject.transform());
+  w.Step(0.01f);
+  EXPECT_EQ(copy->transform().position(), Vec3(50, 60, 0));
+  EXPECT_EQ(copy->GetComponent<RectTransform>()->ScreenRect(), (Rect{10, 45, 80, 30}));
+}
+
+}  // namespace
+}  // namespace lk
