@@ -4,9 +4,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
+#include "game/agents/AI.h"
+#include "game/match/ButtonGenerator.h"
 #include "game/match/EventsManager.h"
+#include "game/match/Teleporter.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/Controls.h"
+#include "game/player/Pointer.h"
 
 namespace lk {
 
@@ -62,12 +66,14 @@ void InGameManager::SetRolesForAI() {
       if (a->isImpostor) continue;
       a->isImpostor = true;
       a->aiShowKnife = false;
+      if (AI* brain = a->GetComponent<AI>()) brain->startSpeed = kImpostorStartSpeed;
       ++impostorCounter;
     }
   } else if (me->isImpostor) {
     Controls* partner = agents[static_cast<size_t>(Rng().Range(0, count))];
     partner->isImpostor = true;
     partner->aiShowKnife = true;
+    if (AI* brain = partner->GetComponent<AI>()) brain->startSpeed = kImpostorStartSpeed;
   }
   if (me->isSurvivor || me->isImpostor)
     for (Controls* a : agents)
@@ -98,11 +104,25 @@ void InGameManager::Update() {
 }
 
 void InGameManager::WinCheckForSurvivor() {
+  std::vector<ButtonGenerator*> generators = world().FindObjectsOfType<ButtonGenerator>();
   Controls* me = player.get();
   if (impostorCaughtCounter >= 2 && me && me->isSurvivor) {
     CameraFollow::SetEndView();
     return;
   }
+  for (ButtonGenerator* g : generators)
+    if (!g->isPressed) return;
+  // Every generator is on; with none in the scene this holds too.
+  if (me && me->isSurvivor) {
+    if (Teleporter* exit = Teleporter::instance.get()) exit->ActivateTeleporter(PlayerPointer());
+    return;
+  }
+  CameraFollow::SetEndView();
+}
+
+Pointer* InGameManager::PlayerPointer() const {
+  Controls* me = player.get();
+  return me ? me->gameObject().GetComponentInChildren<Pointer>(true) : nullptr;
 }
 
 void InGameManager::WinCheckForImpostor() {
@@ -112,7 +132,11 @@ void InGameManager::WinCheckForImpostor() {
   CameraFollow::SetEndView();
 }
 
-void InGameManager::WinSurvivor() { CameraFollow::SetEndView(); }
+void InGameManager::WinSurvivor() {
+  CameraFollow::SetEndView();
+  for (Controls* a : AgentControls())
+    if (a->isImpostor) a->Caught();
+}
 
 void InGameManager::ImpostorAnimation(const std::string& animation) {
   for (Controls* a : AgentControls())
@@ -126,6 +150,10 @@ void InGameManager::SurvivorAnimation(const std::string& animation) {
       if (Animator* anim = a->anim.get()) anim->SetTrigger(animation);
 }
 
-void InGameManager::UpdateButtonCounter() { buttonCounter = 0; }
+void InGameManager::UpdateButtonCounter() {
+  buttonCounter = 0;
+  for (ButtonGenerator* g : world().FindObjectsOfType<ButtonGenerator>())
+    if (g->isPressed) ++buttonCounter;
+}
 
 }  // namespace lk

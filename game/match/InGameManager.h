@@ -10,11 +10,13 @@
 namespace lk {
 
 class Controls;
+class Pointer;
 
 class InGameManager : public Component {
   LK_COMPONENT(InGameManager)
  public:
   static InstanceSlot<InGameManager> instance;
+  static constexpr float kImpostorStartSpeed = 3.0f;
 
   Ref<Controls> player;
   int impostorCaughtCounter = 0;
@@ -38,6 +40,7 @@ class InGameManager : public Component {
   void Update() override;
 
  private:
+  Pointer* PlayerPointer() const;
   Controls* FindPlayer();
   std::vector<Controls*> AgentControls() const;
 };

@@ -104,6 +104,8 @@ void Controls::StopInput() {
   if (EventsManager* em = EventsManager::instance.get(); em && em->hasGameEnded) return;
   isInput = false;
   speed = 0.0f;
+  if (!IsPlayer())
+    if (AI* brain = GetComponent<AI>()) brain->startSpeed = 0.0f;
 }
 
 float Controls::Horizontal() const { return input ? input->Horizontal : 0.0f; }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/BoxCollider.h"
+#include "game/match/ButtonGenerator.h"
 #include "game/match/EventsManager.h"
 #include "game/match/InGameManager.h"
+#include "game/match/Teleporter.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/Controls.h"
+#include "game/player/Pointer.h"
 #include "tests/game/GameFixture.h"
 
 namespace lk {
@@ -14,6 +18,7 @@ class RefereeTest : public test::GameTest {
   // A player and `agents` agents, each with a vision-cone object under it.
   void Build(int agents) {
     referee = &Make<InGameManager>("InGameManager");
+    generator = &Make<ButtonGenerator>("Generator 1");
     player = &MakeCharacter("Player", "Player");
     for (int i = 0; i < agents; ++i)
       this->agents.push_back(&MakeCharacter("AI " + std::to_string(i + 1), "AI"));
@@ -31,6 +36,7 @@ class RefereeTest : public test::GameTest {
   }
 
   InGameManager* referee = nullptr;
+  ButtonGenerator* generator = nullptr;
   Controls* player = nullptr;
   std::vector<Controls*> agents;
 };
@@ -124,6 +130,46 @@ TEST_F(RefereeTest, TwoCapturesWinOnlyForASurvivorPlayer) {
     Frames(1);
     EXPECT_EQ(rig.inPlay, !survivor);
   }
+}
+
+TEST_F(RefereeTest, AllGeneratorsOnOpenTheTeleporterForASurvivorAndLoseForAnImpostor) {
+  for (bool survivor : {true, false}) {
+    NewScene();
+    agents.clear();
+    auto& rig = Make<CameraFollow>("Main Camera");
+    auto& exit = Make<Teleporter>("Teleporter");
+    auto& volume = exit.gameObject().AddComponent<BoxCollider>();
+    volume.isTrigger = true;
+    volume.SetEnabled(false);
+    exit.teleporterCollider = &volume;
+    Build(3);
+    auto& second = Make<ButtonGenerator>("Generator 2");
+    auto& pointer = world->CreateObject("Arrow Pointer", &player->transform()).AddComponent<Pointer>();
+    (survivor ? player->isSurvivor : player->isImpostor) = true;
+    referee->SetRolesForAI();
+    rig.StartGameCamera();
+    generator->ButtonPressed();
+    generator->ButtonPressed();
+    EXPECT_EQ(referee->buttonCounter, 1);
+    Frames(1);
+    EXPECT_TRUE(rig.inPlay);
+    EXPECT_FALSE(volume.enabled());
+    second.ButtonPressed();
+    EXPECT_EQ(referee->buttonCounter, 2);
+    Frames(1);
+    EXPECT_EQ(volume.enabled(), survivor);
+    EXPECT_EQ(pointer.targetPos.get() == &exit.transform(), survivor);
+    EXPECT_EQ(rig.inPlay, survivor);  // the impostor's side has lost
+  }
+}
+
+TEST_F(RefereeTest, EscapeCagesEveryAgentImpostor) {
+  Build(5);
+  player->isSurvivor = true;
+  referee->SetRolesForAI();
+  referee->WinSurvivor();
+  for (Controls* a : agents) EXPECT_FALSE(a->isImpostor);
+  EXPECT_EQ(referee->impostorCaughtCounter, 2);
 }
 
 }  // namespace
