@@ -6,8 +6,9 @@
 
 namespace lk {
 
-void Bvh::Build(const std::vector<geom::Aabb>& input) {
+void Bvh::Build(const std::vector<geom::Aabb>& input, const std::vector<uint32_t>& layerBits) {
   nodes_.clear();
+  masks_.clear();
   order_.resize(input.size());
   std::iota(order_.begin(), order_.end(), 0u);
   if (input.empty()) return;
@@ -22,11 +23,36 @@ void Bvh::Build(const std::vector<geom::Aabb>& input) {
   }
   nodes_.reserve(2 * input.size() / kLeafSize + 8);
   nodes_.push_back({});
-  BuildNode(0, boxes, centres, 0, static_cast<uint32_t>(input.size()));
+  BuildNode(0, boxes, centres, 0, static_cast<uint32_t>(input.size()), 0);
+  std::vector<uint32_t> leafBits(order_.size());
+  for (size_t k = 0; k < order_.size(); ++k) leafBits[k] = layerBits[order_[k]];
+  SetLayerBits(leafBits);
 }
 
+void Bvh::SetLayerBits(const std::vector<uint32_t>& leafBits) {
+  masks_.assign(nodes_.size(), 0u);
+  // Children always come after their parent, so one backwards pass fills every node.
+  for (size_t i = nodes_.size(); i-- > 0;) {
+    const Node& n = nodes_[i];
+    if (n.count > 0) {
+      for (uint32_t k = n.first; k < n.first + n.count; ++k) masks_[i] |= leafBits[k];
+    } else {
+      masks_[i] = masks_[n.first] | masks_[n.first + 1];
+    }
+  }
+}
+
+namespace {
+
+float HalfArea(const Vec3& mn, const Vec3& mx) {
+  Vec3 e = glm::max(mx - mn, Vec3(0.0f));
+  return e.x * e.y + e.y * e.z + e.z * e.x;
+}
+
+}  // namespace
+
 void Bvh::BuildNode(uint32_t node, const std::vector<geom::Aabb>& boxes, const std::vector<Vec3>& centres,
-                    uint32_t begin, uint32_t end) {
+                    uint32_t begin, uint32_t end, int depth) {
   Vec3 mn(INFINITY), mx(-INFINITY), cmn(INFINITY), cmx(-INFINITY);
   for (uint32_t i = begin; i < end; ++i) {
     uint32_t k = order_[i];
@@ -37,25 +63,92 @@ void Bvh::BuildNode(uint32_t node, const std::vector<geom::Aabb>& boxes, const s
   }
   nodes_[node].min = mn;
   nodes_[node].max = mx;
-  uint32_t n = end - begin;
-  Vec3 ext = cmx - cmn;
-  // Items with one common centre cannot be split by position: keep them in one leaf.
-  if (n <= kLeafSize || (ext.x <= 0.0f && ext.y <= 0.0f && ext.z <= 0.0f)) {
+  const uint32_t n = end - begin;
+  auto makeLeaf = [&] {
     nodes_[node].first = begin;
     nodes_[node].count = n;
-    return;
+  };
+  if (n <= 1) return makeLeaf();
+
+  // Surface-area heuristic over binned centroids: walls are long and thin, and a
+  // split that keeps them apart in space prunes far more rays than a median split.
+  constexpr int kBins = 12;
+  constexpr float kTraversalCost = 1.0f, kItemCost = 1.5f;
+  float parentArea = HalfArea(mn, mx);
+  float bestCost = INFINITY;
+  int bestAxis = -1, bestSplit = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    float lo = cmn[axis], extent = cmx[axis] - lo;
+    if (!(extent > 0.0f)) continue;
+    struct Bin {
+      Vec3 mn{INFINITY}, mx{-INFINITY};
+      uint32_t count = 0;
+    } bins[kBins];
+    for (uint32_t i = begin; i < end; ++i) {
+      uint32_t k = order_[i];
+      int b = std::min(kBins - 1, static_cast<int>((centres[k][axis] - lo) / extent * kBins));
+      bins[b].count++;
+      bins[b].mn = glm::min(bins[b].mn, boxes[k].min);
+      bins[b].mx = glm::max(bins[b].mx, boxes[k].max);
+    }
+    float rightArea[kBins];
+    uint32_t rightCount[kBins];
+    Vec3 rmn(INFINITY), rmx(-INFINITY);
+    uint32_t rc = 0;
+    for (int b = kBins - 1; b > 0; --b) {
+      rmn = glm::min(rmn, bins[b].mn);
+      rmx = glm::max(rmx, bins[b].mx);
+      rc += bins[b].count;
+      rightArea[b] = rc ? HalfArea(rmn, rmx) : 0.0f;
+      rightCount[b] = rc;
+    }
+    Vec3 lmn(INFINITY), lmx(-INFINITY);
+    uint32_t lc = 0;
+    for (int b = 0; b < kBins - 1; ++b) {
+      lmn = glm::min(lmn, bins[b].mn);
+      lmx = glm::max(lmx, bins[b].mx);
+      lc += bins[b].count;
+      if (lc == 0 || rightCount[b + 1] == 0) continue;
+      float cost = kTraversalCost +
+                   kItemCost * (HalfArea(lmn, lmx) * lc + rightArea[b + 1] * rightCount[b + 1]) /
+                       std::max(parentArea, 1e-12f);
+      if (cost < bestCost) {
+        bestCost = cost;
+        bestAxis = axis;
+        bestSplit = b;
+      }
+    }
   }
-  int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : (ext.y >= ext.z ? 1 : 2);
-  uint32_t mid = begin + n / 2;
-  std::nth_element(order_.begin() + begin, order_.begin() + mid, order_.begin() + end,
-                   [&](uint32_t a, uint32_t b) { return centres[a][axis] < centres[b][axis]; });
+  float leafCost = kItemCost * n;
+  uint32_t mid;
+  if (depth >= kMaxDepth - 24 && n > kLeafSize) {
+    // Deep already (a pathological layout): median splits from here keep the
+    // depth within the traversal stacks.
+    Vec3 ext = cmx - cmn;
+    int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : (ext.y >= ext.z ? 1 : 2);
+    mid = begin + n / 2;
+    std::nth_element(order_.begin() + begin, order_.begin() + mid, order_.begin() + end,
+                     [&](uint32_t a, uint32_t b) { return centres[a][axis] < centres[b][axis]; });
+  } else if (bestAxis >= 0 && (bestCost < leafCost || n > kLeafSize)) {
+    float lo = cmn[bestAxis], extent = cmx[bestAxis] - lo;
+    auto left = [&](uint32_t k) {
+      return std::min(kBins - 1, static_cast<int>((centres[k][bestAxis] - lo) / extent * kBins)) <= bestSplit;
+    };
+    mid = static_cast<uint32_t>(std::partition(order_.begin() + begin, order_.begin() + end, left) - order_.begin());
+  } else if (n <= kLeafSize) {
+    return makeLeaf();
+  } else {
+    // Every centre in one place: no position tells them apart, halve the list.
+    mid = begin + n / 2;
+  }
+  if (mid == begin || mid == end) mid = begin + n / 2;
   uint32_t left = static_cast<uint32_t>(nodes_.size());
   nodes_.push_back({});
   nodes_.push_back({});
   nodes_[node].first = left;
   nodes_[node].count = 0;
-  BuildNode(left, boxes, centres, begin, mid);
-  BuildNode(left + 1, boxes, centres, mid, end);
+  BuildNode(left, boxes, centres, begin, mid, depth + 1);
+  BuildNode(left + 1, boxes, centres, mid, end, depth + 1);
 }
 
 }  // namespace lk

@@ -176,7 +176,10 @@ Shape MakeCapsule(const Vec3& a, const Vec3& b, float radius) {
 }
 
 Ray::Ray(const Vec3& o, const Vec3& unitDir) : origin(o), dir(unitDir) {
-  for (int i = 0; i < 3; ++i) invDir[i] = dir[i] != 0.0f ? 1.0f / dir[i] : kInf;
+  for (int i = 0; i < 3; ++i) {
+    invDir[i] = dir[i] != 0.0f ? 1.0f / dir[i] : kInf;
+    invDirFinite[i] = std::isfinite(invDir[i]) ? invDir[i] : (std::signbit(dir[i]) ? -1e30f : 1e30f);
+  }
 }
 
 bool RayBox(const Ray& ray, const Shape& box, float maxDistance, RayResult& out) {

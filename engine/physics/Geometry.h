@@ -11,6 +11,7 @@
 // - normals point out of the shape that was hit.
 #include <cstdint>
 #include <glm/mat3x3.hpp>
+#include <algorithm>
 #include <utility>
 
 #include "engine/math/Types.h"
@@ -52,6 +53,7 @@ struct Ray {
   Vec3 origin{0.0f};
   Vec3 dir{0.0f, 0.0f, 1.0f};  // unit length
   Vec3 invDir{0.0f};           // 1/dir per axis (infinite on a zero component)
+  Vec3 invDirFinite{0.0f};     // the same with +-1e30 for zero components: never NaN in products
   Ray() = default;
   Ray(const Vec3& o, const Vec3& unitDir);
 };
@@ -68,23 +70,19 @@ bool RaySphere(const Ray& ray, const Vec3& c, float r, float maxDistance, RayRes
 bool RayCapsule(const Ray& ray, const Vec3& a, const Vec3& b, float r, float maxDistance, RayResult& out);
 
 // Entry distance of the ray into an axis-aligned box (0 when it starts inside),
-// false when it misses within [0, maxDistance]. The broadphase test.
+// false when it misses within [0, maxDistance]. The broadphase test: branch-free,
+// and only conservative for a ray lying exactly in a face plane of the box with a
+// zero direction component, which the broadphase avoids by padding its boxes.
 inline bool RayAabb(const Ray& ray, const Vec3& mn, const Vec3& mx, float maxDistance, float& tEnter) {
-  float t0 = 0.0f, t1 = maxDistance;
-  for (int i = 0; i < 3; ++i) {
-    if (ray.dir[i] == 0.0f) {
-      if (ray.origin[i] < mn[i] || ray.origin[i] > mx[i]) return false;
-      continue;
-    }
-    float ta = (mn[i] - ray.origin[i]) * ray.invDir[i];
-    float tb = (mx[i] - ray.origin[i]) * ray.invDir[i];
-    if (ta > tb) std::swap(ta, tb);
-    t0 = ta > t0 ? ta : t0;
-    t1 = tb < t1 ? tb : t1;
-    if (t0 > t1) return false;
-  }
+  const Vec3& o = ray.origin;
+  const Vec3& inv = ray.invDirFinite;
+  float ax = (mn.x - o.x) * inv.x, bx = (mx.x - o.x) * inv.x;
+  float ay = (mn.y - o.y) * inv.y, by = (mx.y - o.y) * inv.y;
+  float az = (mn.z - o.z) * inv.z, bz = (mx.z - o.z) * inv.z;
+  float t0 = std::max(std::max(std::min(ax, bx), std::min(ay, by)), std::max(std::min(az, bz), 0.0f));
+  float t1 = std::min(std::min(std::max(ax, bx), std::max(ay, by)), std::min(std::max(az, bz), maxDistance));
   tEnter = t0;
-  return true;
+  return t0 <= t1;
 }
 
 // Exact overlap tests.

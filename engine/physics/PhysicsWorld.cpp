@@ -92,6 +92,13 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
   }
 }
 
+namespace {
+uint32_t LayerBitOf(const Collider* c) {
+  int layer = c->gameObject().layer();
+  return layer >= 0 && layer < Layers::kCount ? 1u << layer : 0u;
+}
+}  // namespace
+
 bool PhysicsWorld::RefreshProxy(Proxy& p) {
   ColliderPose pose = ColliderPose::Of(p.collider->transform());
   uint64_t version = p.collider->shapeVersion();
@@ -100,6 +107,7 @@ bool PhysicsWorld::RefreshProxy(Proxy& p) {
   p.shapeVersion = version;
   p.shape = p.collider->ShapeAt(pose);
   p.aabb = p.shape.WorldAabb();
+  if (p.fresh) p.layerBit = LayerBitOf(p.collider);
   p.fresh = false;
   return true;
 }
@@ -107,8 +115,18 @@ bool PhysicsWorld::RefreshProxy(Proxy& p) {
 void PhysicsWorld::Sync() {
   uint64_t poseEpoch = Transform::poseEpoch();
   uint64_t shapeEpoch = Collider::shapeEpoch();
-  if (!membershipDirty_ && !staticsDirty_ && poseEpoch == syncedPoseEpoch_ && shapeEpoch == syncedShapeEpoch_)
+  uint64_t layerEpoch = GameObject::layerEpoch();
+  if (!membershipDirty_ && !staticsDirty_ && poseEpoch == syncedPoseEpoch_ && shapeEpoch == syncedShapeEpoch_ &&
+      layerEpoch == syncedLayerEpoch_)
     return;
+  bool staticLayersChanged = false;
+  if (layerEpoch != syncedLayerEpoch_) {
+    for (Proxy& p : proxies_) {
+      uint32_t bit = LayerBitOf(p.collider);
+      if (bit != p.layerBit && !p.moving && !p.fresh) staticLayersChanged = true;
+      p.layerBit = bit;
+    }
+  }
   for (Proxy& p : proxies_) {
     bool wasFresh = p.fresh;
     if (!RefreshProxy(p)) continue;
@@ -124,25 +142,34 @@ void PhysicsWorld::Sync() {
       if (proxies_[i].moving) moving_.push_back(static_cast<int>(i));
     membershipDirty_ = false;
   }
-  if (staticsDirty_) RebuildStatics();
+  if (staticsDirty_) {
+    RebuildStatics();
+  } else if (staticLayersChanged) {
+    std::vector<uint32_t> bits(statics_.size());
+    for (size_t k = 0; k < statics_.size(); ++k) bits[k] = statics_[k].layerBit = proxies_[statics_[k].proxy].layerBit;
+    bvh_.SetLayerBits(bits);
+  }
   syncedPoseEpoch_ = poseEpoch;
   syncedShapeEpoch_ = shapeEpoch;
+  syncedLayerEpoch_ = layerEpoch;
 }
 
 void PhysicsWorld::RebuildStatics() {
   std::vector<int> ids;
   std::vector<geom::Aabb> boxes;
+  std::vector<uint32_t> bits;
   for (size_t i = 0; i < proxies_.size(); ++i) {
     if (proxies_[i].moving) continue;
     ids.push_back(static_cast<int>(i));
     boxes.push_back(proxies_[i].aabb);
+    bits.push_back(proxies_[i].layerBit);
   }
-  bvh_.Build(boxes);
+  bvh_.Build(boxes, bits);
   statics_.clear();
   statics_.reserve(ids.size());
   for (uint32_t k : bvh_.order()) {
     const Proxy& p = proxies_[ids[k]];
-    statics_.push_back({p.shape, p.collider, p.order, ids[k]});
+    statics_.push_back({p.shape, p.collider, p.order, ids[k], p.layerBit});
   }
   staticsDirty_ = false;
   ++bvhBuilds_;
@@ -166,7 +193,7 @@ const geom::Shape* PhysicsWorld::ShapeOf(const Collider* c) {
 
 template <class F>
 void PhysicsWorld::ForEachNearBox(const geom::Aabb& box, F&& f) {
-  bvh_.QueryBox(box, [&](uint32_t k) {
+  bvh_.QueryBox(box, ~0u, [&](uint32_t k) {
     const StaticItem& it = statics_[k];
     f(it.collider, it.shape, it.order, false);
   });
@@ -181,10 +208,6 @@ void PhysicsWorld::CollectSolids(const geom::Aabb& box, std::vector<Collider*>& 
   ForEachNearBox(box, [&](Collider* c, const geom::Shape&, uint64_t, bool) {
     if (!c->isTrigger && c->isActiveAndEnabled()) out.push_back(c);
   });
-}
-
-bool PhysicsWorld::Accepts(const Collider* c, LayerMask mask, bool hitTriggers) const {
-  return (hitTriggers || !c->isTrigger) && c->isActiveAndEnabled() && mask.Contains(c->gameObject().layer());
 }
 
 // ---------------------------------------------------------------------------
@@ -206,19 +229,19 @@ bool PhysicsWorld::RaycastInternal(const geom::Ray& ray, float maxDistance, Rayc
     bestNormal = r.normal;
   };
   float tMax = maxDistance;
-  bvh_.Raycast(ray, tMax, [&](uint32_t k, float& limit) {
+  bvh_.Raycast(ray, tMax, mask.bits, [&](uint32_t k, float& limit) {
     const StaticItem& it = statics_[k];
+    if (!(it.layerBit & mask.bits)) return;
     geom::RayResult r;
     if (!geom::RayShape(ray, it.shape, limit, r)) return;
     if (found && r.t == best && it.order > bestOrder) return;
-    if (!Accepts(it.collider, mask, hitTriggers)) return;
+    if (!Accepts(it.collider, hitTriggers)) return;
     take(r, it.collider, it.order);
     limit = r.t;
   });
   for (int i : moving_) {
     const Proxy& p = proxies_[i];
-    // Few and scattered: the cheap filter first.
-    if (!Accepts(p.collider, mask, hitTriggers)) continue;
+    if (!(p.layerBit & mask.bits) || !Accepts(p.collider, hitTriggers)) continue;
     geom::RayResult r;
     if (!geom::RayShape(ray, p.shape, best, r)) continue;
     if (found && r.t == best && p.order > bestOrder) continue;
@@ -254,9 +277,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   bool hitTriggers = HitTriggers(triggers);
   Sync();
   std::vector<std::pair<uint64_t, RaycastHit>> found;
-  auto consider = [&](const geom::Shape& s, Collider* c, uint64_t order) {
+  auto consider = [&](const geom::Shape& s, Collider* c, uint64_t order, uint32_t layerBit) {
     geom::RayResult r;
-    if (!geom::RayShape(ray, s, maxDistance, r) || !Accepts(c, mask, hitTriggers)) return;
+    if (!(layerBit & mask.bits) || !geom::RayShape(ray, s, maxDistance, r) || !Accepts(c, hitTriggers)) return;
     RaycastHit h;
     h.collider = c;
     h.distance = r.t;
@@ -265,11 +288,14 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     found.push_back({order, h});
   };
   float tMax = maxDistance;
-  bvh_.Raycast(ray, tMax, [&](uint32_t k, float&) {
+  bvh_.Raycast(ray, tMax, mask.bits, [&](uint32_t k, float&) {
     const StaticItem& it = statics_[k];
-    consider(it.shape, it.collider, it.order);
+    consider(it.shape, it.collider, it.order, it.layerBit);
   });
-  for (int i : moving_) consider(proxies_[i].shape, proxies_[i].collider, proxies_[i].order);
+  for (int i : moving_) {
+    const Proxy& p = proxies_[i];
+    consider(p.shape, p.collider, p.order, p.layerBit);
+  }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
     return a.second.distance != b.second.distance ? a.second.distance < b.second.distance : a.first < b.first;
   });
@@ -298,14 +324,15 @@ size_t PhysicsWorld::OverlapSphereNonAlloc(const Vec3& center, float radius, std
   if (!(radius >= 0.0f)) return 0;
   bool hitTriggers = HitTriggers(triggers);
   Sync();
-  bvh_.QuerySphere(center, radius, [&](uint32_t k) {
+  bvh_.QuerySphere(center, radius, mask.bits, [&](uint32_t k) {
     const StaticItem& it = statics_[k];
-    if (geom::SphereOverlaps(center, radius, it.shape) && Accepts(it.collider, mask, hitTriggers))
+    if ((it.layerBit & mask.bits) && geom::SphereOverlaps(center, radius, it.shape) &&
+        Accepts(it.collider, hitTriggers))
       results.push_back(it.collider);
   });
   for (int i : moving_) {
     const Proxy& p = proxies_[i];
-    if (Accepts(p.collider, mask, hitTriggers) && geom::SphereOverlaps(center, radius, p.shape))
+    if ((p.layerBit & mask.bits) && Accepts(p.collider, hitTriggers) && geom::SphereOverlaps(center, radius, p.shape))
       results.push_back(p.collider);
   }
   std::sort(results.begin(), results.end(),
@@ -325,15 +352,16 @@ bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, LayerMask mask,
   bool hitTriggers = HitTriggers(triggers);
   Sync();
   bool any = false;
-  bvh_.QuerySphere(center, radius, [&](uint32_t k) {
+  bvh_.QuerySphere(center, radius, mask.bits, [&](uint32_t k) {
     const StaticItem& it = statics_[k];
-    if (!any && geom::SphereOverlaps(center, radius, it.shape) && Accepts(it.collider, mask, hitTriggers))
+    if (!any && (it.layerBit & mask.bits) && geom::SphereOverlaps(center, radius, it.shape) &&
+        Accepts(it.collider, hitTriggers))
       any = true;
   });
   for (int i : moving_) {
     if (any) break;
     const Proxy& p = proxies_[i];
-    any = Accepts(p.collider, mask, hitTriggers) && geom::SphereOverlaps(center, radius, p.shape);
+    any = (p.layerBit & mask.bits) && Accepts(p.collider, hitTriggers) && geom::SphereOverlaps(center, radius, p.shape);
   }
   return any;
 }

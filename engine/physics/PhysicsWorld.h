@@ -128,6 +128,7 @@ class PhysicsWorld : public WorldSystem {
     bool alwaysMoving = false;   // a mover or rigid body: never in the hierarchy
     bool moving = false;         // in the moving list
     bool onBody = false;         // part of a rigid body's shape
+    uint32_t layerBit = 0;       // 1 << the object's layer, refreshed whenever any layer changes
     int stillFrames = 0;
   };
   // A static collider stored in hierarchy leaf order.
@@ -136,6 +137,7 @@ class PhysicsWorld : public WorldSystem {
     Collider* collider;
     uint64_t order;
     int proxy;
+    uint32_t layerBit;
   };
   struct PairKey {
     uint64_t trigger;
@@ -146,7 +148,10 @@ class PhysicsWorld : public WorldSystem {
   void Sync();
   bool RefreshProxy(Proxy& p);  // true when the pose or shape changed
   void RebuildStatics();
-  bool Accepts(const Collider* c, LayerMask mask, bool hitTriggers) const;
+  // The checks of a query filter that the layer bit leaves: trigger and enabled flags.
+  static bool Accepts(const Collider* c, bool hitTriggers) {
+    return (hitTriggers || !c->isTrigger) && c->isActiveAndEnabled();
+  }
   bool HitTriggers(QueryTriggers q) const {
     return q == QueryTriggers::Collide || (q == QueryTriggers::UseGlobal && queriesHitTriggers);
   }
@@ -164,6 +169,7 @@ class PhysicsWorld : public WorldSystem {
   bool staticsDirty_ = true;
   uint64_t syncedPoseEpoch_ = ~0ull;
   uint64_t syncedShapeEpoch_ = ~0ull;
+  uint64_t syncedLayerEpoch_ = ~0ull;
   size_t bvhBuilds_ = 0;
   std::vector<PairKey> triggerPairs_;  // sorted
   std::vector<Rigidbody*> bodies_;
