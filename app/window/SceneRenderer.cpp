@@ -155,13 +155,8 @@ GLuint SceneRenderer::ParticleTexture() {
 
 void SceneRenderer::DrawParticles(World& world, const Camera& camera, const Mat4& viewProjection) {
   RenderScene* scene = RenderScene::Of(world);
-  struct Billboard {
-    Vec3 center;
-    float size;
-    Color color;
-    float distance;
-  };
-  std::vector<Billboard> billboards;
+  std::vector<Billboard>& billboards = billboards_;
+  billboards.clear();
   const Vec3 camPos = camera.transform().position();
   const Vec3 forward = camera.transform().forward();
   for (const ParticleSystem* ps : scene->particleSystems()) {

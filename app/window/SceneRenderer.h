@@ -50,6 +50,12 @@ class SceneRenderer {
   int particlesDrawn() const { return particlesDrawn_; }
 
  private:
+  struct Billboard {
+    Vec3 center;
+    float size;
+    Color color;
+    float distance;
+  };
   struct Item {
     const Renderer* renderer;
     const GpuMesh* mesh;
@@ -70,6 +76,7 @@ class SceneRenderer {
   TextureLookup textures_;
   std::vector<Item> opaque_;
   std::vector<Item> blended_;
+  std::vector<Billboard> billboards_;
   GLuint particleTexture_ = 0;
   int meshDraws_ = 0;
   int particlesDrawn_ = 0;

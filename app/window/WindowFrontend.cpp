@@ -40,6 +40,7 @@ struct WindowFrontend::State {
   // Material textures by sprite name; a name that is not a sprite is asked for once.
   std::unordered_map<std::string, std::shared_ptr<Sprite>> materialSprites;
   bool textInput = false;
+  bool openerBefore = false;
   Uint64 lastCounter = 0;
   long long framesShown = 0;
   bool quit = false;
@@ -139,6 +140,7 @@ bool WindowFrontend::Open(World& world, const WindowOptions& options, std::strin
     if (s_->audio->Open()) AudioBackend::Set(s_->audio);
   }
   // A player's tap on a link should reach the browser (tests and headless never do).
+  s_->openerBefore = Platform().useSystemOpener;
   Platform().useSystemOpener = true;
 
   s_->SyncSize();
@@ -164,6 +166,7 @@ void WindowFrontend::Close() {
     s_->cache.Clear();
   }
   s_->fonts.Close();
+  if (s_->window.isOpen()) Platform().useSystemOpener = s_->openerBefore;
   s_->window.Close();
   s_.reset();
 }

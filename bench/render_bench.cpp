@@ -1,0 +1,107 @@
+// Cost of one window frame on the CPU side: walking the renderers, sorting, uniform
+// and draw calls, the interface batch, and re-uploading meshes rebuilt every frame
+// (the vision cones). Runs on SDL's offscreen driver, so the numbers include Mesa's
+// software rasteriser; compare runs on one machine, not across machines.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/window/WindowFrontend.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+// An arena-sized scene: `objects` lit cubes in a grid, `cones` transparent fans
+// rebuilt every frame, and a HUD of a few images and texts.
+struct Arena {
+  lk::World world;
+  std::vector<std::shared_ptr<lk::Mesh>> cones;
+
+  Arena(int objects, int cones) {
+    lk::GameObject& cam = world.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition({0, 14, -14});
+    cam.transform().SetRotation(glm::angleAxis(glm::radians(45.0f), lk::Vec3(1, 0, 0)));
+    cam.AddComponent<lk::Camera>();
+    auto lit = std::make_shared<lk::Material>("crate", lk::Color(0.6f, 0.5f, 0.4f));
+    auto glass =
+        std::make_shared<lk::Material>("vision", lk::Color(1, 1, 0.6f, 0.35f), lk::ShaderKind::Transparent);
+    auto cube = lk::MeshBuilder::Cube();
+    for (int i = 0; i < objects; ++i) {
+      lk::GameObject& go = world.CreateObject("Crate");
+      go.transform().SetPosition(
+          {static_cast<float>(i % 16) - 8.0f, 0.5f, static_cast<float>(i / 16) - 6.0f});
+      go.AddComponent<lk::MeshFilter>().mesh = cube;
+      go.AddComponent<lk::MeshRenderer>().SetSharedMaterial(lit);
+    }
+    for (int i = 0; i < cones; ++i) {
+      lk::GameObject& go = world.CreateObject("Cone");
+      go.transform().SetPosition({static_cast<float>(i) * 1.5f - 7.0f, 0.02f, 0.0f});
+      this->cones.push_back(lk::MeshBuilder::Fan(4.0f, 90.0f, 40));
+      go.AddComponent<lk::MeshFilter>().mesh = this->cones.back();
+      go.AddComponent<lk::MeshRenderer>().SetSharedMaterial(glass);
+    }
+    lk::GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<lk::Canvas>();
+    for (int i = 0; i < 6; ++i) {
+      lk::GameObject& go = world.CreateObject("Widget", &canvas.transform());
+      auto& rt = go.AddComponent<lk::RectTransform>();
+      rt.SetSizeDelta({200, 40});
+      rt.SetAnchoredPosition({0, 300.0f - 60.0f * static_cast<float>(i)});
+      go.AddComponent<lk::Image>().color = lk::Color(0, 0, 0, 0.5f);
+      lk::GameObject& label = world.CreateObject("Label", &go.transform());
+      label.AddComponent<lk::RectTransform>().SetSizeDelta({200, 40});
+      auto& text = label.AddComponent<lk::Text>();
+      text.text = "Survivors left: " + std::to_string(i);
+      text.fontSize = 24;
+    }
+  }
+
+  // What the vision cones do every frame: the same mesh objects, new vertices.
+  void RebuildCones(int frame) {
+    for (auto& mesh : cones) {
+      std::vector<lk::Vec3> v = mesh->vertices();
+      for (size_t k = 1; k < v.size(); ++k) v[k] *= 0.999f + 0.001f * static_cast<float>(frame % 2);
+      mesh->SetVertices(std::move(v));
+    }
+  }
+};
+
+void BM_WindowFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  Arena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  lk::WindowFrontend window;
+  lk::WindowOptions options;
+  options.hidden = true;
+  options.audio = false;
+  options.vsync = false;
+  options.paced = false;
+  options.fixedStep = 1.0f / 60.0f;
+  std::string error;
+  if (!window.Open(arena.world, options, error)) {
+    state.SkipWithError(("no GL window: " + error).c_str());
+    return;
+  }
+  int frame = 0;
+  for (auto _ : state) {
+    arena.RebuildCones(frame++);
+    window.PumpEvents(arena.world);
+    window.Frame(arena.world);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WindowFrame)->Args({50, 0})->Args({200, 0})->Args({200, 10})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
