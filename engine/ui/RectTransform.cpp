@@ -144,6 +144,14 @@ Rect RectTransform::ScreenRect(int w, int h) {
   return Rect::FromMinMax(glm::min(a, b), glm::max(a, b));
 }
 
+void RectTransform::GetWorldCorners(Vec3 corners[4]) {
+  Layout();
+  const Rect r = LocalRectOf(transform(), ScreenW(), ScreenH());
+  const Mat4 m = transform().localToWorldMatrix();
+  const Vec2 local[4] = {r.min(), {r.x, r.y + r.height}, r.max(), {r.x + r.width, r.y}};
+  for (int i = 0; i < 4; ++i) corners[i] = Vec3(m * Vec4(local[i], 0.0f, 1.0f));
+}
+
 bool RectTransform::Contains(const Vec2& screenPoint) { return ScreenRect().Contains(screenPoint); }
 
 void RectTransform::Describe(Schema& s) {

@@ -46,6 +46,9 @@ class RectTransform : public Component {
   Rect ScreenRect(int screenWidth, int screenHeight);
   Rect ScreenRect();
   bool Contains(const Vec2& screenPoint);
+  // The rect's corners in world space, which under a canvas is screen pixels: bottom
+  // left, top left, top right, bottom right. Rotation included: this is what to draw.
+  void GetWorldCorners(Vec3 corners[4]);
 
   // Reconciles anchoredPosition and the transform (see above) for the current screen.
   void Layout();

@@ -4,7 +4,8 @@
 // already settled:
 //   1. layout: every canvas and rect transform for the current screen size;
 //   2. taps: each tap of the frame goes to the top-most raycast target under it (see
-//      Graphic); the nearest button on or above it is pressed, an input field gets
+//      Graphic; a button or an input field is one too, and every target needs a
+//      RectTransform); the nearest button on or above it is pressed, an input field gets
 //      the focus. A tap that lands on any target is consumed: it is not for the 3D
 //      scene. A tap that lands on none takes the focus from the input field;
 //   3. joysticks read the pointer, the keys and the automation's axis.

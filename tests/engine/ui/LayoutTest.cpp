@@ -57,6 +57,11 @@ TEST_F(UiScene, RectsFollowAnchorsPivotAndSizeAtAnyScreenSize) {
     EXPECT_EQ(button.transform().position(), Vec3(60, 60, 0));
     EXPECT_EQ(canvasObject.transform().position(), Vec3(540, 960, 0));
     EXPECT_EQ(button.anchoredPosition(), Vec2(10, 10));
+    // What the renderer draws: the same rect through the transforms, in pixels.
+    Vec3 corners[4];
+    button.GetWorldCorners(corners);
+    EXPECT_EQ(corners[0], Vec3(60, 60, 0));
+    EXPECT_EQ(corners[2], Vec3(260, 160, 0));
   }
   w.Step(0.01f);
   EXPECT_EQ(button.transform().position(), Vec3(30, 30, 0));
