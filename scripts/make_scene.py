@@ -35,8 +35,8 @@ def arena():
         box("Obstacle 3", (-4, 1, -5), (1, 2, 4), "level/obstacle"),
         box("Obstacle 4", (4, 1, -4), (4, 2, 1), "level/obstacle"),
         box("Obstacle 5", (0, 1, 7), (2, 2, 2), "level/obstacle"),
-        box("Obstacle 6", (-8, 1, 8), (2, 2, 1), "level/obstacle"),
-        box("Obstacle 7", (8, 1, -8), (1, 2, 2), "level/obstacle"),
+        box("Obstacle 6", (-6, 1, 6), (2, 2, 1), "level/obstacle"),
+        box("Obstacle 7", (6, 1, -8), (1, 2, 2), "level/obstacle"),
     ]
     floor = box("Floor", (0, -0.25, 0), (2 * HALF + 2, 0.5, 2 * HALF + 2), "level/floor", layer="Floor")
     return {"name": "Arena", "children": [floor] + walls + obstacles}
@@ -49,40 +49,77 @@ def search_field():
             "components": [{"type": "BoxCollider", "size": [1, 1, 1], "isTrigger": True}]}
 
 
-def character(name, tag, pos, yaw, material, extra=None):
+def character(name, tag, pos, yaw, material, extra=None, overrides=()):
     obj = {"template": "characters/character", "name": name, "tag": tag,
            "transform": {"position": list(pos), "rotation": [0, yaw, 0]},
            "overrides": [{"path": "Body", "component": "SkinnedMeshRenderer", "materials": [material]},
                          {"path": "Cage/Dummy/Dummy Body", "component": "SkinnedMeshRenderer",
-                          "materials": [material]}]}
+                          "materials": [material]}] + list(overrides)}
     if extra:
         obj["components"] = extra
     return obj
 
 
+def brain(name):
+    # References in a scene resolve from the scene's roots.
+    return {"type": "AI", "stoppingDistance": 0.5, "movementSpeed": 2.5, "rotationSpeed": 360,
+            "impostorSearchRange": 8, "survivorSearchRange": 6, "hideDelay": 2, "alertTime": 3,
+            "guyMask": ["Characters"], "stuckCheckTime": 1.5, "distanceCheck": 0.3,
+            "fovAnim": f"{name}/FOV Visual", "warningSignObj": f"{name}/Warning Sign"}
+
+
 def characters():
-    out = [character("Player", "Player", (0, 0, -7), 0, "characters/white", [{"type": "InputControls"}])]
+    out = [character("Player", "Player", (0, 0, -10), 0, "characters/white", [{"type": "InputControls"}],
+                     [{"path": "Arrow Pointer", "active": True}])]
     colours = ["red", "blue", "green", "yellow", "purple", "orange", "cyan", "pink"]
-    for i in range(8):
-        a = 2 * math.pi * i / 8
-        pos = (round(7.5 * math.sin(a), 3), 0, round(7.5 * math.cos(a), 3))
-        yaw = (math.degrees(a) + 180) % 360
-        out.append(character(f"AI {i + 1}", "AI", pos, round(yaw, 3), f"characters/{colours[i]}"))
+    # Free floor between the obstacles, each agent facing the arena's middle.
+    spots = [(-2, 4), (3, 6), (8, 1), (6, -6), (0, -4), (-7, -1), (-8, 4), (3, -8)]
+    for i, (x, z) in enumerate(spots):
+        yaw = (math.degrees(math.atan2(-x, -z)) + 360) % 360
+        name = f"AI {i + 1}"
+        out.append(character(name, "AI", (x, 0, z), round(yaw, 3), f"characters/{colours[i]}", [brain(name)]))
     return out
+
+
+def mesh(name, mesh_name, material, pos, scale, active=True):
+    obj = {"name": name, "transform": {"position": list(pos), "scale": list(scale)},
+           "components": [{"type": "MeshFilter", "mesh": mesh_name},
+                          {"type": "MeshRenderer", "materials": [material]}]}
+    if not active:
+        obj["active"] = False
+    return obj
 
 
 def generators():
     spots = [(-9, -9), (9, -9), (-9, 9), (9, 9)]
     out = []
     for i, (x, z) in enumerate(spots):
-        out.append({"name": f"Generator {i + 1}", "transform": {"position": [x, 0, z]},
-                    "children": [{"name": "Body", "transform": {"position": [0, 0.6, 0], "scale": [1, 1.2, 1]},
-                                  "components": [{"type": "MeshFilter", "mesh": "builtin/cube"},
-                                                 {"type": "MeshRenderer", "materials": ["level/generator_off"]}]}]})
-    out.append({"name": "Teleporter", "transform": {"position": [0, 0, 10.5]},
-                "children": [{"name": "Pad", "transform": {"position": [0, 0.05, 0], "scale": [2, 0.1, 2]},
-                              "components": [{"type": "MeshFilter", "mesh": "builtin/cylinder"},
-                                             {"type": "MeshRenderer", "materials": ["level/teleporter"]}]}]})
+        name = f"Generator {i + 1}"
+        # The wire runs from the generator towards the arena's middle.
+        wx, wz = -x / 9 * 1.4, -z / 9 * 1.4
+        out.append({"name": name, "layer": "Triggers", "transform": {"position": [x, 0, z]},
+                    "components": [{"type": "BoxCollider", "center": [0, 1, 0], "size": [1.6, 2, 1.6],
+                                    "isTrigger": True},
+                                   {"type": "ButtonGenerator", "wireOn": "level/generator_on",
+                                    "wireMesh": f"{name}/Wire", "powerOnObj": f"{name}/Power On"}],
+                    "children": [
+                        mesh("Body", "builtin/cube", "level/generator_off", (0, 0.6, 0), (1, 1.2, 1)),
+                        mesh("Wire", "builtin/cube", "level/generator_off", (wx, 0.03, wz),
+                             (abs(wx) * 2 + 0.1, 0.06, abs(wz) * 2 + 0.1)),
+                        mesh("Power On", "builtin/sphere", "level/generator_on", (0, 1.5, 0), (0.5, 0.5, 0.5),
+                             active=False)]})
+    out.append({"name": "Teleporter", "layer": "Triggers", "transform": {"position": [0, 0, 10.5]},
+                "components": [{"type": "BoxCollider", "center": [0, 1, 0], "size": [2, 2, 2], "isTrigger": True,
+                                "enabled": False},
+                               {"type": "Teleporter", "teleporterFX": "Teleporter/FX",
+                                "teleporterCollider": "Teleporter"}],
+                "children": [
+                    mesh("Pad", "builtin/cylinder", "level/teleporter", (0, 0.05, 0), (2, 0.1, 2)),
+                    {"name": "FX", "active": False, "transform": {"position": [0, 1.2, 0]},
+                     "components": [{"type": "ParticleSystem", "loop": True, "duration": 1, "startLifetime": 1.2,
+                                     "startSpeed": 1.5, "startSize": 0.2, "startColor": [0.3, 0.7, 1, 1],
+                                     "emissionRate": 30, "maxParticles": 64}],
+                     "children": [mesh("Beam", "builtin/cylinder", "items/vision", (0, 0, 0), (1.6, 2.4, 1.6))]}]})
     return out
 
 
@@ -97,7 +134,16 @@ def camera():
 def managers():
     return {"name": "Managers", "components": [
         {"type": "EventsManager", "buttonSelectionAnim": "Canvas/Role Buttons"},
-        {"type": "InGameManager"}]}
+        {"type": "InGameManager"},
+        {"type": "SpawnManager", "deadBodyTemplate": "fx/dead_body"},
+        {"type": "FXManager", "bloodSplatterFx": "fx/blood_splatter"}]}
+
+
+def audio():
+    # Survives scene loads; the copy in the next load of this scene removes itself.
+    return {"name": "Audio Manager", "components": [
+        {"type": "AudioSource", "playOnAwake": False},
+        {"type": "AudioManager", "slashSFX": "slash", "sfxSource": "Audio Manager"}]}
 
 
 def light():
@@ -125,7 +171,7 @@ def canvas():
 
 
 def scene():
-    return {"objects": [camera(), light(), managers(), arena(), search_field()] + characters() + generators()
+    return {"objects": [camera(), light(), managers(), audio(), arena(), search_field()] + characters() + generators()
             + [canvas()]}
 
 

@@ -6,7 +6,8 @@ the caged dummy), so it is generated rather than written by hand. Run it again a
 changing the layout; the game code relies on this child order:
   0 Body (the body's skinned mesh renderer)   1 FOV Visual   2 Hats   3 Weapons
   4 Cage (child 0: Dummy, whose child 0 is the dummy's renderer)
-  5 Arrow Pointer   6 Props Spawn Point   7 Slash Knife   8 Eye
+  5 Arrow Pointer   6 Props Spawn Point   7 Slash Knife   8 Eye   9 Warning Sign
+It also writes the props an impostor hides as, the dead body and the blood splatter.
 """
 import json
 import os
@@ -80,22 +81,69 @@ def character():
              "dummyObj": "Cage/Dummy/Dummy Body", "hatPos": "Hats", "knifePos": "Weapons",
              "dummyHatPos": "Cage/Dummy/Dummy Hats", "dummyKnifePos": "Cage/Dummy/Dummy Weapons",
              "propsSpawnPoint": "Props Spawn Point", "killRange": 1.5, "cage": "Cage",
-             "knife": "Weapons", "animKnife": "Slash Knife"},
+             "knife": "Weapons", "animKnife": "Slash Knife",
+             "props": [f"props/{name}" for name, _, _, _ in PROPS]},
+            {"type": "FieldOfView", "origin": "Eye", "viewRadius": 8.0, "viewAngle": 90.0,
+             "targetMask": ["Characters"], "deadBodyMask": ["DeadBodies"], "obstacleMask": ["Obstacles"],
+             "survivorMat": "characters/survivor_highlight", "viewMeshFilter": "FOV Visual",
+             "meshResolution": 1.0, "edgeResolveIterations": 4, "edgeDistanceThreshold": 0.5},
         ],
         "children": [
             {"name": "Body", "transform": {"position": [0, 1, 0], "scale": [0.8, 1, 0.8]},
              "components": [renderer("skinned", "builtin/capsule", "characters/red")]},
             {"name": "FOV Visual", "active": False, "transform": {"position": [0, 0.05, 0]},
-             "components": renderer("mesh", "builtin/quad", "items/vision")},
+             "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer", "materials": ["items/vision"]},
+                            {"type": "Animator", "controller": "vision_cone"}]},
             hats,
             weapons,
             cage,
-            {"name": "Arrow Pointer", "transform": {"position": [0, 0.1, 0]}},
+            # Shown on the player only; it lies flipped over, so the cone's tip points along -z
+            # in the pointer's own frame: once the pointer turns (x = 180) that is towards its target.
+            {"name": "Arrow Pointer", "active": False, "transform": {"position": [0, 0.1, 0]},
+             "components": [{"type": "Pointer"}],
+             "children": [shape("Arrow", "builtin/cone", "items/pointer", (0, 0, -1.3), (0.35, 0.6, 0.35),
+                                rot=(-90, 0, 0))]},
             {"name": "Props Spawn Point", "transform": {"position": [0, 0.5, 0]}},
             shape("Slash Knife", "builtin/cube", "items/blade", (0.45, 1.2, 0.6), (0.06, 0.06, 0.8), active=False),
-            {"name": "Eye", "transform": {"position": [0, 1.5, 0]}},
+            # Low, so the cone's axis stays level with the characters it looks for.
+            {"name": "Eye", "transform": {"position": [0, 0.1, 0]}},
+            shape("Warning Sign", "builtin/sphere", "characters/red", (0, 2.6, 0), (0.35, 0.35, 0.35),
+                  active=False),
         ],
     }
+
+
+PROPS = [
+    ("crate", "builtin/cube", "items/prop_crate", (1.0, 1.0, 1.0)),
+    ("barrel", "builtin/cylinder", "items/prop_barrel", (0.9, 1.1, 0.9)),
+    ("cone", "builtin/cone", "items/prop_cone", (0.8, 1.2, 0.8)),
+    ("rock", "builtin/sphere", "items/prop_rock", (1.1, 0.8, 1.0)),
+    ("plant", "builtin/cylinder", "items/prop_plant", (0.5, 1.3, 0.5)),
+    ("box", "builtin/cube", "items/prop_box", (1.2, 0.6, 0.8)),
+]
+
+
+def prop(name, mesh, material, scale):
+    # Props only stand in for a hidden impostor: no collider, nothing finds them.
+    return {"name": f"Prop {name.title()}", "children": [shape("Model", mesh, material, (0, 0, 0), scale)]}
+
+
+def dead_body():
+    # Lies on the floor; its trigger volume on the dead-body layer is what agents' eyes find.
+    return {"name": "Dead Body", "layer": "DeadBodies",
+            "components": [{"type": "BoxCollider", "center": [0, 0.3, 0], "size": [0.9, 0.6, 2.0], "isTrigger": True}],
+            "children": [{"name": "Body", "layer": "DeadBodies",
+                          "transform": {"position": [0, 0.4, 0], "rotation": [90, 0, 0], "scale": [0.8, 1, 0.8]},
+                          "components": [renderer("skinned", "builtin/capsule", "level/body")]}]}
+
+
+def blood_splatter():
+    return {"name": "Blood Splatter",
+            "components": [{"type": "ParticleSystem", "playOnAwake": True, "duration": 0.4, "loop": False,
+                            "startLifetime": 0.6, "startSpeed": 2.5, "startSize": 0.15,
+                            "startColor": [0.55, 0, 0, 1], "gravityModifier": 1.0, "emissionRate": 0,
+                            "burstCount": 24, "maxParticles": 32}],
+            "children": [shape("Stain", "builtin/cylinder", "level/blood", (0, 0.02, 0), (1.4, 0.02, 1.2))]}
 
 
 def write(path, doc):
@@ -108,3 +156,7 @@ def write(path, doc):
 
 if __name__ == "__main__":
     write("characters/character.json", character())
+    for p in PROPS:
+        write(f"props/{p[0]}.json", prop(*p))
+    write("fx/dead_body.json", dead_body())
+    write("fx/blood_splatter.json", blood_splatter())

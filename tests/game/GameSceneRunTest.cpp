@@ -15,13 +15,14 @@ using GameSceneRunTest = LookoutRunTest;
 
 TEST_F(GameSceneRunTest, SurvivorRoundWalksEndsAndIsCounted) {
   RunResult r = Run("--headless --seed 7 --script '" + WriteScript(R"(
+frames 1
 set Controls@Player.isSurvivor true
 call InGameManager.SetRolesForAI
 call InGameManager.SetFOVForAI
 call CameraFollow.StartGameCamera
 call EventsManager.StartGame
 expect InGameManager.impostorCounter == 2
-expect @Player.position == 0 0 -7
+expect @Player.position == 0 0 -10
 axis 0 1
 wait 1
 expect Controls@Player.isInput == true

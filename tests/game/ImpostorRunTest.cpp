@@ -1,0 +1,63 @@
+// The impostor player's kill in the shipped game scene, driven through the binary.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/app/LookoutRun.h"
+
+namespace lk {
+namespace {
+
+using ::testing::ElementsAre;
+using test::LookoutRunTest;
+using test::RunResult;
+
+using ImpostorRunTest = LookoutRunTest;
+
+// The agents are held in place (start speed 0) so only the player's own kill counts:
+// with seed 3 the partner is "AI 8", far from the victim "AI 5".
+constexpr const char* kKillScript = R"(
+frames 1
+set Controls@Player.isImpostor true
+call InGameManager.SetRolesForAI
+call InGameManager.SetFOVForAI
+expect Controls@AI 5.isSurvivor == true
+set AI@AI 1.startSpeed 0
+set AI@AI 2.startSpeed 0
+set AI@AI 3.startSpeed 0
+set AI@AI 4.startSpeed 0
+set AI@AI 5.startSpeed 0
+set AI@AI 6.startSpeed 0
+set AI@AI 7.startSpeed 0
+set AI@AI 8.startSpeed 0
+call CameraFollow.StartGameCamera
+call EventsManager.StartGame
+print count AI
+print InGameManager.killCounter
+goto AI 5 0.9
+axis 0 0.3
+wait 0.6
+print InGameManager.killCounter
+print InGameManager.survivorCounter
+print count AI
+print @Player.position
+quit
+)";
+
+TEST_F(ImpostorRunTest, PlayerWalksToASurvivorAndKillsItTheSameWayEveryRun) {
+  std::string script = WriteScript(kKillScript);
+  RunResult first = Run("--headless --seed 3 --script '" + script + "'");
+  ASSERT_EQ(first.code, 0) << first.err;
+  std::vector<std::string> lines = first.lines();
+  ASSERT_EQ(lines.size(), 6u) << first.out;
+  EXPECT_EQ(lines[0], "count AI = 8");
+  EXPECT_EQ(lines[1], "InGameManager.killCounter = 0");
+  EXPECT_EQ(lines[2], "InGameManager.killCounter = 1");
+  EXPECT_EQ(lines[3], "InGameManager.survivorCounter = 6");
+  EXPECT_EQ(lines[4], "count AI = 7");
+
+  RunResult second = Run("--headless --seed 3 --script '" + script + "'");
+  EXPECT_EQ(second.out, first.out);
+}
+
+}  // namespace
+}  // namespace lk
