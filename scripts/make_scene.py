@@ -95,8 +95,8 @@ def generators():
     out = []
     for i, (x, z) in enumerate(spots):
         name = f"Generator {i + 1}"
-        # The wire runs from the generator towards the arena's middle.
-        wx, wz = -x / 9 * 1.4, -z / 9 * 1.4
+        # The wire runs from the generator towards the arena's middle, along x.
+        wx = -x / 9 * 1.4
         out.append({"name": name, "layer": "Triggers", "transform": {"position": [x, 0, z]},
                     "components": [{"type": "BoxCollider", "center": [0, 1, 0], "size": [1.6, 2, 1.6],
                                     "isTrigger": True},
@@ -104,8 +104,8 @@ def generators():
                                     "wireMesh": f"{name}/Wire", "powerOnObj": f"{name}/Power On"}],
                     "children": [
                         mesh("Body", "builtin/cube", "level/generator_off", (0, 0.6, 0), (1, 1.2, 1)),
-                        mesh("Wire", "builtin/cube", "level/generator_off", (wx, 0.03, wz),
-                             (abs(wx) * 2 + 0.1, 0.06, abs(wz) * 2 + 0.1)),
+                        mesh("Wire", "builtin/cube", "level/generator_off", (wx, 0.03, 0),
+                             (abs(wx) * 2, 0.06, 0.12)),
                         mesh("Power On", "builtin/sphere", "level/generator_on", (0, 1.5, 0), (0.5, 0.5, 0.5),
                              active=False)]})
     out.append({"name": "Teleporter", "layer": "Triggers", "transform": {"position": [0, 0, 10.5]},

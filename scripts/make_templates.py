@@ -49,7 +49,8 @@ def weapon(i, active):
 def holders(prefix, weapons_active):
     return (
         {"name": f"{prefix}Hats", "children": [hat(i) for i in range(HATS)]},
-        {"name": f"{prefix}Weapons",
+        # The carried weapon is only out while an impostor moves; the holder starts hidden.
+        {"name": f"{prefix}Weapons", "active": not weapons_active,
          "children": [weapon(i, weapons_active and i == WEAPONS - 1) for i in range(WEAPONS)]},
     )
 
