@@ -8,7 +8,7 @@ namespace lk {
 LK_REGISTER_COMPONENT(Light)
 
 void Light::Describe(Schema& s) {
-  s.Field("type", type);
+  s.Field("lightType", type);
   s.Field("color", color);
   s.Field("intensity", intensity);
   s.Field("range", range);

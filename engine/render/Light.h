@@ -13,7 +13,7 @@ LK_ENUM_NAMES(LightType, "directional", "point")
 class Light : public Component {
   LK_COMPONENT(Light)
  public:
-  LightType type = LightType::Directional;
+  LightType type = LightType::Directional;  // "lightType" in scene data: "type" names the component
   Color color = Color::White();
   float intensity = 1.0f;
   float range = 10.0f;  // point lights

@@ -10,7 +10,7 @@ LK_REGISTER_COMPONENT(Image)
 void Image::Describe(Schema& s) {
   Graphic::Describe(s);
   s.Field("sprite", sprite);
-  s.Field("type", type);
+  s.Field("imageType", type);
   s.Field("fillMethod", fillMethod);
   s.Field("fillAmount", fillAmount);
   s.Field("preserveAspect", preserveAspect);

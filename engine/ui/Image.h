@@ -20,6 +20,7 @@ class Image : public Graphic {
   LK_COMPONENT(Image)
  public:
   std::shared_ptr<Sprite> sprite;
+  // Scene data calls it "imageType": "type" names the component there.
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
   float fillAmount = 1.0f;  // 0..1, used by filled images
