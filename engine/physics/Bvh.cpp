@@ -8,7 +8,7 @@ namespace lk {
 
 void Bvh::Build(const std::vector<geom::Aabb>& input, const std::vector<uint32_t>& layerBits) {
   nodes_.clear();
-  masks_.clear();
+  wide_.clear();
   order_.resize(input.size());
   std::iota(order_.begin(), order_.end(), 0u);
   if (input.empty()) return;
@@ -27,19 +27,73 @@ void Bvh::Build(const std::vector<geom::Aabb>& input, const std::vector<uint32_t
   std::vector<uint32_t> leafBits(order_.size());
   for (size_t k = 0; k < order_.size(); ++k) leafBits[k] = layerBits[order_[k]];
   SetLayerBits(leafBits);
+  wide_.clear();
+  wide_.reserve(nodes_.size() / 2 + 1);
+  if (nodes_[0].count() > 0) {
+    // A single leaf: one wide node holding it.
+    wide_.push_back({});
+    SetSlot(wide_[0], 0, 0, nodes_[0].link);
+  } else {
+    Collapse(0);
+  }
+}
+
+void Bvh::SetSlot(Wide& w, int slot, uint32_t b, uint32_t link) const {
+  const Node& n = nodes_[b];
+  w.minX[slot] = n.min.x;
+  w.minY[slot] = n.min.y;
+  w.minZ[slot] = n.min.z;
+  w.maxX[slot] = n.max.x;
+  w.maxY[slot] = n.max.y;
+  w.maxZ[slot] = n.max.z;
+  w.link[slot] = link;
+  w.layers[slot] = n.layers;
+  w.source[slot] = b;
+}
+
+uint32_t Bvh::Collapse(uint32_t b) {
+  uint32_t index = static_cast<uint32_t>(wide_.size());
+  wide_.push_back({});
+  // Open up the largest inner children until there are four.
+  uint32_t kids[4] = {nodes_[b].first(), nodes_[b].first() + 1};
+  int n = 2;
+  while (n < 4) {
+    int pick = -1;
+    float area = -1.0f;
+    for (int i = 0; i < n; ++i) {
+      const Node& k = nodes_[kids[i]];
+      if (k.count() > 0) continue;
+      Vec3 e = k.max - k.min;
+      float a = e.x * e.y + e.y * e.z + e.z * e.x;
+      if (a > area) area = a, pick = i;
+    }
+    if (pick < 0) break;
+    uint32_t opened = kids[pick];
+    kids[pick] = nodes_[opened].first();
+    kids[n++] = nodes_[opened].first() + 1;
+  }
+  for (int i = 0; i < n; ++i) {
+    const Node& k = nodes_[kids[i]];
+    uint32_t link = k.count() > 0 ? k.link : Collapse(kids[i]) << 3;
+    SetSlot(wide_[index], i, kids[i], link);
+  }
+  return index;
 }
 
 void Bvh::SetLayerBits(const std::vector<uint32_t>& leafBits) {
-  masks_.assign(nodes_.size(), 0u);
   // Children always come after their parent, so one backwards pass fills every node.
   for (size_t i = nodes_.size(); i-- > 0;) {
-    const Node& n = nodes_[i];
-    if (n.count > 0) {
-      for (uint32_t k = n.first; k < n.first + n.count; ++k) masks_[i] |= leafBits[k];
+    Node& n = nodes_[i];
+    if (n.count() > 0) {
+      n.layers = 0;
+      for (uint32_t k = n.first(); k < n.first() + n.count(); ++k) n.layers |= leafBits[k];
     } else {
-      masks_[i] = masks_[n.first] | masks_[n.first + 1];
+      n.layers = nodes_[n.first()].layers | nodes_[n.first() + 1].layers;
     }
   }
+  for (Wide& w : wide_)
+    for (int i = 0; i < 4; ++i)
+      if (w.link[i] != 0) w.layers[i] = nodes_[w.source[i]].layers;  // link 0 (the root) marks an unused slot
 }
 
 namespace {
@@ -64,10 +118,7 @@ void Bvh::BuildNode(uint32_t node, const std::vector<geom::Aabb>& boxes, const s
   nodes_[node].min = mn;
   nodes_[node].max = mx;
   const uint32_t n = end - begin;
-  auto makeLeaf = [&] {
-    nodes_[node].first = begin;
-    nodes_[node].count = n;
-  };
+  auto makeLeaf = [&] { nodes_[node].link = begin << 3 | n; };
   if (n <= 1) return makeLeaf();
 
   // Surface-area heuristic over binned centroids: walls are long and thin, and a
@@ -145,8 +196,7 @@ void Bvh::BuildNode(uint32_t node, const std::vector<geom::Aabb>& boxes, const s
   uint32_t left = static_cast<uint32_t>(nodes_.size());
   nodes_.push_back({});
   nodes_.push_back({});
-  nodes_[node].first = left;
-  nodes_[node].count = 0;
+  nodes_[node].link = left << 3;
   BuildNode(left, boxes, centres, begin, mid, depth + 1);
   BuildNode(left + 1, boxes, centres, mid, end, depth + 1);
 }

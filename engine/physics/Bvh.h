@@ -5,7 +5,13 @@
 // order()[k], so callers can store their items in leaf order for cache-friendly
 // leaves. Each node also keeps the union of its items' layer bits, so a query
 // for some layers skips whole subtrees holding none of them.
+//
+// The binary tree the builder makes is collapsed into a four-wide one whose nodes
+// hold their children's boxes side by side, so a ray tests four children in one
+// go of 4-lane arithmetic (GCC/Clang vector extensions: SSE on desktop, NEON on
+// phones).
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Geometry.h"
@@ -15,7 +21,7 @@ namespace lk {
 class Bvh {
  public:
   static constexpr uint32_t kLeafSize = 4;
-  static constexpr int kMaxDepth = 64;
+  static constexpr int kMaxDepth = 64;  // of the binary tree; the builder keeps to it
 
   // Boxes are grown a little so float rounding in the node tests can never cull
   // an item the exact test would accept.
@@ -24,7 +30,7 @@ class Bvh {
   void SetLayerBits(const std::vector<uint32_t>& leafBits);
   void Clear() {
     nodes_.clear();
-    masks_.clear();
+    wide_.clear();
     order_.clear();
   }
   bool empty() const { return nodes_.empty(); }
@@ -42,98 +48,125 @@ class Bvh {
   void QueryBox(const geom::Aabb& box, uint32_t layers, Leaf&& leaf) const;
 
  private:
+  template <class Test, class Leaf>
+  void QueryWith(uint32_t layers, Test&& touches, Leaf&& leaf) const;
+
+ public:
+
+ private:
   struct Node {
     Vec3 min;
-    uint32_t first;  // leaf: first item; inner: left child (right child follows it)
+    // Inner node: index of the left child << 3 (the right one follows it).
+    // Leaf: index of its first item << 3 | item count (1..kLeafSize).
+    uint32_t link;
     Vec3 max;
-    uint32_t count;  // items in a leaf, 0 for an inner node
+    uint32_t layers;  // union of the layer bits of the items below
+    uint32_t first() const { return link >> 3; }
+    uint32_t count() const { return link & 7u; }
+  };
+  static_assert(kLeafSize <= 7, "leaf counts live in three bits");
+  // Four children side by side. A slot's link is a leaf's link as above, or the
+  // index of a wide node << 3; unused slots have no layers and so never match.
+  struct alignas(16) Wide {
+    float minX[4], minY[4], minZ[4], maxX[4], maxY[4], maxZ[4];
+    uint32_t link[4];
+    uint32_t layers[4];
+    uint32_t source[4];  // the binary node each slot was taken from
   };
   void BuildNode(uint32_t node, const std::vector<geom::Aabb>& boxes, const std::vector<Vec3>& centres,
                  uint32_t begin, uint32_t end, int depth);
-  std::vector<Node> nodes_;
-  std::vector<uint32_t> masks_;  // per node: union of its items' layer bits
+  uint32_t Collapse(uint32_t binaryNode);
+  void SetSlot(Wide& w, int slot, uint32_t binaryNode, uint32_t link) const;
+  std::vector<Node> nodes_;  // the binary tree
+  std::vector<Wide> wide_;
   std::vector<uint32_t> order_;
 };
 
+namespace bvh_detail {
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int __attribute__((vector_size(16)));
+inline F4 Load(const float* p) {
+  F4 v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+inline F4 Splat(float x) { return F4{x, x, x, x}; }
+inline F4 Min(F4 a, F4 b) { return a < b ? a : b; }
+inline F4 Max(F4 a, F4 b) { return a > b ? a : b; }
+}  // namespace bvh_detail
+
 template <class Leaf>
 void Bvh::Raycast(const geom::Ray& ray, float& tMax, uint32_t layers, Leaf&& leaf) const {
-  if (nodes_.empty() || !(masks_[0] & layers)) return;
+  using namespace bvh_detail;
+  if (wide_.empty()) return;
   struct Entry {
-    uint32_t node;
+    uint32_t link;
     float t;
   };
-  Entry stack[kMaxDepth];
+  Entry stack[3 * kMaxDepth + 4];
   int sp = 0;
-  float t0;
-  if (!geom::RayAabb(ray, nodes_[0].min, nodes_[0].max, tMax, t0)) return;
-  stack[sp++] = {0, t0};
+  stack[sp++] = {0, 0.0f};
+  const F4 ox = Splat(ray.origin.x), oy = Splat(ray.origin.y), oz = Splat(ray.origin.z);
+  const F4 ix = Splat(ray.invDirFinite.x), iy = Splat(ray.invDirFinite.y), iz = Splat(ray.invDirFinite.z);
+  const F4 zero = Splat(0.0f);
   while (sp > 0) {
     Entry e = stack[--sp];
     if (e.t > tMax) continue;
-    const Node* n = &nodes_[e.node];
-    while (n->count == 0) {
-      const Node& l = nodes_[n->first];
-      const Node& r = nodes_[n->first + 1];
-      float tl, tr;
-      bool hl = (masks_[n->first] & layers) && geom::RayAabb(ray, l.min, l.max, tMax, tl);
-      bool hr = (masks_[n->first + 1] & layers) && geom::RayAabb(ray, r.min, r.max, tMax, tr);
-      if (hl && hr) {
-        if (tr < tl) {
-          stack[sp++] = {n->first, tl};
-          n = &r;
-        } else {
-          stack[sp++] = {n->first + 1, tr};
-          n = &l;
-        }
-      } else if (hl) {
-        n = &l;
-      } else if (hr) {
-        n = &r;
-      } else {
-        n = nullptr;
-        break;
-      }
+    if (e.link & 7u) {
+      for (uint32_t k = e.link >> 3, last = k + (e.link & 7u); k < last; ++k) leaf(k, tMax);
+      continue;
     }
-    if (!n) continue;
-    for (uint32_t k = n->first; k < n->first + n->count; ++k) leaf(k, tMax);
+    const Wide& w = wide_[e.link >> 3];
+    F4 ax = (Load(w.minX) - ox) * ix, bx = (Load(w.maxX) - ox) * ix;
+    F4 ay = (Load(w.minY) - oy) * iy, by = (Load(w.maxY) - oy) * iy;
+    F4 az = (Load(w.minZ) - oz) * iz, bz = (Load(w.maxZ) - oz) * iz;
+    F4 t0 = Max(Max(Min(ax, bx), Min(ay, by)), Max(Min(az, bz), zero));
+    F4 t1 = Min(Min(Max(ax, bx), Max(ay, by)), Min(Max(az, bz), Splat(tMax)));
+    I4 hit = t0 <= t1;
+    // Push the children hit, farthest first, so the nearest is taken next.
+    const int base = sp;
+    for (int i = 0; i < 4; ++i) {
+      if (!hit[i] || !(w.layers[i] & layers)) continue;
+      Entry c{w.link[i], t0[i]};
+      int j = sp++;
+      while (j > base && stack[j - 1].t < c.t) {
+        stack[j] = stack[j - 1];
+        --j;
+      }
+      stack[j] = c;
+    }
   }
 }
 
 template <class Leaf>
 void Bvh::QuerySphere(const Vec3& c, float r, uint32_t layers, Leaf&& leaf) const {
-  if (nodes_.empty()) return;
-  uint32_t stack[kMaxDepth];
-  int sp = 0;
-  stack[sp++] = 0;
-  while (sp > 0) {
-    uint32_t id = stack[--sp];
-    const Node& n = nodes_[id];
-    if (!(masks_[id] & layers) || !geom::SphereAabbOverlap(c, r, n.min, n.max)) continue;
-    if (n.count > 0) {
-      for (uint32_t k = n.first; k < n.first + n.count; ++k) leaf(k);
-    } else {
-      stack[sp++] = n.first + 1;
-      stack[sp++] = n.first;
-    }
-  }
+  QueryWith(layers, [&](const Vec3& mn, const Vec3& mx) { return geom::SphereAabbOverlap(c, r, mn, mx); },
+            std::forward<Leaf>(leaf));
 }
 
 template <class Leaf>
 void Bvh::QueryBox(const geom::Aabb& box, uint32_t layers, Leaf&& leaf) const {
-  if (nodes_.empty()) return;
-  uint32_t stack[kMaxDepth];
+  QueryWith(layers, [&](const Vec3& mn, const Vec3& mx) { return box.Overlaps({mn, mx}); },
+            std::forward<Leaf>(leaf));
+}
+
+template <class Test, class Leaf>
+void Bvh::QueryWith(uint32_t layers, Test&& touches, Leaf&& leaf) const {
+  if (wide_.empty()) return;
+  uint32_t stack[3 * kMaxDepth + 4];
   int sp = 0;
   stack[sp++] = 0;
   while (sp > 0) {
-    uint32_t id = stack[--sp];
-    const Node& n = nodes_[id];
-    if (!(masks_[id] & layers) || !box.Overlaps({n.min, n.max})) continue;
-    if (n.count > 0) {
-      for (uint32_t k = n.first; k < n.first + n.count; ++k) leaf(k);
-    } else {
-      stack[sp++] = n.first + 1;
-      stack[sp++] = n.first;
+    uint32_t link = stack[--sp];
+    if (link & 7u) {
+      for (uint32_t k = link >> 3, last = k + (link & 7u); k < last; ++k) leaf(k);
+      continue;
     }
+    const Wide& w = wide_[link >> 3];
+    for (int i = 3; i >= 0; --i)
+      if ((w.layers[i] & layers) &&
+          touches(Vec3(w.minX[i], w.minY[i], w.minZ[i]), Vec3(w.maxX[i], w.maxY[i], w.maxZ[i])))
+        stack[sp++] = w.link[i];
   }
 }
 

@@ -183,41 +183,13 @@ Ray::Ray(const Vec3& o, const Vec3& unitDir) : origin(o), dir(unitDir) {
 }
 
 bool RayBox(const Ray& ray, const Shape& box, float maxDistance, RayResult& out) {
-  Vec3 o, d, inv, mn, mx;
-  if (box.axisAligned) {
-    // World coordinates and the ray's own reciprocal: the same arithmetic as a
-    // plain slab loop over the box corners, so both give the same answer.
-    o = ray.origin;
-    d = ray.dir;
-    inv = ray.invDir;
-    mn = box.center - box.halfExtents;
-    mx = box.center + box.halfExtents;
-  } else {
-    o = ToLocal(box, ray.origin);
-    d = ToLocalDir(box, ray.dir);
-    for (int i = 0; i < 3; ++i) inv[i] = d[i] != 0.0f ? 1.0f / d[i] : kInf;
-    mn = -box.halfExtents;
-    mx = box.halfExtents;
-  }
-  float tNear = -kInf, tFar = kInf;
-  int axis = -1;
-  for (int i = 0; i < 3; ++i) {
-    if (d[i] == 0.0f) {
-      if (o[i] < mn[i] || o[i] > mx[i]) return false;
-      continue;
-    }
-    float ta = (mn[i] - o[i]) * inv[i];
-    float tb = (mx[i] - o[i]) * inv[i];
-    if (ta > tb) std::swap(ta, tb);
-    if (ta > tNear) {
-      tNear = ta;
-      axis = i;
-    }
-    if (tb < tFar) tFar = tb;
-  }
-  // tNear < 0: the box is behind the origin or the origin is inside it.
-  if (axis < 0 || tNear > tFar || tNear < 0.0f || tNear > maxDistance) return false;
-  out.t = tNear;
+  if (box.axisAligned) return RayShape(ray, box, maxDistance, out);
+  Vec3 o = ToLocal(box, ray.origin);
+  Vec3 d = ToLocalDir(box, ray.dir);
+  Vec3 inv;
+  for (int i = 0; i < 3; ++i) inv[i] = d[i] != 0.0f ? 1.0f / d[i] : kInf;
+  int axis;
+  if (!SlabEntry(o, d, inv, -box.halfExtents, box.halfExtents, maxDistance, out.t, axis)) return false;
   Vec3 n(0.0f);
   n[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
   out.normal = ToWorldDir(box, n);
@@ -288,7 +260,7 @@ bool RayCapsule(const Ray& ray, const Vec3& a, const Vec3& b, float r, float max
   return hit;
 }
 
-bool RayShape(const Ray& ray, const Shape& s, float maxDistance, RayResult& out) {
+bool RayShapeGeneral(const Ray& ray, const Shape& s, float maxDistance, RayResult& out) {
   switch (s.type) {
     case ShapeType::Box:
       return RayBox(ray, s, maxDistance, out);

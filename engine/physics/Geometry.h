@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <glm/mat3x3.hpp>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "engine/math/Types.h"
@@ -63,8 +64,48 @@ struct RayResult {
   Vec3 normal{0.0f};
 };
 
+// The exact slab test every box ray test comes down to: the distance and axis at
+// which the ray enters [mn, mx], false when it misses within [0, maxDistance] or
+// starts inside.
+inline bool SlabEntry(const Vec3& o, const Vec3& d, const Vec3& inv, const Vec3& mn, const Vec3& mx,
+                      float maxDistance, float& tEnter, int& axis) {
+  float tNear = -std::numeric_limits<float>::infinity(), tFar = std::numeric_limits<float>::infinity();
+  axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0.0f) {
+      if (o[i] < mn[i] || o[i] > mx[i]) return false;
+      continue;
+    }
+    float ta = (mn[i] - o[i]) * inv[i];
+    float tb = (mx[i] - o[i]) * inv[i];
+    if (ta > tb) std::swap(ta, tb);
+    if (ta > tNear) {
+      tNear = ta;
+      axis = i;
+    }
+    if (tb < tFar) tFar = tb;
+  }
+  // tNear < 0: the box is behind the origin or the origin is inside it.
+  if (axis < 0 || tNear > tFar || tNear < 0.0f || tNear > maxDistance) return false;
+  tEnter = tNear;
+  return true;
+}
+
 // Exact ray tests against one shape.
-bool RayShape(const Ray& ray, const Shape& s, float maxDistance, RayResult& out);
+bool RayShapeGeneral(const Ray& ray, const Shape& s, float maxDistance, RayResult& out);
+// Axis-aligned boxes, most of any arena, are tested inline; the rest out of line.
+inline bool RayShape(const Ray& ray, const Shape& s, float maxDistance, RayResult& out) {
+  if (s.type != ShapeType::Box || !s.axisAligned) return RayShapeGeneral(ray, s, maxDistance, out);
+  // World coordinates and the ray's own reciprocal: the same arithmetic as a plain
+  // slab loop over the box corners, so both give the same answer.
+  int axis;
+  if (!SlabEntry(ray.origin, ray.dir, ray.invDir, s.center - s.halfExtents, s.center + s.halfExtents, maxDistance,
+                 out.t, axis))
+    return false;
+  out.normal = Vec3(0.0f);
+  out.normal[axis] = ray.dir[axis] > 0.0f ? -1.0f : 1.0f;
+  return true;
+}
 bool RayBox(const Ray& ray, const Shape& box, float maxDistance, RayResult& out);
 bool RaySphere(const Ray& ray, const Vec3& c, float r, float maxDistance, RayResult& out);
 bool RayCapsule(const Ray& ray, const Vec3& a, const Vec3& b, float r, float maxDistance, RayResult& out);

@@ -142,6 +142,8 @@ void PhysicsWorld::Sync() {
       if (proxies_[i].moving) moving_.push_back(static_cast<int>(i));
     membershipDirty_ = false;
   }
+  movingLayers_ = 0;
+  for (int i : moving_) movingLayers_ |= proxies_[i].layerBit;
   if (staticsDirty_) {
     RebuildStatics();
   } else if (staticLayersChanged) {
@@ -169,7 +171,7 @@ void PhysicsWorld::RebuildStatics() {
   statics_.reserve(ids.size());
   for (uint32_t k : bvh_.order()) {
     const Proxy& p = proxies_[ids[k]];
-    statics_.push_back({p.shape, p.collider, p.order, ids[k], p.layerBit});
+    statics_.push_back({p.layerBit, ids[k], p.shape, p.collider, p.order});
   }
   staticsDirty_ = false;
   ++bvhBuilds_;
@@ -239,7 +241,7 @@ bool PhysicsWorld::RaycastInternal(const geom::Ray& ray, float maxDistance, Rayc
     take(r, it.collider, it.order);
     limit = r.t;
   });
-  for (int i : moving_) {
+  if (movingLayers_ & mask.bits) for (int i : moving_) {
     const Proxy& p = proxies_[i];
     if (!(p.layerBit & mask.bits) || !Accepts(p.collider, hitTriggers)) continue;
     geom::RayResult r;
@@ -259,7 +261,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
                            LayerMask mask, QueryTriggers triggers) {
   float len = glm::length(direction);
   if (!(len > 0.0f) || !(maxDistance >= 0.0f)) return false;
-  return RaycastInternal(geom::Ray(origin, direction / len), maxDistance, hit, mask, HitTriggers(triggers));
+  return RaycastInternal(geom::Ray(origin, direction * (1.0f / len)), maxDistance, hit, mask, HitTriggers(triggers));
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,

@@ -133,11 +133,11 @@ class PhysicsWorld : public WorldSystem {
   };
   // A static collider stored in hierarchy leaf order.
   struct StaticItem {
+    uint32_t layerBit;  // first: the filter reads it before the shape
+    int proxy;
     geom::Shape shape;
     Collider* collider;
     uint64_t order;
-    int proxy;
-    uint32_t layerBit;
   };
   struct PairKey {
     uint64_t trigger;
@@ -163,6 +163,7 @@ class PhysicsWorld : public WorldSystem {
   World* world_ = nullptr;
   std::vector<Proxy> proxies_;
   std::vector<int> moving_;  // proxy indices
+  uint32_t movingLayers_ = 0;  // union of the moving colliders' layer bits
   std::vector<StaticItem> statics_;
   Bvh bvh_;
   bool membershipDirty_ = true;
