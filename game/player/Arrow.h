@@ -1,0 +1,43 @@
+#pragma once
+// The screen arrow on the interface canvas: it keeps one randomly chosen generator as
+// its target until that generator is switched on, and shows a circle over the target
+// while the target is on screen, or an arrow pinned inside the screen border and
+// turned towards it while it is not.
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/math/Types.h"
+
+namespace lk {
+
+class Image;
+class RectTransform;
+class Sprite;
+
+class Arrow : public Component {
+  LK_COMPONENT(Arrow)
+ public:
+  Ref<Transform> target;
+  // Screen pixels: closer to an edge than this counts as off screen, and the arrow
+  // then stays this far inside.
+  float borderSize = 40.0f;
+  std::shared_ptr<Sprite> circleSprite;
+  Ref<RectTransform> pointerRect;
+  // The target's screen point: pixels from the bottom-left corner, z its depth.
+  Vec3 targetPos{0.0f};
+  Vec3 screenMiddle{0.0f};
+  Ref<Image> arrowImg;
+  std::shared_ptr<Sprite> startSprite;
+
+  // Keeps the target while its generator is off; otherwise drops it, and a new
+  // random pick (on or off) follows the frame after.
+  void FindClosestButton();
+  // Places and turns the arrow; with no target it stays as last drawn.
+  void ArrowPointer();
+
+  void Describe(Schema& s) override;
+  void Start() override;
+  void Update() override;
+};
+
+}  // namespace lk
