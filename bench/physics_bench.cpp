@@ -9,7 +9,9 @@
 // Every benchmark reports queries per second and, as "disagree", how many of its
 // answers differ from the brute-force exact one over the whole query set (a hit
 // where there is none or the reverse, a distance off by more than 0.1 mm, or a
-// different set of characters).
+// different set of characters); ray benchmarks also count, as
+// "hit_or_miss_wrong", the answers that hit where the exact one misses or the
+// reverse.
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
@@ -261,10 +263,11 @@ Arena& ArenaOf(int walls) {
 template <class F>
 void RayBench(benchmark::State& state, F&& cast) {
   Arena& arena = ArenaOf(static_cast<int>(state.range(0)));
-  int disagree = 0, hits = 0;
+  int disagree = 0, wrongHit = 0, hits = 0;
   for (int i = 0; i < kRays; ++i) {
     RayAnswer a = cast(arena, arena.rays[i]);
     disagree += !SameRay(a, arena.bruteRays[i]);
+    wrongHit += a.hit != arena.bruteRays[i].hit;
     hits += arena.bruteRays[i].hit;
   }
   size_t i = 0;
@@ -276,6 +279,7 @@ void RayBench(benchmark::State& state, F&& cast) {
   state.counters["queries_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                        benchmark::Counter::kIsRate);
   state.counters["disagree"] = disagree;
+  state.counters["hit_or_miss_wrong"] = wrongHit;
   state.counters["hit_share"] = static_cast<double>(hits) / kRays;
 }
 

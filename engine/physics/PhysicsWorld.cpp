@@ -148,7 +148,8 @@ void PhysicsWorld::Sync() {
     RebuildStatics();
   } else if (staticLayersChanged) {
     std::vector<uint32_t> bits(statics_.size());
-    for (size_t k = 0; k < statics_.size(); ++k) bits[k] = statics_[k].layerBit = proxies_[statics_[k].proxy].layerBit;
+    for (size_t k = 0; k < statics_.size(); ++k)
+      bits[k] = statics_[k].layerBit = hot_[k].layerBit = proxies_[statics_[k].proxy].layerBit;
     bvh_.SetLayerBits(bits);
   }
   syncedPoseEpoch_ = poseEpoch;
@@ -169,9 +170,14 @@ void PhysicsWorld::RebuildStatics() {
   bvh_.Build(boxes, bits);
   statics_.clear();
   statics_.reserve(ids.size());
+  hot_.clear();
+  hot_.reserve(ids.size());
   for (uint32_t k : bvh_.order()) {
     const Proxy& p = proxies_[ids[k]];
     statics_.push_back({p.layerBit, ids[k], p.shape, p.collider, p.order});
+    bool aligned = p.shape.type == geom::ShapeType::Box && p.shape.axisAligned;
+    hot_.push_back({p.shape.center - p.shape.halfExtents, p.layerBit, p.shape.center + p.shape.halfExtents,
+                    aligned ? 1u : 0u});
   }
   staticsDirty_ = false;
   ++bvhBuilds_;
@@ -232,10 +238,18 @@ bool PhysicsWorld::RaycastInternal(const geom::Ray& ray, float maxDistance, Rayc
   };
   float tMax = maxDistance;
   bvh_.Raycast(ray, tMax, mask.bits, [&](uint32_t k, float& limit) {
-    const StaticItem& it = statics_[k];
-    if (!(it.layerBit & mask.bits)) return;
+    const StaticHot& h = hot_[k];
+    if (!(h.layerBit & mask.bits)) return;
     geom::RayResult r;
-    if (!geom::RayShape(ray, it.shape, limit, r)) return;
+    if (h.alignedBox) {
+      int axis;
+      if (!geom::SlabEntry(ray.origin, ray.dir, ray.invDir, h.min, h.max, limit, r.t, axis)) return;
+      r.normal = Vec3(0.0f);
+      r.normal[axis] = ray.dir[axis] > 0.0f ? -1.0f : 1.0f;
+    } else if (!geom::RayShape(ray, statics_[k].shape, limit, r)) {
+      return;
+    }
+    const StaticItem& it = statics_[k];
     if (found && r.t == best && it.order > bestOrder) return;
     if (!Accepts(it.collider, hitTriggers)) return;
     take(r, it.collider, it.order);

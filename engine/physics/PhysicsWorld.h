@@ -133,11 +133,20 @@ class PhysicsWorld : public WorldSystem {
   };
   // A static collider stored in hierarchy leaf order.
   struct StaticItem {
-    uint32_t layerBit;  // first: the filter reads it before the shape
+    uint32_t layerBit;
     int proxy;
     geom::Shape shape;
     Collider* collider;
     uint64_t order;
+  };
+  // What a ray needs first of a static item, packed apart from the rest so the
+  // leaves of a large arena stay in cache: its layer and, for an axis-aligned
+  // box, its corners (exactly the corners the full test would compute).
+  struct StaticHot {
+    Vec3 min;
+    uint32_t layerBit;
+    Vec3 max;
+    uint32_t alignedBox;
   };
   struct PairKey {
     uint64_t trigger;
@@ -165,6 +174,7 @@ class PhysicsWorld : public WorldSystem {
   std::vector<int> moving_;  // proxy indices
   uint32_t movingLayers_ = 0;  // union of the moving colliders' layer bits
   std::vector<StaticItem> statics_;
+  std::vector<StaticHot> hot_;  // parallel to statics_
   Bvh bvh_;
   bool membershipDirty_ = true;
   bool staticsDirty_ = true;
