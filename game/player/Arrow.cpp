@@ -50,7 +50,8 @@ void Arrow::FindClosestButton() {
     const int index = Rng().Range(0, static_cast<int>(generators.size()));
     target = &generators[static_cast<size_t>(index)]->transform();
   }
-  if (auto* generator = target->gameObject().GetComponent<ButtonGenerator>(); generator && generator->isPressed)
+  if (auto* generator = target->gameObject().GetComponent<ButtonGenerator>();
+      generator && generator->isPressed)
     target.reset();
 }
 
@@ -74,16 +75,16 @@ void Arrow::ArrowPointer() {
   if (rect) rect->transform().SetEulerAngles(Vec3(0.0f, 0.0f, angle - 90.0f));
 
   const float w = static_cast<float>(width), h = static_cast<float>(height);
-  const bool onScreen = targetPos.x > borderSize && targetPos.x < w - borderSize && targetPos.y > borderSize &&
-                        targetPos.y < h - borderSize;
+  const bool onScreen = targetPos.x > borderSize && targetPos.x < w - borderSize &&
+                        targetPos.y > borderSize && targetPos.y < h - borderSize;
   Image* img = arrowImg.get();
   if (onScreen) {
     if (img) img->sprite = circleSprite;
     if (rect) rect->transform().SetPosition(targetPos);
   } else {
     if (img) img->sprite = startSprite;
-    Vec3 pinned(Clamp(targetPos.x, borderSize, w - borderSize), Clamp(targetPos.y, borderSize, h - borderSize),
-                targetPos.z);
+    Vec3 pinned(Clamp(targetPos.x, borderSize, w - borderSize),
+                Clamp(targetPos.y, borderSize, h - borderSize), targetPos.z);
     if (rect) rect->transform().SetPosition(pinned);
   }
 }
