@@ -166,8 +166,8 @@ struct Arena {
     world.Step(1.0f / 30.0f);
 
     // Bullet: the same boxes and capsules.
-    for (const Wall& w : walls) Add(std::make_unique<btBoxShape>(btVector3(w.half.x, w.half.y, w.half.z)), w.center,
-                                    kWallGroup);
+    for (const Wall& w : walls)
+      Add(std::make_unique<btBoxShape>(btVector3(w.half.x, w.half.y, w.half.z)), w.center, kWallGroup);
     for (const Character& c : chars)
       Add(std::make_unique<btCapsuleShape>(kCharacterRadius, kCharacterHeight - 2 * kCharacterRadius),
           c.feet + Vec3(0, kCharacterHeight / 2, 0), kCharacterGroup);
@@ -175,7 +175,8 @@ struct Arena {
     bullet.updateAabbs();
 
     for (const Query& q : rays) bruteRays.push_back(BruteRay(walls, q));
-    for (const Character& c : chars) bruteSpheres.push_back(BruteOverlap(chars, SphereCentre(c), kSphereRadius));
+    for (const Character& c : chars)
+      bruteSpheres.push_back(BruteOverlap(chars, SphereCentre(c), kSphereRadius));
   }
 
   static Vec3 SphereCentre(const Character& c) { return c.feet + Vec3(0, 1.0f, 0); }
@@ -187,8 +188,8 @@ struct Arena {
     t.setIdentity();
     t.setOrigin(btVector3(at.x, at.y, at.z));
     obj->setWorldTransform(t);
-    obj->setUserIndex(group == kCharacterGroup ? static_cast<int>(objects.size()) - static_cast<int>(walls.size())
-                                               : -1);
+    obj->setUserIndex(
+        group == kCharacterGroup ? static_cast<int>(objects.size()) - static_cast<int>(walls.size()) : -1);
     bullet.addCollisionObject(obj.get(), group, btBroadphaseProxy::AllFilter);
     shapes.push_back(std::move(shape));
     objects.push_back(std::move(obj));
@@ -223,8 +224,8 @@ struct Arena {
     std::set<int>* out;
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
-      const btCollisionObject* other = a->getCollisionObject()->getUserIndex() >= 0 ? a->getCollisionObject()
-                                                                                    : b->getCollisionObject();
+      const btCollisionObject* other =
+          a->getCollisionObject()->getUserIndex() >= 0 ? a->getCollisionObject() : b->getCollisionObject();
       if (other->getUserIndex() >= 0) out->insert(other->getUserIndex());
       return 0;
     }
@@ -276,8 +277,8 @@ void RayBench(benchmark::State& state, F&& cast) {
     benchmark::DoNotOptimize(a);
     i = (i + 1) % kRays;
   }
-  state.counters["queries_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+  state.counters["queries_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["disagree"] = disagree;
   state.counters["hit_or_miss_wrong"] = wrongHit;
   state.counters["hit_share"] = static_cast<double>(hits) / kRays;
@@ -305,8 +306,8 @@ void OverlapBench(benchmark::State& state, F&& query) {
     benchmark::DoNotOptimize(found);
     i = (i + 1) % kCharacters;
   }
-  state.counters["queries_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+  state.counters["queries_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["disagree"] = disagree;
 }
 
@@ -324,8 +325,8 @@ void BM_OverlapOurs(benchmark::State& state) {
     benchmark::DoNotOptimize(scratch.data());
     i = (i + 1) % kCharacters;
   }
-  state.counters["queries_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+  state.counters["queries_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["disagree"] = disagree;
 }
 void BM_OverlapBullet(benchmark::State& state) {

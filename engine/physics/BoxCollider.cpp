@@ -13,8 +13,10 @@ geom::Shape BoxCollider::ShapeAt(const ColliderPose& pose) const {
 
 void BoxCollider::Describe(Schema& s) {
   Collider::Describe(s);
-  s.Property("center", [this] { return center_; }, [this](const Vec3& v) { SetCenter(v); });
-  s.Property("size", [this] { return size_; }, [this](const Vec3& v) { SetSize(v); });
+  s.Property(
+      "center", [this] { return center_; }, [this](const Vec3& v) { SetCenter(v); });
+  s.Property(
+      "size", [this] { return size_; }, [this](const Vec3& v) { SetSize(v); });
 }
 
 }  // namespace lk

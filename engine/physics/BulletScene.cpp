@@ -72,7 +72,9 @@ btTransform ShapeFrame(const geom::Shape& s) {
 }
 
 // Bullet damps a velocity by (1 - d)^t; a drag k slows it by about 1 - k t.
-float DragToDamping(float drag) { return drag > 0.0f ? std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f) : 0.0f; }
+float DragToDamping(float drag) {
+  return drag > 0.0f ? std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f) : 0.0f;
+}
 
 bool SameDimensions(const geom::Shape& a, const geom::Shape& b) {
   if (a.type != b.type) return false;

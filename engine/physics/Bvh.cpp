@@ -160,9 +160,9 @@ void Bvh::BuildNode(uint32_t node, const std::vector<geom::Aabb>& boxes, const s
       lmx = glm::max(lmx, bins[b].mx);
       lc += bins[b].count;
       if (lc == 0 || rightCount[b + 1] == 0) continue;
-      float cost = kTraversalCost +
-                   kItemCost * (HalfArea(lmn, lmx) * lc + rightArea[b + 1] * rightCount[b + 1]) /
-                       std::max(parentArea, 1e-12f);
+      float cost = kTraversalCost + kItemCost *
+                                        (HalfArea(lmn, lmx) * lc + rightArea[b + 1] * rightCount[b + 1]) /
+                                        std::max(parentArea, 1e-12f);
       if (cost < bestCost) {
         bestCost = cost;
         bestAxis = axis;
@@ -185,7 +185,8 @@ void Bvh::BuildNode(uint32_t node, const std::vector<geom::Aabb>& boxes, const s
     auto left = [&](uint32_t k) {
       return std::min(kBins - 1, static_cast<int>((centres[k][bestAxis] - lo) / extent * kBins)) <= bestSplit;
     };
-    mid = static_cast<uint32_t>(std::partition(order_.begin() + begin, order_.begin() + end, left) - order_.begin());
+    mid = static_cast<uint32_t>(std::partition(order_.begin() + begin, order_.begin() + end, left) -
+                                order_.begin());
   } else if (n <= kLeafSize) {
     return makeLeaf();
   } else {

@@ -52,7 +52,6 @@ class Bvh {
   void QueryWith(uint32_t layers, Test&& touches, Leaf&& leaf) const;
 
  public:
-
  private:
   struct Node {
     Vec3 min;
@@ -140,14 +139,19 @@ void Bvh::Raycast(const geom::Ray& ray, float& tMax, uint32_t layers, Leaf&& lea
 
 template <class Leaf>
 void Bvh::QuerySphere(const Vec3& c, float r, uint32_t layers, Leaf&& leaf) const {
-  QueryWith(layers, [&](const Vec3& mn, const Vec3& mx) { return geom::SphereAabbOverlap(c, r, mn, mx); },
-            std::forward<Leaf>(leaf));
+  QueryWith(
+      layers, [&](const Vec3& mn, const Vec3& mx) { return geom::SphereAabbOverlap(c, r, mn, mx); },
+      std::forward<Leaf>(leaf));
 }
 
 template <class Leaf>
 void Bvh::QueryBox(const geom::Aabb& box, uint32_t layers, Leaf&& leaf) const {
-  QueryWith(layers, [&](const Vec3& mn, const Vec3& mx) { return box.Overlaps({mn, mx}); },
-            std::forward<Leaf>(leaf));
+  QueryWith(
+      layers,
+      [&](const Vec3& mn, const Vec3& mx) {
+        return box.Overlaps({mn, mx});
+      },
+      std::forward<Leaf>(leaf));
 }
 
 template <class Test, class Leaf>

@@ -28,10 +28,14 @@ geom::Shape CapsuleCollider::ShapeAt(const ColliderPose& pose) const {
 
 void CapsuleCollider::Describe(Schema& s) {
   Collider::Describe(s);
-  s.Property("center", [this] { return center_; }, [this](const Vec3& v) { SetCenter(v); });
-  s.Property("radius", [this] { return radius_; }, [this](float v) { SetRadius(v); });
-  s.Property("height", [this] { return height_; }, [this](float v) { SetHeight(v); });
-  s.Property("direction", [this] { return direction_; }, [this](int v) { SetDirection(v); });
+  s.Property(
+      "center", [this] { return center_; }, [this](const Vec3& v) { SetCenter(v); });
+  s.Property(
+      "radius", [this] { return radius_; }, [this](float v) { SetRadius(v); });
+  s.Property(
+      "height", [this] { return height_; }, [this](float v) { SetHeight(v); });
+  s.Property(
+      "direction", [this] { return direction_; }, [this](int v) { SetDirection(v); });
 }
 
 }  // namespace lk

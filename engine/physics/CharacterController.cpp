@@ -113,9 +113,12 @@ void CharacterController::SetPositionDirect(const Vec3& position) { transform().
 
 void CharacterController::Describe(Schema& s) {
   Collider::Describe(s);
-  s.Property("center", [this] { return center_; }, [this](const Vec3& v) { SetCenter(v); });
-  s.Property("radius", [this] { return radius_; }, [this](float v) { SetRadius(v); });
-  s.Property("height", [this] { return height_; }, [this](float v) { SetHeight(v); });
+  s.Property(
+      "center", [this] { return center_; }, [this](const Vec3& v) { SetCenter(v); });
+  s.Property(
+      "radius", [this] { return radius_; }, [this](float v) { SetRadius(v); });
+  s.Property(
+      "height", [this] { return height_; }, [this](float v) { SetHeight(v); });
   s.Field("skinWidth", skinWidth);
   s.Field("stepOffset", stepOffset);
   s.Field("slopeLimit", slopeLimit);

@@ -19,7 +19,9 @@ Vec3 ToLocal(const Shape& box, const Vec3& p) {
   return box.axisAligned ? rel : glm::transpose(box.axes) * rel;
 }
 
-Vec3 ToLocalDir(const Shape& box, const Vec3& d) { return box.axisAligned ? d : glm::transpose(box.axes) * d; }
+Vec3 ToLocalDir(const Shape& box, const Vec3& d) {
+  return box.axisAligned ? d : glm::transpose(box.axes) * d;
+}
 
 Vec3 ToWorld(const Shape& box, const Vec3& local) {
   return box.axisAligned ? box.center + local : box.center + box.axes * local;
@@ -279,7 +281,8 @@ float ClosestSegmentPoint(const Vec3& a, const Vec3& b, const Vec3& p) {
   return std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
 }
 
-void ClosestSegmentSegment(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1, float& s, float& t) {
+void ClosestSegmentSegment(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1, float& s,
+                           float& t) {
   Vec3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
   float a = LengthSq(d1), e = LengthSq(d2), f = glm::dot(d2, r);
   constexpr float kTiny = 1e-12f;

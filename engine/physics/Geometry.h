@@ -9,9 +9,9 @@
 //   [0, maxDistance]; a ray that starts strictly inside a solid does not hit it
 //   (what line-of-sight wants: an eye inside a wall sees out of it);
 // - normals point out of the shape that was hit.
+#include <algorithm>
 #include <cstdint>
 #include <glm/mat3x3.hpp>
-#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -23,8 +23,8 @@ struct Aabb {
   Vec3 min{0.0f};
   Vec3 max{0.0f};
   bool Overlaps(const Aabb& o) const {
-    return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y &&
-           min.z <= o.max.z && o.min.z <= max.z;
+    return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y && min.z <= o.max.z &&
+           o.min.z <= max.z;
   }
   Aabb Grown(float by) const { return {min - Vec3(by), max + Vec3(by)}; }
 };
@@ -99,8 +99,8 @@ inline bool RayShape(const Ray& ray, const Shape& s, float maxDistance, RayResul
   // World coordinates and the ray's own reciprocal: the same arithmetic as a plain
   // slab loop over the box corners, so both give the same answer.
   int axis;
-  if (!SlabEntry(ray.origin, ray.dir, ray.invDir, s.center - s.halfExtents, s.center + s.halfExtents, maxDistance,
-                 out.t, axis))
+  if (!SlabEntry(ray.origin, ray.dir, ray.invDir, s.center - s.halfExtents, s.center + s.halfExtents,
+                 maxDistance, out.t, axis))
     return false;
   out.normal = Vec3(0.0f);
   out.normal[axis] = ray.dir[axis] > 0.0f ? -1.0f : 1.0f;
@@ -135,7 +135,8 @@ bool SphereAabbOverlap(const Vec3& c, float r, const Vec3& mn, const Vec3& mx);
 Vec3 ClosestPoint(const Shape& s, const Vec3& p);
 
 // Closest points of two segments: s on [p0,p1] and t on [q0,q1].
-void ClosestSegmentSegment(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1, float& s, float& t);
+void ClosestSegmentSegment(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1, float& s,
+                           float& t);
 // Closest point parameter on segment [a,b] to p, in [0,1].
 float ClosestSegmentPoint(const Vec3& a, const Vec3& b, const Vec3& p);
 // Squared distance from a segment to a box (0 when they meet); `t` is the segment
@@ -144,8 +145,8 @@ float SegmentBoxDistanceSq(const Vec3& p0, const Vec3& p1, const Shape& box, flo
 
 // How a capsule stands against a solid shape, for the character mover.
 struct Contact {
-  Vec3 normal{0.0f};  // unit, out of the obstacle towards the capsule
-  Vec3 point{0.0f};   // on the obstacle's surface
+  Vec3 normal{0.0f};   // unit, out of the obstacle towards the capsule
+  Vec3 point{0.0f};    // on the obstacle's surface
   float depth = 0.0f;  // > 0: the capsule must move this far along normal to stop overlapping;
                        // <= 0: the gap between them is -depth
 };

@@ -116,8 +116,8 @@ void PhysicsWorld::Sync() {
   uint64_t poseEpoch = Transform::poseEpoch();
   uint64_t shapeEpoch = Collider::shapeEpoch();
   uint64_t layerEpoch = GameObject::layerEpoch();
-  if (!membershipDirty_ && !staticsDirty_ && poseEpoch == syncedPoseEpoch_ && shapeEpoch == syncedShapeEpoch_ &&
-      layerEpoch == syncedLayerEpoch_)
+  if (!membershipDirty_ && !staticsDirty_ && poseEpoch == syncedPoseEpoch_ &&
+      shapeEpoch == syncedShapeEpoch_ && layerEpoch == syncedLayerEpoch_)
     return;
   bool staticLayersChanged = false;
   if (layerEpoch != syncedLayerEpoch_) {
@@ -255,14 +255,15 @@ bool PhysicsWorld::RaycastInternal(const geom::Ray& ray, float maxDistance, Rayc
     take(r, it.collider, it.order);
     limit = r.t;
   });
-  if (movingLayers_ & mask.bits) for (int i : moving_) {
-    const Proxy& p = proxies_[i];
-    if (!(p.layerBit & mask.bits) || !Accepts(p.collider, hitTriggers)) continue;
-    geom::RayResult r;
-    if (!geom::RayShape(ray, p.shape, best, r)) continue;
-    if (found && r.t == best && p.order > bestOrder) continue;
-    take(r, p.collider, p.order);
-  }
+  if (movingLayers_ & mask.bits)
+    for (int i : moving_) {
+      const Proxy& p = proxies_[i];
+      if (!(p.layerBit & mask.bits) || !Accepts(p.collider, hitTriggers)) continue;
+      geom::RayResult r;
+      if (!geom::RayShape(ray, p.shape, best, r)) continue;
+      if (found && r.t == best && p.order > bestOrder) continue;
+      take(r, p.collider, p.order);
+    }
   if (!found) return false;
   hit.collider = bestCollider;
   hit.distance = best;
@@ -275,7 +276,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
                            LayerMask mask, QueryTriggers triggers) {
   float len = glm::length(direction);
   if (!(len > 0.0f) || !(maxDistance >= 0.0f)) return false;
-  return RaycastInternal(geom::Ray(origin, direction * (1.0f / len)), maxDistance, hit, mask, HitTriggers(triggers));
+  return RaycastInternal(geom::Ray(origin, direction * (1.0f / len)), maxDistance, hit, mask,
+                         HitTriggers(triggers));
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
@@ -295,7 +297,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   std::vector<std::pair<uint64_t, RaycastHit>> found;
   auto consider = [&](const geom::Shape& s, Collider* c, uint64_t order, uint32_t layerBit) {
     geom::RayResult r;
-    if (!(layerBit & mask.bits) || !geom::RayShape(ray, s, maxDistance, r) || !Accepts(c, hitTriggers)) return;
+    if (!(layerBit & mask.bits) || !geom::RayShape(ray, s, maxDistance, r) || !Accepts(c, hitTriggers))
+      return;
     RaycastHit h;
     h.collider = c;
     h.distance = r.t;
@@ -348,7 +351,8 @@ size_t PhysicsWorld::OverlapSphereNonAlloc(const Vec3& center, float radius, std
   });
   for (int i : moving_) {
     const Proxy& p = proxies_[i];
-    if ((p.layerBit & mask.bits) && Accepts(p.collider, hitTriggers) && geom::SphereOverlaps(center, radius, p.shape))
+    if ((p.layerBit & mask.bits) && Accepts(p.collider, hitTriggers) &&
+        geom::SphereOverlaps(center, radius, p.shape))
       results.push_back(p.collider);
   }
   std::sort(results.begin(), results.end(),
@@ -377,7 +381,8 @@ bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, LayerMask mask,
   for (int i : moving_) {
     if (any) break;
     const Proxy& p = proxies_[i];
-    any = (p.layerBit & mask.bits) && Accepts(p.collider, hitTriggers) && geom::SphereOverlaps(center, radius, p.shape);
+    any = (p.layerBit & mask.bits) && Accepts(p.collider, hitTriggers) &&
+          geom::SphereOverlaps(center, radius, p.shape);
   }
   return any;
 }

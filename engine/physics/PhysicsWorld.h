@@ -81,13 +81,15 @@ class PhysicsWorld : public WorldSystem {
                                      LayerMask mask = LayerMask::DefaultQuery(),
                                      QueryTriggers triggers = QueryTriggers::UseGlobal);
   // A ray from start to end.
-  bool Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, LayerMask mask = LayerMask::DefaultQuery(),
+  bool Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit,
+                LayerMask mask = LayerMask::DefaultQuery(),
                 QueryTriggers triggers = QueryTriggers::UseGlobal);
   bool Linecast(const Vec3& start, const Vec3& end, LayerMask mask = LayerMask::DefaultQuery(),
                 QueryTriggers triggers = QueryTriggers::UseGlobal);
 
   // Colliders touching or inside the sphere, in creation order.
-  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask mask = LayerMask::DefaultQuery(),
+  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
+                                       LayerMask mask = LayerMask::DefaultQuery(),
                                        QueryTriggers triggers = QueryTriggers::UseGlobal);
   // The same into the caller's vector (cleared first), for loops that run every
   // frame; returns the count.
@@ -124,11 +126,11 @@ class PhysicsWorld : public WorldSystem {
     geom::Aabb aabb;
     ColliderPose pose;
     uint64_t shapeVersion = ~0ull;
-    bool fresh = true;           // no shape computed yet
-    bool alwaysMoving = false;   // a mover or rigid body: never in the hierarchy
-    bool moving = false;         // in the moving list
-    bool onBody = false;         // part of a rigid body's shape
-    uint32_t layerBit = 0;       // 1 << the object's layer, refreshed whenever any layer changes
+    bool fresh = true;          // no shape computed yet
+    bool alwaysMoving = false;  // a mover or rigid body: never in the hierarchy
+    bool moving = false;        // in the moving list
+    bool onBody = false;        // part of a rigid body's shape
+    uint32_t layerBit = 0;      // 1 << the object's layer, refreshed whenever any layer changes
     int stillFrames = 0;
   };
   // A static collider stored in hierarchy leaf order.
@@ -164,14 +166,15 @@ class PhysicsWorld : public WorldSystem {
   bool HitTriggers(QueryTriggers q) const {
     return q == QueryTriggers::Collide || (q == QueryTriggers::UseGlobal && queriesHitTriggers);
   }
-  bool RaycastInternal(const geom::Ray& ray, float maxDistance, RaycastHit& hit, LayerMask mask, bool hitTriggers);
+  bool RaycastInternal(const geom::Ray& ray, float maxDistance, RaycastHit& hit, LayerMask mask,
+                       bool hitTriggers);
   void PromoteStillColliders();
   template <class F>
   void ForEachNearBox(const geom::Aabb& box, F&& f);
 
   World* world_ = nullptr;
   std::vector<Proxy> proxies_;
-  std::vector<int> moving_;  // proxy indices
+  std::vector<int> moving_;    // proxy indices
   uint32_t movingLayers_ = 0;  // union of the moving colliders' layer bits
   std::vector<StaticItem> statics_;
   std::vector<StaticHot> hot_;  // parallel to statics_

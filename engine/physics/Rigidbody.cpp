@@ -59,7 +59,8 @@ void Rigidbody::Describe(Schema& s) {
   s.Field("drag", drag);
   s.Field("angularDrag", angularDrag);
   s.Field("useGravity", useGravity);
-  s.Property("isKinematic", [this] { return isKinematic_; }, [this](bool v) { SetKinematic(v); });
+  s.Property(
+      "isKinematic", [this] { return isKinematic_; }, [this](bool v) { SetKinematic(v); });
   s.ReadOnly("velocity", velocity_);
 }
 

@@ -16,8 +16,10 @@ geom::Shape SphereCollider::ShapeAt(const ColliderPose& pose) const {
 
 void SphereCollider::Describe(Schema& s) {
   Collider::Describe(s);
-  s.Property("center", [this] { return center_; }, [this](const Vec3& v) { SetCenter(v); });
-  s.Property("radius", [this] { return radius_; }, [this](float v) { SetRadius(v); });
+  s.Property(
+      "center", [this] { return center_; }, [this](const Vec3& v) { SetCenter(v); });
+  s.Property(
+      "radius", [this] { return radius_; }, [this](float v) { SetRadius(v); });
 }
 
 }  // namespace lk

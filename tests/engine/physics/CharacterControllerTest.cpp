@@ -1,9 +1,8 @@
-#include "engine/physics/CharacterController.h"
-
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/physics/CharacterController.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace lk::test {
@@ -57,7 +56,7 @@ TEST_F(Mover, NeverTunnelsThroughAThinWallAtTenUnitsPerSecond) {
   struct Case {
     float thickness, wallYaw, approachDegrees;
   };
-  const Case cases[] = {{0.01f, 0, 0}, {0.01f, 0, 60}, {0.05f, 0, 30}, {0.2f, 0, 0},
+  const Case cases[] = {{0.01f, 0, 0},  {0.01f, 0, 60},  {0.05f, 0, 30}, {0.2f, 0, 0},
                         {0.01f, 45, 0}, {0.01f, 30, 70}, {0.002f, 0, 0}};
   for (const Case& k : cases) {
     World w;

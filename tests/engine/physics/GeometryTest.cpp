@@ -1,11 +1,11 @@
-#include "engine/physics/Geometry.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <random>
+
+#include "engine/physics/Geometry.h"
 
 namespace lk::geom {
 namespace {
@@ -135,7 +135,8 @@ TEST(GeometryRay, SpheresAndCapsulesMatchSphereTracing) {
       EXPECT_NEAR(CapsuleDistance(p, a, b, r), 0.0, 2e-5) << "case " << i;
       EXPECT_LE(t, got.t + 2e-5) << "case " << i;
       EXPECT_NEAR(got.t, t, 1e-3) << "case " << i;
-      EXPECT_NEAR(CapsuleDistance(p + glm::dvec3(got.normal) * 0.01, a, b, r), 0.01, 1e-3) << "normal, case " << i;
+      EXPECT_NEAR(CapsuleDistance(p + glm::dvec3(got.normal) * 0.01, a, b, r), 0.01, 1e-3)
+          << "normal, case " << i;
     }
   }
   EXPECT_GT(hits, 500);
@@ -196,7 +197,8 @@ TEST(GeometryOverlap, OrientedBoxesAgreeWithAnEdgeTest) {
   for (int i = 0; i < 3000; ++i) {
     auto randomBox = [&](float spread) {
       Quat rot = i % 4 == 0 ? Quat(1, 0, 0, 0) : glm::normalize(Quat(u(rng), u(rng), u(rng), u(rng)));
-      return MakeBox(Vec3(u(rng), u(rng), u(rng)) * spread, rot, Vec3(u(rng) + 1.2f, u(rng) + 1.2f, u(rng) + 1.2f) * 0.4f);
+      return MakeBox(Vec3(u(rng), u(rng), u(rng)) * spread, rot,
+                     Vec3(u(rng) + 1.2f, u(rng) + 1.2f, u(rng) + 1.2f) * 0.4f);
     };
     Shape x = randomBox(0.5f), y = randomBox(2.0f);
     float gap;

@@ -1,9 +1,9 @@
-#include "engine/physics/Layers.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
+
+#include "engine/physics/Layers.h"
 
 namespace lk {
 namespace {
@@ -68,7 +68,8 @@ TEST_F(LayersTest, MaskDefaults) {
 TEST_F(LayersTest, MaskFieldReadsAndWritesLayerNames) {
   LayerMask m;
   std::string err;
-  ASSERT_TRUE(FieldTraits<LayerMask>::Set(m, Json::parse(R"(["Characters", "Obstacles"])"), nullptr, err)) << err;
+  ASSERT_TRUE(FieldTraits<LayerMask>::Set(m, Json::parse(R"(["Characters", "Obstacles"])"), nullptr, err))
+      << err;
   EXPECT_TRUE(m.Contains(Layers::NameToLayer("Characters")));
   EXPECT_TRUE(m.Contains(Layers::NameToLayer("Obstacles")));
   EXPECT_FALSE(m.Contains(Layers::NameToLayer("DeadBodies")));

@@ -67,7 +67,9 @@ class PhysicsTest : public testing::Test {
     return c;
   }
   // A floor whose top face is at y = 0.
-  BoxCollider& Floor(float half = 50.0f) { return Box("Floor", Vec3(0, -0.5f, 0), Vec3(2 * half, 1, 2 * half)); }
+  BoxCollider& Floor(float half = 50.0f) {
+    return Box("Floor", Vec3(0, -0.5f, 0), Vec3(2 * half, 1, 2 * half));
+  }
 
   static std::vector<std::string> Names(const std::vector<Collider*>& cs) {
     std::vector<std::string> out;

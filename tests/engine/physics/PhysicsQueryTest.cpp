@@ -135,7 +135,8 @@ TEST_F(PhysicsQuery, OverlapSphereIsExactAtTheSurface) {
   };
   for (const Case& c : cases) {
     auto found = Names(physics.OverlapSphere(c.center, c.radius));
-    EXPECT_EQ(std::count(found.begin(), found.end(), "Turned"), c.box ? 1 : 0) << c.center.x << "," << c.center.y;
+    EXPECT_EQ(std::count(found.begin(), found.end(), "Turned"), c.box ? 1 : 0)
+        << c.center.x << "," << c.center.y;
     EXPECT_EQ(std::count(found.begin(), found.end(), "Upright"), c.capsule ? 1 : 0)
         << c.center.x << "," << c.center.y;
   }

@@ -1,9 +1,8 @@
-#include "engine/physics/Rigidbody.h"
-
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/physics/Rigidbody.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace lk::test {
