@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/math/MathUtil.h"
 #include "game/player/CameraFollow.h"
 #include "tests/game/GameFixture.h"
@@ -74,15 +76,18 @@ TEST_F(CameraFollowTest, WithoutLookAtTheRotationIsLeftAloneEvenInPlay) {
 
 TEST_F(CameraFollowTest, MenuViewsChangeOnlyTheOffset) {
   struct Case {
-    void (CameraFollow::*view)();
+    std::function<void(CameraFollow&)> view;
     Vec3 offset;
   };
+  const Case cases[] = {
+      {[](CameraFollow& r) { r.MainMenuCamera(); }, {0, 3, -3}},
+      {[](CameraFollow& r) { r.CustomizeGameCamera(); }, {0, 2, -3}},
+      {[](CameraFollow& r) { r.SwordShopCamera(); }, {-2, 1, -1.5f}},
+      {[](CameraFollow& r) { r.HatShopCamera(); }, {-0.5f, 3.25f, -2.2f}},
+  };
   rig->StartGameCamera();
-  for (Case c :
-       {Case{&CameraFollow::MainMenuCamera, {0, 3, -3}}, Case{&CameraFollow::CustomizeGameCamera, {0, 2, -3}},
-        Case{&CameraFollow::SwordShopCamera, {-2, 1, -1.5f}},
-        Case{&CameraFollow::HatShopCamera, {-0.5f, 3.25f, -2.2f}}}) {
-    (rig->*c.view)();
+  for (const Case& c : cases) {
+    c.view(*rig);
     EXPECT_EQ(rig->offsetPosition, c.offset);
     EXPECT_TRUE(rig->inPlay);
   }
