@@ -341,13 +341,19 @@ void BulletScene::Step(PhysicsWorld& pw, float dt) {
       rb->sleeping_ = false;
       continue;
     }
+    rb->sleeping_ = !body->isActive();
+    if (rb->sleeping_ && b.hasWritten) {
+      // At rest: leave the transform alone, so queries need not revalidate anything.
+      rb->velocity_ = Vec3(0.0f);
+      rb->angularVelocity_ = Vec3(0.0f);
+      continue;
+    }
     const btTransform& t = body->getWorldTransform();
     rb->transform().SetPositionAndRotation(FromBt(t.getOrigin()), glm::normalize(FromBt(t.getRotation())));
     b.written = ColliderPose::Of(rb->transform());
     b.hasWritten = true;
     rb->velocity_ = FromBt(body->getLinearVelocity());
     rb->angularVelocity_ = FromBt(body->getAngularVelocity());
-    rb->sleeping_ = !body->isActive();
   }
 }
 
