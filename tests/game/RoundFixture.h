@@ -1,0 +1,159 @@
+#pragma once
+// A round in miniature for the vision, agent, kill and capture tests: characters with
+// their eye and vision cone, agent brains, walls, dead bodies, the search field, the
+// scene managers, and the body, splatter and prop templates, all made in code.
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/math/MathUtil.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/platform/EventLog.h"
+#include "engine/scene/Template.h"
+#include "game/agents/AI.h"
+#include "game/agents/FieldOfView.h"
+#include "game/match/AudioManager.h"
+#include "game/match/EventsManager.h"
+#include "game/match/FXManager.h"
+#include "game/match/InGameManager.h"
+#include "game/match/SpawnManager.h"
+#include "tests/game/CharacterFixture.h"
+
+namespace lk::test {
+
+class RoundTest : public CharacterTest {
+ protected:
+  static constexpr float kEyeHeight = 0.1f;  // as on the character template
+
+  // A character that sees: an "Eye" child a little above its feet looking along the
+  // character's forward, and a vision component with the template's masks.
+  Controls& MakeSeer(const std::string& name, const std::string& tag, Vec3 at, float yaw = 0.0f) {
+    Controls& c = MakeCharacter(name, tag, at);
+    c.transform().SetRotation(Euler(0.0f, yaw, 0.0f));
+    GameObject& eye = world->CreateObject("Eye", &c.transform());
+    eye.transform().SetLocalPosition(Vec3(0.0f, kEyeHeight, 0.0f));
+    auto& fov = c.gameObject().AddComponent<FieldOfView>();
+    fov.origin = &eye.transform();
+    fov.viewRadius = 8.0f;
+    fov.viewAngle = 90.0f;
+    fov.targetMask = LayerMask::GetMask({"Characters"});
+    fov.deadBodyMask = LayerMask::GetMask({"DeadBodies"});
+    fov.obstacleMask = LayerMask::GetMask({"Obstacles"});
+    fov.survivorMat = highlight;
+    return c;
+  }
+  // An agent: a seer tagged "AI" with a brain, its warning sign and the scene's settings.
+  Controls& MakeAgent(const std::string& name, Vec3 at, float yaw = 0.0f) {
+    Controls& c = MakeSeer(name, "AI", at, yaw);
+    GameObject& sign = world->CreateObject("Warning Sign", &c.transform());
+    sign.SetActive(false);
+    auto& brain = c.gameObject().AddComponent<AI>();
+    brain.guyMask = LayerMask::GetMask({"Characters"});
+    brain.warningSignObj = &sign;
+    return c;
+  }
+  static FieldOfView& Vision(Controls& c) { return *c.GetComponent<FieldOfView>(); }
+  static AI& Brain(Controls& c) { return *c.GetComponent<AI>(); }
+
+  GameObject& MakeBox(const std::string& name, Vec3 center, Vec3 size, const char* layer,
+                      bool trigger = false) {
+    GameObject& go = world->CreateObject(name);
+    go.SetLayer(Layers::NameToLayer(layer));
+    go.transform().SetPosition(center);
+    auto& box = go.AddComponent<BoxCollider>();
+    box.SetSize(size);
+    box.isTrigger = trigger;
+    return go;
+  }
+  GameObject& MakeWall(Vec3 center, Vec3 size = Vec3(6.0f, 3.0f, 0.2f), const char* layer = "Obstacles") {
+    return MakeBox("Wall", center, size, layer);
+  }
+  // What the dead-body template leaves: a trigger box on the dead-body layer.
+  GameObject& MakeDeadBody(Vec3 at) {
+    return MakeBox("Dead Body", at + Vec3(0.0f, 0.3f, 0.0f), Vec3(0.9f, 0.6f, 2.0f), "DeadBodies", true);
+  }
+  // The arena's wander area, as the scene has it: a unit trigger box scaled up.
+  BoxCollider& MakeSearchField(Vec3 center = Vec3(0.0f, 1.0f, 0.0f), Vec3 scale = Vec3(22.0f, 2.0f, 22.0f)) {
+    GameObject& go = MakeBox("Search Field", center, Vec3(1.0f), "Ignore Raycast", true);
+    go.SetTag("Search Field");
+    go.transform().SetLocalScale(scale);
+    return *go.GetComponent<BoxCollider>();
+  }
+
+  static std::shared_ptr<Template> MakeTemplate(const std::string& name, nlohmann::json root) {
+    auto t = std::make_shared<Template>();
+    t->name = name;
+    t->root = std::move(root);
+    return t;
+  }
+  // Lies on its back as modelled, its first child wearing the victim's colour.
+  std::shared_ptr<Template> deadBody = MakeTemplate(
+      "fx/dead_body",
+      {{"name", "Dead Body"},
+       {"layer", "DeadBodies"},
+       {"transform", {{"rotation", {80, 0, 10}}}},
+       {"components", {{{"type", "BoxCollider"}, {"size", {0.9, 0.6, 2.0}}, {"isTrigger", true}}}},
+       {"children", {{{"name", "Body"}, {"components", {{{"type", "SkinnedMeshRenderer"}}}}}}}});
+  std::shared_ptr<Template> splatter = MakeTemplate(
+      "fx/blood_splatter", {{"name", "Blood Splatter"}, {"transform", {{"rotation", {0, 0, 90}}}}});
+  std::vector<std::shared_ptr<Template>> props = {
+      MakeTemplate("props/crate", {{"name", "Crate"}, {"layer", "Props"}}),
+      MakeTemplate("props/barrel", {{"name", "Barrel"}, {"layer", "Props"}}),
+      MakeTemplate("props/rock", {{"name", "Rock"}, {"layer", "Props"}})};
+  std::shared_ptr<Material> highlight = std::make_shared<Material>("survivor highlight");
+
+  // The scene managers a kill and a capture reach: referee, round events, bodies,
+  // effects, the sound player and the camera rig.
+  void MakeManagers() {
+    GameObject& managers = world->CreateObject("Managers");
+    events = &managers.AddComponent<EventsManager>();
+    referee = &managers.AddComponent<InGameManager>();
+    spawner = &managers.AddComponent<SpawnManager>();
+    spawner->deadBodyTemplate = deadBody;
+    fx = &managers.AddComponent<FXManager>();
+    fx->bloodSplatterFx = splatter;
+    GameObject& audio = world->CreateObject("Audio Manager");
+    sfxSource = &audio.AddComponent<AudioSource>();
+    sfxSource->playOnAwake = false;
+    sound = &audio.AddComponent<AudioManager>();
+    sound->sfxSource = sfxSource;
+    sound->slashSFX = AudioClip::Silent("slash", 0.3f);
+    rig = &Make<CameraFollow>("Main Camera");
+  }
+  // Every character made after this gets the prop templates.
+  Controls& Impostor(Controls& c) {
+    c.isImpostor = true;
+    c.props = props;
+    return c;
+  }
+
+  // Vibrations reach the device only on a phone with the setting on.
+  void OnPhoneWithVibration() {
+    Platform().platform = PlatformKind::Android;
+    Vibration::SetToggleSetting(true);
+    Vibration::Init();
+  }
+  std::vector<int> Vibrations() const {
+    std::vector<int> ms;
+    for (const auto& e : deviceEvents.Named("vibrate")) ms.push_back(e["ms"].get<int>());
+    return ms;
+  }
+
+  std::vector<GameObject*> Named(const std::string& name) const {
+    std::vector<GameObject*> out;
+    for (GameObject* go : world->AllObjects())
+      if (go->name() == name && !go->destroyRequested()) out.push_back(go);
+    return out;
+  }
+
+  EventsManager* events = nullptr;
+  InGameManager* referee = nullptr;
+  SpawnManager* spawner = nullptr;
+  FXManager* fx = nullptr;
+  AudioManager* sound = nullptr;
+  AudioSource* sfxSource = nullptr;
+  CameraFollow* rig = nullptr;
+  EventLogCapture deviceEvents;
+};
+
+}  // namespace lk::test
