@@ -69,7 +69,7 @@ def brain(name):
 
 
 def characters():
-    out = [character("Player", "Player", (0, 0, -10), 0, "characters/white", [{"type": "InputControls"}],
+    out = [character("Player", "Player", (0, 0, -7), 0, "characters/white", [{"type": "InputControls"}],
                      [{"path": "Arrow Pointer", "active": True}])]
     colours = ["red", "blue", "green", "yellow", "purple", "orange", "cyan", "pink"]
     # Free floor between the obstacles, each agent facing the arena's middle.

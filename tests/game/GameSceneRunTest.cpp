@@ -22,7 +22,7 @@ call InGameManager.SetFOVForAI
 call CameraFollow.StartGameCamera
 call EventsManager.StartGame
 expect InGameManager.impostorCounter == 2
-expect @Player.position == 0 0 -10
+expect @Player.position == 0 0 -7
 axis 0 1
 wait 1
 expect Controls@Player.isInput == true
