@@ -159,6 +159,12 @@ def canvas():
         {"name": "Role Buttons", "components": [
             {"type": "RectTransform", "anchorMin": [0.5, 0.2], "anchorMax": [0.5, 0.2], "sizeDelta": [400, 120]},
             {"type": "Animator", "controller": "role_buttons"}]},
+        # Leads the player to a generator still off: a circle over it on screen, else an
+        # arrow pinned inside the border.
+        {"name": "Arrow", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [64, 64]},
+            {"type": "Image", "sprite": "ui/arrow", "raycastTarget": False},
+            {"type": "Arrow", "borderSize": 48, "circleSprite": "ui/circle"}]},
         {"name": "VibrateButton", "components": [
             {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
              "anchoredPosition": [-20, -20], "sizeDelta": [72, 72]},

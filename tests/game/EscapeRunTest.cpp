@@ -17,7 +17,7 @@ using ::testing::ElementsAre;
 
 using EscapeRunTest = LookoutRunTest;
 
-// With seed 7 the impostors are "AI 4" and "AI 6" (the script stops if not). Every
+// With seed 42 the impostors are "AI 4" and "AI 6" (the script stops if not). Every
 // agent is held at start speed 0: the impostors so they neither hunt the player down
 // on the way nor wander into its gaze (held still they stand as props, which no cone
 // finds), the survivors so that every generator is the player's own doing and the
@@ -73,7 +73,7 @@ quit
 
 TEST_F(EscapeRunTest, SurvivorSwitchesOnEveryGeneratorAndEscapesThroughTheTeleporter) {
   const std::string events = (dir_ / "events.jsonl").string();
-  RunResult r = Run("--headless --seed 7 --platform android --events '" + events + "' --script '" +
+  RunResult r = Run("--headless --seed 42 --platform android --events '" + events + "' --script '" +
                     WriteScript(kEscapeScript) + "'");
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_THAT(r.lines(), ElementsAre("Pointer.targetPos = Generator 2",  //
