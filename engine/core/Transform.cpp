@@ -10,7 +10,7 @@ namespace lk {
 Vec3 Transform::localEulerAngles() const { return EulerAngles(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vec3& degrees) {
   localRotation_ = Euler(degrees);
-  ++poseEpoch_;
+  Touch();
 }
 
 Vec3 Transform::position() const {
@@ -27,12 +27,12 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vec3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-  ++poseEpoch_;
+  Touch();
 }
 
 void Transform::SetRotation(const Quat& q) {
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
-  ++poseEpoch_;
+  Touch();
 }
 
 Vec3 Transform::eulerAngles() const { return EulerAngles(rotation()); }
@@ -50,7 +50,7 @@ void Transform::LookAt(const Vec3& worldTarget, const Vec3& upDir) {
 
 void Transform::Rotate(const Vec3& eulerDegrees) {
   localRotation_ = glm::normalize(localRotation_ * Euler(eulerDegrees));
-  ++poseEpoch_;
+  Touch();
 }
 
 Mat4 Transform::localToWorldMatrix() const {
@@ -82,7 +82,7 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
-  ++poseEpoch_;
+  Touch();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -94,7 +94,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   DetachFromParent();
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
-  ++poseEpoch_;
+  Touch();
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);

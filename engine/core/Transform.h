@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent, and the
 // ordered list of its children.
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -25,15 +26,15 @@ class Transform {
   const Vec3& localScale() const { return localScale_; }
   void SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
-    ++poseEpoch_;
+    Touch();
   }
   void SetLocalRotation(const Quat& q) {
     localRotation_ = q;
-    ++poseEpoch_;
+    Touch();
   }
   void SetLocalScale(const Vec3& s) {
     localScale_ = s;
-    ++poseEpoch_;
+    Touch();
   }
   Vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const Vec3& degrees);
@@ -82,6 +83,14 @@ class Transform {
   // Grows whenever any transform's local pose or parent changes. Caches of world
   // poses (physics shapes) compare it to skip revalidating when nothing moved.
   static uint64_t poseEpoch() { return poseEpoch_; }
+  // The latest pose epoch at which this transform or one of its holders changed: its
+  // world pose is the same as at epoch E when this is not above E. Lets a cache
+  // revalidate only what moved instead of recomputing every world pose.
+  uint64_t worldPoseStamp() const {
+    uint64_t stamp = poseStamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) stamp = std::max(stamp, t->poseStamp_);
+    return stamp;
+  }
 
  private:
   friend class GameObject;
@@ -94,7 +103,9 @@ class Transform {
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};
+  uint64_t poseStamp_ = 0;  // the epoch of this transform's last own change
   static inline uint64_t poseEpoch_ = 0;
+  void Touch() { poseStamp_ = ++poseEpoch_; }
 };
 
 }  // namespace lk

@@ -127,8 +127,17 @@ void PhysicsWorld::Sync() {
       p.layerBit = bit;
     }
   }
+  // The first sync has no epoch to compare against.
+  const bool everyPose = syncedPoseEpoch_ == ~0ull;
   for (Proxy& p : proxies_) {
     bool wasFresh = p.fresh;
+    // Neither moved (itself or a holder) nor reshaped since the last sync: the cached
+    // shape stands, and its world pose need not be recomputed. Without this every
+    // query after any move recomputed every collider's pose, which made a frame of N
+    // moving characters cost N^2.
+    if (!p.fresh && !everyPose && p.collider->transform().worldPoseStamp() <= syncedPoseEpoch_ &&
+        p.collider->shapeVersion() == p.shapeVersion)
+      continue;
     if (!RefreshProxy(p)) continue;
     p.stillFrames = 0;
     if (!wasFresh && !p.moving) {
