@@ -66,6 +66,7 @@ void UiRenderer::Render(World& world, glm::ivec2 viewport) {
       RectTransform* rt = go->GetComponent<RectTransform>();
       if (!rt) continue;
       const Rect rect = rt->ScreenRect(viewport.x, viewport.y);
+      TurnFor(*rt, canvas->transform(), rect);
       for (const auto& c : go->components()) {
         if (c->destroyed() || !c->isActiveAndEnabled()) continue;
         if (auto* image = dynamic_cast<Image*>(c.get()))
@@ -79,6 +80,42 @@ void UiRenderer::Render(World& world, glm::ivec2 viewport) {
   gl::DepthMask(GL_TRUE);
 }
 
+void UiRenderer::TurnFor(const RectTransform& rt, const Transform& canvas, const Rect& rect) {
+  // Only the turn in the canvas plane shows on screen; ScreenRect has the rest of the
+  // placement (offsets and scale) already.
+  const Quat q = glm::inverse(canvas.rotation()) * rt.transform().rotation();
+  const Vec3 x = q * Vec3(1.0f, 0.0f, 0.0f);
+  const float angle = std::atan2(x.y, x.x);
+  turn_.on = std::abs(angle) > 1e-6f;
+  if (!turn_.on) return;
+  turn_.cos = std::cos(angle);
+  turn_.sin = std::sin(angle);
+  // A mirrored axis puts the pivot at the other side of the (unmirrored) screen rect.
+  Vec2 pivot = rt.pivot();
+  const Vec3 scale = rt.transform().lossyScale() / canvas.lossyScale();
+  if (scale.x < 0.0f) pivot.x = 1.0f - pivot.x;
+  if (scale.y < 0.0f) pivot.y = 1.0f - pivot.y;
+  turn_.about = rect.min() + rect.size() * pivot;
+}
+
+Vec3 UiRenderer::Turned(const Vec2& p) const {
+  if (!turn_.on) return Vec3(p, 0.0f);
+  const Vec2 d = p - turn_.about;
+  return Vec3(turn_.about.x + d.x * turn_.cos - d.y * turn_.sin,
+              turn_.about.y + d.x * turn_.sin + d.y * turn_.cos, 0.0f);
+}
+
+void UiRenderer::DrawRect(const Vec2& min, const Vec2& max, const Color& color, GLuint texture,
+                          const Vec4& uv) {
+  // Unturned widgets keep the plain rect, so they draw exactly as before.
+  if (!turn_.on) {
+    batch_.Rect(min, max, color, texture, uv);
+    return;
+  }
+  const Vec3 corners[4] = {Turned(min), Turned({max.x, min.y}), Turned(max), Turned({min.x, max.y})};
+  batch_.Quad(corners, uv, color, texture);
+}
+
 void UiRenderer::DrawImage(Image& image, const Rect& bounds) {
   const Color& color = image.color;
   if (color.a <= 0.0f || bounds.width <= 0.0f || bounds.height <= 0.0f) return;
@@ -88,17 +125,17 @@ void UiRenderer::DrawImage(Image& image, const Rect& bounds) {
   const Rect r = Fitted(bounds, image);
   ++images_;
   if (image.type != ImageType::Filled) {
-    batch_.Rect(r.min(), r.max(), color, texture);
+    DrawRect(r.min(), r.max(), color, texture);
     return;
   }
   const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
   if (amount <= 0.0f) return;
   switch (image.fillMethod) {
     case FillMethod::Horizontal:
-      batch_.Rect(r.min(), {r.x + r.width * amount, r.y + r.height}, color, texture, {0, 0, amount, 1});
+      DrawRect(r.min(), {r.x + r.width * amount, r.y + r.height}, color, texture, {0, 0, amount, 1});
       break;
     case FillMethod::Vertical:
-      batch_.Rect(r.min(), {r.x + r.width, r.y + r.height * amount}, color, texture, {0, 0, 1, amount});
+      DrawRect(r.min(), {r.x + r.width, r.y + r.height * amount}, color, texture, {0, 0, 1, amount});
       break;
     case FillMethod::Radial360:
       RadialFill(r, amount, color, texture);
@@ -127,7 +164,7 @@ void UiRenderer::RadialFill(const Rect& r, float amount, const Color& color, GLu
   for (size_t i = 0; i + 1 < angles.size(); ++i) {
     const Vec2 a = edgePoint(angles[i]), b = edgePoint(angles[i + 1]);
     // One triangle as a quad with a doubled corner: the batch draws quads only.
-    const Vec3 corners[4] = {{c, 0.0f}, {b, 0.0f}, {a, 0.0f}, {a, 0.0f}};
+    const Vec3 corners[4] = {Turned(c), Turned(b), Turned(a), Turned(a)};
     const Vec2 uvs[4] = {uvOf(c), uvOf(b), uvOf(a), uvOf(a)};
     batch_.Quad(corners, uvs, color, texture);
   }
@@ -156,7 +193,7 @@ void UiRenderer::DrawText(Text& text, const Rect& rect) {
   }
   const Vec2 size(static_cast<float>(t->width), static_cast<float>(t->height));
   const Vec2 at = PlaceText(rect, size, pivot);
-  batch_.Rect(at, at + size, text.color, t->id);
+  DrawRect(at, at + size, text.color, t->id);
   ++texts_;
 }
 

@@ -5,6 +5,9 @@
 // fill), texts aligned in their rects. The floating joystick needs nothing of its
 // own: it moves and shows its base and handle images, which draw like any other.
 //
+// A widget turned in the canvas plane (the screen arrow) draws turned about its pivot;
+// its rect for layout and taps stays the unturned one.
+//
 // Texts are rasterised once per (string, pixel size, style, wrap width, line
 // alignment) and kept while drawn; the size is the text's font size times its
 // transform's scale, so a canvas that scales with the screen scales the letters too.
@@ -19,7 +22,9 @@
 namespace lk {
 
 class Image;
+class RectTransform;
 class Text;
+class Transform;
 class World;
 
 class UiRenderer {
@@ -39,6 +44,16 @@ class UiRenderer {
   int textsDrawn() const { return texts_; }
 
  private:
+  // The turn of the widget being drawn, relative to its canvas, about its pivot.
+  struct Turn {
+    bool on = false;
+    float cos = 1.0f, sin = 0.0f;
+    Vec2 about{0.0f};
+  };
+  void TurnFor(const RectTransform& rt, const Transform& canvas, const Rect& rect);
+  Vec3 Turned(const Vec2& p) const;
+  void DrawRect(const Vec2& min, const Vec2& max, const Color& color, GLuint texture,
+                const Vec4& uv = {0, 0, 1, 1});
   void DrawImage(Image& image, const Rect& rect);
   void DrawText(Text& text, const Rect& rect);
   void RadialFill(const Rect& rect, float amount, const Color& color, GLuint texture);
@@ -47,6 +62,7 @@ class UiRenderer {
   Fonts* fonts_ = nullptr;
   SpriteBatch batch_;
   std::vector<GameObject*> objects_;
+  Turn turn_;
   int images_ = 0;
   int texts_ = 0;
 };

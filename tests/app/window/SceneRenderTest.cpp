@@ -90,6 +90,59 @@ TEST_F(SceneRender, InterfaceImagesAndTextDrawOverTheSceneInTheirRects) {
   EXPECT_EQ(litOutside, 0);
 }
 
+TEST_F(SceneRender, TurnedImagesAndTextsDrawTurnedAboutTheirPivot) {
+  GameObject& canvas = AddCanvas();
+  // Centred on `centre` (from the top-left, y down) and turned by `degrees` about it.
+  auto turned = [&](const char* name, Vec2 centre, Vec2 size, float degrees) -> GameObject& {
+    GameObject& go = AddWidget(canvas, name, centre, size);
+    go.GetComponent<RectTransform>()->SetPivot({0.5f, 0.5f});
+    go.transform().SetEulerAngles({0.0f, 0.0f, degrees});
+    return go;
+  };
+  // Red over blue, 4 texels a side so sampling well inside a half sees no blend.
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      rgba.insert(rgba.end(), {uint8_t(y < 2 ? 255 : 0), 0, uint8_t(y < 2 ? 0 : 255), 255});
+  auto sprite = Sprite::FromPixels("red-over-blue", 4, 4, std::move(rgba));
+  turned("Upright", {140, 100}, {60, 30}, 0.0f).AddComponent<Image>().sprite = sprite;
+  // The screen arrow's case: turned -90, the top half ends up on the right, and the
+  // wide rect stands up around the same centre.
+  turned("Arrow", {50, 100}, {60, 30}, -90.0f).AddComponent<Image>().sprite = sprite;
+  Text& label = turned("Label", {90, 240}, {120, 30}, 90.0f).AddComponent<Text>();
+  label.text = "Lookout";
+  label.fontSize = 22;
+  label.color = Color::White();
+  label.alignment = TextAnchor::MiddleCenter;
+  RgbImage frame = Frame();
+
+  EXPECT_TRUE(NearColor(frame.At(140, 90), {255, 0, 0})) << "upright: red on top";
+  EXPECT_TRUE(NearColor(frame.At(140, 110), {0, 0, 255}));
+  EXPECT_TRUE(NearColor(frame.At(58, 100), {255, 0, 0})) << "turned: red on the right";
+  EXPECT_TRUE(NearColor(frame.At(42, 100), {0, 0, 255})) << "turned: blue on the left";
+  EXPECT_TRUE(NearColor(frame.At(58, 74), {255, 0, 0})) << "above the unturned rect";
+  EXPECT_TRUE(NearColor(frame.At(42, 126), {0, 0, 255})) << "below the unturned rect";
+  EXPECT_TRUE(NearColor(frame.At(70, 100), {0, 0, 0})) << "inside the unturned rect, outside the turned one";
+  EXPECT_TRUE(NearColor(frame.At(28, 100), {0, 0, 0}));
+
+  // The label's letters run up the screen: ink in a band 30 wide around its centre,
+  // reaching beyond the unturned rect's 30-pixel height, and none beside the band.
+  int inBand = 0, beyondHeight = 0, besideBand = 0;
+  for (int y = 160; y < 320; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      if (glm::ivec3(frame.At(x, y)).y <= 200) continue;
+      if (x < 75 || x >= 105)
+        ++besideBand;
+      else if (y < 225 || y >= 255)
+        ++beyondHeight;
+      else
+        ++inBand;
+    }
+  EXPECT_GT(inBand, 20);
+  EXPECT_GT(beyondHeight, 20);
+  EXPECT_EQ(besideBand, 0);
+}
+
 TEST_F(SceneRender, LitFacesAreShadedByTheLightAndBackFacesAreCulled) {
   AddCamera();
   // A sphere lit from the camera's upper left is brighter there than at its lower right.
