@@ -22,7 +22,6 @@ RectTransform::RectTransform(const RectTransform& o)
       anchoredDirty_(o.anchoredDirty_),
       // The copy's transform starts where the original's is, so the original's view
       // of it tells whether the copy was moved before its first layout.
-      seen_(o.seen_),
       lastLocal_(o.lastLocal_) {}
 
 int RectTransform::ScreenW() { return Screen::width(); }
@@ -66,11 +65,10 @@ void RectTransform::Layout() {
   const Vec2 anchor = AnchorPoint(ScreenW(), ScreenH());
   const Vec3 local = transform().localPosition();
   const Vec2 now(local.x, local.y);
-  if (!anchoredDirty_ && (!seen_ || now != lastLocal_)) anchoredPosition_ = now - anchor;
+  if (!anchoredDirty_ && now != lastLocal_) anchoredPosition_ = now - anchor;
   const Vec2 want = anchor + anchoredPosition_;
   if (want != now) transform().SetLocalPosition(Vec3(want, local.z));
   lastLocal_ = want;
-  seen_ = true;
   anchoredDirty_ = false;
 }
 

@@ -73,7 +73,10 @@ class RectTransform : public Component {
   Vec2 sizeDelta_{100.0f, 100.0f};
   Vec2 anchoredPosition_{0.0f, 0.0f};
   bool anchoredDirty_ = false;  // anchoredPosition was written since the last pass
-  bool seen_ = false;           // lastLocal_ holds the transform as the last pass left it
+  // The transform as the last pass left it. Before the first pass that is where a new
+  // transform starts, so only a transform actually moved there overrides
+  // anchoredPosition (scene data that leaves it out means the default, not "wherever
+  // the transform happens to be").
   Vec2 lastLocal_{0.0f};
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/AssetDatabase.h"
+#include "engine/scene/SceneLoader.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 namespace lk {
@@ -95,6 +97,46 @@ TEST_F(UiScene, ACopyPlacedByItsTransformStaysWhereItWasPut) {
   w.Step(0.01f);
   EXPECT_EQ(copy->transform().position(), Vec3(50, 60, 0));
   EXPECT_EQ(copy->GetComponent<RectTransform>()->ScreenRect(), (Rect{10, 45, 80, 30}));
+}
+
+TEST(Layout, SceneDataWithoutAnAnchoredPositionPlacesTheRectAtItsAnchors) {
+  // A bar along the top of the screen, pivoted at its top edge, with a stretched fill
+  // inset by 10 and a corner badge; only the badge names its anchored position. The
+  // stamp gives its transform instead, which then places it.
+  const char* scene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Bar", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
+                                    "pivot": [0.5, 1], "sizeDelta": [0, 100]}],
+     "children": [
+       {"name": "Fill", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                        "sizeDelta": [-20, -20]}]},
+       {"name": "Badge", "components": [{"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0],
+                                         "pivot": [1, 0], "sizeDelta": [30, 30], "anchoredPosition": [0, 0]}]},
+       {"name": "Stamp", "transform": {"position": [-100, -30, 0]},
+        "components": [{"type": "RectTransform", "sizeDelta": [20, 20]}]}]}]}]})";
+  ScreenSizeScope screen(540, 960);
+  World w;
+  std::string error;
+  ASSERT_TRUE(SceneLoader::LoadSceneJson(w, Json::parse(scene), "layout-test", error)) << error;
+  struct Case {
+    const char* path;
+    Rect rect;
+  };
+  const Case cases[] = {
+      {"Canvas/Bar", {0, 860, 540, 100}},
+      {"Canvas/Bar/Fill", {10, 870, 520, 80}},
+      {"Canvas/Bar/Badge", {510, 860, 30, 30}},
+      {"Canvas/Bar/Stamp", {160, 920, 20, 20}},
+  };
+  // As loaded, and after a frame's layout pass.
+  for (int frame = 0; frame < 2; ++frame, w.Step(0.01f))
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.path << " frame " << frame);
+      GameObject* go = w.Find(c.path);
+      ASSERT_TRUE(go);
+      EXPECT_EQ(go->GetComponent<RectTransform>()->ScreenRect(), c.rect);
+    }
+  EXPECT_EQ(w.Find("Canvas/Bar/Fill")->GetComponent<RectTransform>()->anchoredPosition(), Vec2(0, 0));
+  EXPECT_EQ(w.Find("Canvas/Bar/Stamp")->GetComponent<RectTransform>()->anchoredPosition(), Vec2(-100, 20));
 }
 
 }  // namespace
