@@ -358,10 +358,13 @@ size_t PhysicsWorld::OverlapSphereNonAlloc(const Vec3& center, float radius, std
         Accepts(it.collider, hitTriggers))
       results.push_back(it.collider);
   });
+  // Cheapest test first: the cached box rules out most movers of a crowd, and is read
+  // from the proxy without reaching into the collider and its object.
+  const geom::Aabb reach{center - Vec3(radius), center + Vec3(radius)};
   for (int i : moving_) {
     const Proxy& p = proxies_[i];
-    if ((p.layerBit & mask.bits) && Accepts(p.collider, hitTriggers) &&
-        geom::SphereOverlaps(center, radius, p.shape))
+    if ((p.layerBit & mask.bits) && p.aabb.Overlaps(reach) && geom::SphereOverlaps(center, radius, p.shape) &&
+        Accepts(p.collider, hitTriggers))
       results.push_back(p.collider);
   }
   std::sort(results.begin(), results.end(),
