@@ -46,8 +46,12 @@ TEST_F(AIMovementTest, AgentStandsStillUntilTheRoundStartsThenTakesItsStartSpeed
   EXPECT_TRUE(InField(brain.destination));
   EXPECT_LT(Angle(agent.transform().forward(), Flat(brain.destination - Vec3(2, 0, -3))), 0.5f);
 
-  world->Destroy(&gone.gameObject());  // a gone agent must have left the round event
+  // A gone agent has left the round's events.
+  const size_t subscribed = events->OnGameStart.Count();
+  world->Destroy(&gone.gameObject());
   Frames(1);
+  EXPECT_EQ(events->OnGameStart.Count(), subscribed - 1);
+  EXPECT_EQ(events->OnGameEnd.Count(), subscribed - 1);
   events->StartGame();
   EXPECT_EQ(brain.movementSpeed, 2.5f);
   Frames(30);

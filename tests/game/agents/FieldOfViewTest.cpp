@@ -43,7 +43,9 @@ TEST_F(FieldOfViewTest, ConeTestIsStrictAtHalfTheViewAngleAndCountsHeight) {
                  Case{"just inside half of 180", 180, DirectionFromYaw(89.9f) * 5.0f, true},
                  Case{"behind the eye", 90, {0, 0, -3}, false},
                  Case{"dead ahead but high above", 90, {0, 6, 5}, false},
-                 Case{"beyond the view radius", 90, {0, 0, 8.5f}, false}}) {
+                 Case{"beyond the view radius", 90, {0, 0, 8.5f}, false},
+                 // Wide enough to take in the seer's own feet, below the eye.
+                 Case{"ahead, in a cone wider than a half turn", 200, {0, 0, 5}, true}}) {
     NewScene();
     FieldOfView& fov = MakeLookout();
     fov.viewAngle = c.viewAngle;
@@ -114,6 +116,7 @@ TEST_F(FieldOfViewTest, SurvivorsRevealHighlightAndCage) {
   for (Case c : {Case{"survivor player, survivor agent", "Player", true, "AI", false, true, true, false},
                  Case{"survivor agent, survivor agent", "AI", true, "AI", false, true, false, false},
                  Case{"survivor agent, impostor player", "AI", true, "Player", true, true, false, true},
+                 Case{"survivor agent, impostor agent", "AI", true, "AI", true, true, false, true},
                  Case{"impostor agent, survivor player", "AI", false, "Player", false, false, false, false},
                  Case{"no role yet, impostor agent", "AI", false, "AI", true, false, false, false}}) {
     NewScene();
@@ -144,6 +147,8 @@ TEST_F(FieldOfViewTest, SurvivorsRevealHighlightAndCage) {
     EXPECT_EQ(everHighlighted, c.highlighted) << c.what;
     EXPECT_EQ(seen.cage->activeSelf(), c.caught) << c.what;
     EXPECT_EQ(seen.isImpostor, c.seenImpostor && !c.caught) << c.what;
+    EXPECT_EQ(referee->userCaughtImpostor, c.caught && seer->IsPlayer() ? 1 : 0) << c.what;
+    EXPECT_EQ(referee->impostorCaughtCounter, c.caught && !seen.IsPlayer() ? 1 : 0) << c.what;
 
     // Out of sight the normal colour comes back at the next search.
     seen.transform().SetPosition(Vec3(0, 0, -4));

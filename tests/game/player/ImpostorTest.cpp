@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "tests/game/RoundFixture.h"
@@ -26,24 +27,32 @@ class ImpostorTest : public test::RoundTest {
       for (GameObject* p : Named(name)) out.push_back(p);
     return out;
   }
-  // Whether the rotation is Euler(x, y, z) for whole x, y, z from 0 to 179.
-  static bool WholeAnglesUpTo179(const Quat& q) {
+  // The whole angles x, y, z from 0 to 179 for which the rotation is Euler(x, y, z), or
+  // nothing when there are none. Straight up (x = 90) yaw and roll are one turn and
+  // cannot be told apart: they come back as -1.
+  static std::optional<Vec3> WholeAnglesUpTo179(const Quat& q) {
     auto norm = [](float a) {
       a = std::fmod(a, 360.0f);
       if (a < -0.005f) a += 360.0f;
       return a > 359.995f ? a - 360.0f : a;
     };
-    auto ok = [&](float x, float y, float z) {
-      for (float a : {norm(x), norm(y), norm(z)})
-        if (std::abs(a - std::round(a)) > 0.01f || std::round(a) < 0.0f || std::round(a) > 179.0f)
-          return false;
-      return true;
+    auto whole = [&](float x, float y, float z) -> std::optional<Vec3> {
+      Vec3 v(norm(x), norm(y), norm(z));
+      for (int i = 0; i < 3; ++i) {
+        if (std::abs(v[i] - std::round(v[i])) > 0.01f) return std::nullopt;
+        v[i] = std::round(v[i]);
+        if (v[i] < 0.0f || v[i] > 179.0f) return std::nullopt;
+      }
+      return v;
     };
     Vec3 e = EulerAngles(q);
-    if (std::abs(e.x - 90.0f) < 0.01f)  // straight up: yaw and roll are one turn, either may hold it
-      return ok(90.0f, e.y, 0.0f) || ok(90.0f, 0.0f, e.y) || ok(90.0f, 0.0f, 360.0f - e.y);
+    if (std::abs(e.x - 90.0f) < 0.01f) {
+      if (whole(90.0f, e.y, 0.0f) || whole(90.0f, 0.0f, 360.0f - e.y)) return Vec3(90.0f, -1.0f, -1.0f);
+      return std::nullopt;
+    }
     // A tilt past 90 reads back as 180 - x with yaw and roll half a turn round.
-    return ok(e.x, e.y, e.z) || ok(180.0f - e.x, e.y - 180.0f, e.z - 180.0f);
+    if (auto v = whole(e.x, e.y, e.z)) return v;
+    return whole(180.0f - e.x, e.y - 180.0f, e.z - 180.0f);
   }
 };
 
@@ -180,8 +189,8 @@ TEST_F(ImpostorTest, EveryPropIsARandomTemplateTiltedByWholeAnglesFrom0To179) {
   Controls& player = Impostor(MakeCharacter("Player", "Player", Vec3(0)));
   player.speed = 0.0f;  // driven without going anywhere
   std::set<std::string> kinds;
-  float steepest = 0.0f;
-  for (int i = 0; i < 150; ++i) {
+  Vec3 lo(179.0f), hi(0.0f);
+  for (int i = 0; i < 1500; ++i) {
     HoldAxis(1, 0);
     Frames(2);
     ASSERT_FALSE(player.hasSpawnedProp);
@@ -192,11 +201,18 @@ TEST_F(ImpostorTest, EveryPropIsARandomTemplateTiltedByWholeAnglesFrom0To179) {
     GameObject* prop = player.spawnedProp.get();
     ASSERT_NE(prop, nullptr);
     kinds.insert(prop->name());
-    EXPECT_TRUE(WholeAnglesUpTo179(prop->transform().rotation())) << i;
-    steepest = std::max(steepest, Angle(prop->transform().up(), Vec3(0, 1, 0)));
+    std::optional<Vec3> angles = WholeAnglesUpTo179(prop->transform().rotation());
+    ASSERT_TRUE(angles) << "placement " << i;
+    for (int k = 0; k < 3; ++k) {
+      if ((*angles)[k] < 0.0f) continue;
+      lo[k] = std::min(lo[k], (*angles)[k]);
+      hi[k] = std::max(hi[k], (*angles)[k]);
+    }
   }
   EXPECT_EQ(kinds.size(), props.size());
-  EXPECT_GT(steepest, 150.0f) << "some props stand upside down";
+  // Both ends of the range come up for each angle.
+  EXPECT_EQ(lo, Vec3(0.0f));
+  EXPECT_EQ(hi, Vec3(179.0f));
 }
 
 TEST_F(ImpostorTest, AgentImpostorHidesAtSpeedZeroAndReturnsToItsPropWhenMoving) {
