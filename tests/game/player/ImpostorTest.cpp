@@ -183,6 +183,20 @@ TEST_F(ImpostorTest, PlayerAtRestStandsAsAPropAndCannotKill) {
   EXPECT_TRUE(Named("Dead Body").empty());
   EXPECT_EQ(Props().size(), 1u) << "one prop, placed on coming to rest";
   EXPECT_EQ(player.spawnedProp.get(), prop);
+
+  // Driven again, it steps out where the prop stands, and kills.
+  prop->transform().SetPosition(Vec3(0.5f, 0.9f, 0.25f));
+  Ref<GameObject> propRef(prop);
+  player.speed = 0.0f;
+  HoldAxis(0, 1);
+  Frames(2);
+  EXPECT_FALSE(propRef.valid());
+  EXPECT_FALSE(player.hasSpawnedProp);
+  EXPECT_EQ(player.transform().position(), Vec3(0.5f, 0.0f, 0.25f));
+  EXPECT_TRUE(player.VisualCharacterObj()->activeSelf());
+  EXPECT_TRUE(player.controller->enabled());
+  EXPECT_EQ(player.closestGuy.get(), &survivor.gameObject());
+  EXPECT_TRUE(player.anim->IsTriggerSet("slash"));
 }
 
 TEST_F(ImpostorTest, EveryPropIsARandomTemplateTiltedByWholeAnglesFrom0To179) {
