@@ -5,13 +5,17 @@
 // field, until the round has the benchmark's count; then the round starts as the role
 // button starts it, and 600 frames of 1/60 s run.
 //
-// Counters: us_per_frame, and us_per_agent (per frame and per agent at the start).
+// Counters: us_per_frame; us_per_agent (per frame and per agent at the start);
+// within_8, the other characters an agent has within a vision radius at the start (the
+// arena stays the same size, so every search finds more of them as agents are added);
+// agents_left at the end.
 // Args: agents, player role (0 survivor, 1 impostor).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -52,6 +56,7 @@ void UseShippedAssets() {
 struct Round {
   std::unique_ptr<lk::World> world = std::make_unique<lk::World>();
   int agents = 0;
+  double crowd = 0.0;  // other characters within 8 units of an agent, on average
 
   // False (with the reason in `error`) when the scene cannot be played.
   bool Build(int agentCount, bool impostorPlayer, std::string& error) {
@@ -91,6 +96,14 @@ struct Round {
       error = "the game scene lacks a manager or the player's character";
       return false;
     }
+    // How crowded the arena is: the characters a vision search of radius 8 finds.
+    std::vector<lk::Collider*> near;
+    for (lk::GameObject* agent : world->FindGameObjectsWithTag("AI"))
+      crowd += static_cast<double>(physics->OverlapSphereNonAlloc(agent->transform().position(), 8.0f, near,
+                                                                  lk::LayerMask::GetMask({"Characters"}))) -
+               1.0;
+    crowd /= agents;
+
     (impostorPlayer ? me->isImpostor : me->isSurvivor) = true;
     referee->SetRolesForAI();
     referee->SetFOVForAI();
@@ -106,6 +119,7 @@ void BM_GameRound(benchmark::State& state) {
   const bool impostorPlayer = state.range(1) != 0;
   double seconds = 0.0;
   int agents = 0;
+  double crowd = 0.0;
   long long left = 0;
   for (auto _ : state) {
     Round round;
@@ -115,6 +129,7 @@ void BM_GameRound(benchmark::State& state) {
       return;
     }
     agents = round.agents;
+    crowd = round.crowd;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kFrames; ++i) round.world->Step(kStep);
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -125,6 +140,7 @@ void BM_GameRound(benchmark::State& state) {
   const double frames = static_cast<double>(state.iterations()) * kFrames;
   state.counters["us_per_frame"] = seconds * 1e6 / frames;
   state.counters["us_per_agent"] = seconds * 1e6 / frames / agents;
+  state.counters["within_8"] = crowd;
   state.counters["agents_left"] = static_cast<double>(left) / static_cast<double>(state.iterations());
   state.SetLabel(impostorPlayer ? "impostor player" : "survivor player");
 }
