@@ -25,6 +25,9 @@ class Component {
   virtual ~Component() = default;
 
   virtual const char* TypeName() const = 0;
+  // One address per component class, unique in the program: lookups compare it instead
+  // of casting (see GameObject::As).
+  virtual const void* TypeId() const = 0;
   virtual std::unique_ptr<Component> CloneComponent() const = 0;
   // Binds settings, readable fields and operations by name: used by scene data,
   // template copies (reference remapping) and the automation script.
@@ -84,12 +87,15 @@ class Component {
 }  // namespace lk
 
 // Inside a component class body: names the type and gives copies.
-#define LK_COMPONENT(T)                                                  \
- public:                                                                 \
-  static constexpr const char* kTypeName = #T;                           \
-  const char* TypeName() const override { return kTypeName; }            \
-  std::unique_ptr<::lk::Component> CloneComponent() const override {     \
-    return std::make_unique<T>(*this);                                   \
-  }                                                                      \
-                                                                         \
+#define LK_COMPONENT(T)                                                                                   \
+ public:                                                                                                  \
+  static constexpr const char* kTypeName = #T;                                                            \
+  const char* TypeName() const override { return kTypeName; }                                             \
+  static const void* StaticTypeId() {                                                                     \
+    static const char id = 0;                                                                             \
+    return &id;                                                                                           \
+  }                                                                                                       \
+  const void* TypeId() const override { return StaticTypeId(); }                                          \
+  std::unique_ptr<::lk::Component> CloneComponent() const override { return std::make_unique<T>(*this); } \
+                                                                                                          \
  private:

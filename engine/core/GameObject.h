@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -61,15 +62,29 @@ class GameObject {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get()); p && !ComponentGone(c.get())) return p;
+      if (auto* p = As<T>(c.get()); p && !ComponentGone(c.get())) return p;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get()); p && !ComponentGone(c.get())) out.push_back(p);
+      if (auto* p = As<T>(c.get()); p && !ComponentGone(c.get())) out.push_back(p);
     return out;
+  }
+  // A component as T, or nullptr. An object of a final component type can only be that
+  // type itself, so comparing type ids is enough; lookups in hot loops (vision, kill and
+  // objective queries) are mostly of final game components.
+  template <class T, class C>
+  static T* As(C* c) {
+    if constexpr (IsExactType<T>())
+      return c->TypeId() == T::StaticTypeId() ? static_cast<T*>(c) : nullptr;
+    else
+      return dynamic_cast<T*>(c);
+  }
+  template <class T>
+  static constexpr bool IsExactType() {
+    return std::is_final_v<T> && requires { T::StaticTypeId(); };
   }
   // Searches this object, then its children depth first.
   template <class T>

@@ -52,13 +52,16 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 void World::RegisterComponent(Component* c) {
   c->serial_ = NextSerial();
   components_.push_back(c);
+  byType_[c->TypeId()].push_back(c);
   pendingStart_.push_back(c);
+  startsPending_ = true;
   if (loading()) return;  // EndLoad wakes it with the rest of the load
   if (c->owner_->activeInHierarchy()) ActivateComponent(c);
 }
 
 void World::ActivateComponent(Component* c) {
   if (c->destroyed_) return;
+  startsPending_ = true;
   if (!c->awoken_) {
     c->awoken_ = true;
     c->Awake();
@@ -168,6 +171,7 @@ void World::Compact() {
   needsCompact_ = false;
   auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };
   components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+  for (auto& [type, list] : byType_) list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
   std::vector<std::unique_ptr<GameObject>> dying;
   for (auto& o : objects_) {
@@ -349,6 +353,9 @@ void World::CancelInvokes(Component* owner) {
 }
 
 void World::RunStarts() {
+  // Only a new component or an activation can make a waiting component ready.
+  if (!startsPending_) return;
+  startsPending_ = false;
   auto pending = std::move(pendingStart_);
   pendingStart_.clear();
   std::vector<Component*> keep;
@@ -386,10 +393,18 @@ void World::RunRoutinesAndCalls() {
     auto& p = r.handle.promise();
     bool due = false;
     switch (p.waitKind) {
-      case WaitKind::Frame: due = static_cast<double>(time_.frameCount) >= p.wakeAt; break;
-      case WaitKind::GameSeconds: due = time_.time >= p.wakeAt; break;
-      case WaitKind::RealSeconds: due = time_.unscaledTime >= p.wakeAt; break;
-      case WaitKind::Condition: due = p.condition && p.condition(); break;
+      case WaitKind::Frame:
+        due = static_cast<double>(time_.frameCount) >= p.wakeAt;
+        break;
+      case WaitKind::GameSeconds:
+        due = time_.time >= p.wakeAt;
+        break;
+      case WaitKind::RealSeconds:
+        due = time_.unscaledTime >= p.wakeAt;
+        break;
+      case WaitKind::Condition:
+        due = p.condition && p.condition();
+        break;
     }
     if (due) ResumeRoutine(r);
   }
@@ -402,11 +417,11 @@ void World::RunRoutinesAndCalls() {
       due.push_back(std::move(d));
       d.call = nullptr;
     }
-  delayedCalls_.erase(std::remove_if(delayedCalls_.begin(), delayedCalls_.end(), [](auto& d) { return !d.call; }),
-                      delayedCalls_.end());
-  std::sort(due.begin(), due.end(), [](auto& a, auto& b) {
-    return a.dueAt != b.dueAt ? a.dueAt < b.dueAt : a.order < b.order;
-  });
+  delayedCalls_.erase(
+      std::remove_if(delayedCalls_.begin(), delayedCalls_.end(), [](auto& d) { return !d.call; }),
+      delayedCalls_.end());
+  std::sort(due.begin(), due.end(),
+            [](auto& a, auto& b) { return a.dueAt != b.dueAt ? a.dueAt < b.dueAt : a.order < b.order; });
   for (auto& d : due)
     if (d.call && !d.owner->destroyed_) d.call();
 }

@@ -74,15 +74,23 @@ class World {
   T* FindObjectOfType(bool includeInactive = false) const {
     for (Component* c : components_)
       if (c && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
-        if (auto* p = dynamic_cast<T*>(c)) return p;
+        if (auto* p = GameObject::As<T>(c)) return p;
     return nullptr;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
+    if constexpr (GameObject::IsExactType<T>()) {
+      // Per-frame scene searches (generators, the referee's checks) look in the type's own list.
+      auto it = byType_.find(T::StaticTypeId());
+      if (it == byType_.end()) return out;
+      for (Component* c : it->second)
+        if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) out.push_back(static_cast<T*>(c));
+      return out;
+    }
     for (Component* c : components_)
       if (c && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
-        if (auto* p = dynamic_cast<T*>(c)) out.push_back(p);
+        if (auto* p = GameObject::As<T>(c)) out.push_back(p);
     return out;
   }
   std::vector<GameObject*> RootObjects() const;
@@ -155,6 +163,9 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once gone
   std::vector<Component*> components_;                // creation order; null once gone
+  // The same components by exact type, each list in creation order.
+  std::unordered_map<const void*, std::vector<Component*>> byType_;
+  bool startsPending_ = false;  // a component may have become ready to start
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
@@ -176,8 +187,8 @@ class World {
 
 }  // namespace lk
 
-#define LK_REGISTER_SYSTEM(T)                                                                  \
-  namespace {                                                                                  \
-  [[maybe_unused]] const bool kSystemRegistered_##T =                                          \
+#define LK_REGISTER_SYSTEM(T)                                                                     \
+  namespace {                                                                                     \
+  [[maybe_unused]] const bool kSystemRegistered_##T =                                             \
       ::lk::SystemRegistry::Register([] { return std::unique_ptr<::lk::WorldSystem>(new T()); }); \
   }

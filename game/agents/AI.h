@@ -14,7 +14,7 @@ class Controls;
 class FieldOfView;
 struct Bounds;
 
-class AI : public Component {
+class AI final : public Component {
   LK_COMPONENT(AI)
  public:
   static constexpr float kCalmTurnRate = 360.0f;

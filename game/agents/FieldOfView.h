@@ -17,7 +17,7 @@ class Material;
 class Mesh;
 class MeshFilter;
 
-class FieldOfView : public Component {
+class FieldOfView final : public Component {
   LK_COMPONENT(FieldOfView)
  public:
   static constexpr float kSearchDelay = 0.05f;

@@ -11,7 +11,7 @@ namespace lk {
 class AudioClip;
 class AudioSource;
 
-class AudioManager : public Component {
+class AudioManager final : public Component {
   LK_COMPONENT(AudioManager)
  public:
   static InstanceSlot<AudioManager> Instance;

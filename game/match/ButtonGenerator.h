@@ -9,7 +9,7 @@ namespace lk {
 class Material;
 class MeshRenderer;
 
-class ButtonGenerator : public Component {
+class ButtonGenerator final : public Component {
   LK_COMPONENT(ButtonGenerator)
  public:
   bool isPressed = false;

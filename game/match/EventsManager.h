@@ -12,7 +12,7 @@ namespace lk {
 
 class Animator;
 
-class EventsManager : public Component {
+class EventsManager final : public Component {
   LK_COMPONENT(EventsManager)
  public:
   static InstanceSlot<EventsManager> instance;

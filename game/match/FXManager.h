@@ -9,7 +9,7 @@ namespace lk {
 
 class Template;
 
-class FXManager : public Component {
+class FXManager final : public Component {
   LK_COMPONENT(FXManager)
  public:
   static InstanceSlot<FXManager> instance;

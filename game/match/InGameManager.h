@@ -12,7 +12,7 @@ namespace lk {
 class Controls;
 class Pointer;
 
-class InGameManager : public Component {
+class InGameManager final : public Component {
   LK_COMPONENT(InGameManager)
  public:
   static InstanceSlot<InGameManager> instance;

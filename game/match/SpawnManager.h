@@ -10,7 +10,7 @@ namespace lk {
 class Material;
 class Template;
 
-class SpawnManager : public Component {
+class SpawnManager final : public Component {
   LK_COMPONENT(SpawnManager)
  public:
   static InstanceSlot<SpawnManager> instance;

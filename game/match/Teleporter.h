@@ -8,7 +8,7 @@ namespace lk {
 
 class Pointer;
 
-class Teleporter : public Component {
+class Teleporter final : public Component {
   LK_COMPONENT(Teleporter)
  public:
   static InstanceSlot<Teleporter> instance;

@@ -14,7 +14,7 @@ class Image;
 class RectTransform;
 class Sprite;
 
-class Arrow : public Component {
+class Arrow final : public Component {
   LK_COMPONENT(Arrow)
  public:
   Ref<Transform> target;

@@ -7,7 +7,7 @@
 
 namespace lk {
 
-class CameraFollow : public Component {
+class CameraFollow final : public Component {
   LK_COMPONENT(CameraFollow)
  public:
   static InstanceSlot<CameraFollow> instance;

@@ -15,7 +15,7 @@ class InputControls;
 class SkinnedMeshRenderer;
 class Template;
 
-class Controls : public Component {
+class Controls final : public Component {
   LK_COMPONENT(Controls)
  public:
   Ref<InputControls> input;

@@ -6,7 +6,7 @@ namespace lk {
 
 class FloatingJoystick;
 
-class InputControls : public Component {
+class InputControls final : public Component {
   LK_COMPONENT(InputControls)
  public:
   Ref<FloatingJoystick> joystick;

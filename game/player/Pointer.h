@@ -5,7 +5,7 @@
 
 namespace lk {
 
-class Pointer : public Component {
+class Pointer final : public Component {
   LK_COMPONENT(Pointer)
  public:
   Ref<Transform> targetPos;

@@ -10,7 +10,7 @@ namespace lk {
 class Image;
 class Sprite;
 
-class VibrateButton : public Component {
+class VibrateButton final : public Component {
   LK_COMPONENT(VibrateButton)
  public:
   static InstanceSlot<VibrateButton> instance;
