@@ -7,53 +7,17 @@
 #include "game/agents/AI.h"
 #include "game/agents/FieldOfView.h"
 #include "game/match/ButtonGenerator.h"
-#include "tests/game/CharacterFixture.h"
+#include "tests/game/RoundFixture.h"
 
 namespace lk {
 namespace {
 
-class AIObjectiveTest : public test::CharacterTest {
+class AIObjectiveTest : public test::RoundTest {
  protected:
   static constexpr float kDt = 1.0f / 60.0f;
 
-  // An agent with its brain and its own vision: an eye just above its feet looking
-  // along its forward, and a hidden warning sign.
-  Controls& MakeAgent(const std::string& name, Vec3 at, float yaw = 0.0f) {
-    Controls& c = MakeCharacter(name, "AI", at);
-    c.transform().SetRotation(Euler(0.0f, yaw, 0.0f));
-    GameObject& eye = world->CreateObject("Eye", &c.transform());
-    eye.transform().SetLocalPosition(Vec3(0.0f, 0.1f, 0.0f));
-    auto& fov = c.gameObject().AddComponent<FieldOfView>();
-    fov.origin = &eye.transform();
-    fov.viewRadius = 8.0f;
-    fov.viewAngle = 90.0f;
-    fov.targetMask = LayerMask::GetMask({"Characters"});
-    fov.deadBodyMask = LayerMask::GetMask({"DeadBodies"});
-    fov.obstacleMask = LayerMask::GetMask({"Obstacles"});
-    GameObject& sign = world->CreateObject("Warning Sign", &c.transform());
-    sign.SetActive(false);
-    auto& brain = c.gameObject().AddComponent<AI>();
-    brain.guyMask = LayerMask::GetMask({"Characters"});
-    brain.warningSignObj = &sign;
-    return c;
-  }
-  static AI& Brain(Controls& c) { return *c.GetComponent<AI>(); }
-  static FieldOfView& Vision(Controls& c) { return *c.GetComponent<FieldOfView>(); }
-
-  GameObject& MakeBox(const std::string& name, Vec3 center, Vec3 size, const char* layer, bool trigger) {
-    GameObject& go = world->CreateObject(name);
-    go.SetLayer(Layers::NameToLayer(layer));
-    go.transform().SetPosition(center);
-    auto& box = go.AddComponent<BoxCollider>();
-    box.SetSize(size);
-    box.isTrigger = trigger;
-    return go;
-  }
   ButtonGenerator& MakeGenerator(const std::string& name, Vec3 at) {
     return MakeBox(name, at, Vec3(1.5f, 2.0f, 1.5f), "Default", true).AddComponent<ButtonGenerator>();
-  }
-  GameObject& MakeDeadBody(Vec3 at) {
-    return MakeBox("Dead Body", at + Vec3(0.0f, 0.3f, 0.0f), Vec3(0.9f, 0.6f, 2.0f), "DeadBodies", true);
   }
   // Turns a character to face `at`, or straight away from it.
   static void Face(Controls& c, Vec3 at, bool towards = true) {
