@@ -91,6 +91,12 @@ class Transform {
     for (const Transform* t = parent_; t; t = t->parent_) stamp = std::max(stamp, t->poseStamp_);
     return stamp;
   }
+  // The transform whose change made pose epoch `epoch`, for the last kRecentChanges
+  // epochs: a cache that synced a few epochs ago revalidates what those transforms
+  // hold instead of visiting every transform it knows. An entry may be a transform
+  // freed since: compare it with ones known to be alive before reading it.
+  static constexpr uint64_t kRecentChanges = 1024;
+  static const Transform* changedAt(uint64_t epoch) { return recent_[epoch % kRecentChanges]; }
 
  private:
   friend class GameObject;
@@ -105,7 +111,11 @@ class Transform {
   Vec3 localScale_{1.0f};
   uint64_t poseStamp_ = 0;  // the epoch of this transform's last own change
   static inline uint64_t poseEpoch_ = 0;
-  void Touch() { poseStamp_ = ++poseEpoch_; }
+  static inline const Transform* recent_[kRecentChanges] = {};
+  void Touch() {
+    poseStamp_ = ++poseEpoch_;
+    recent_[poseEpoch_ % kRecentChanges] = this;
+  }
 };
 
 }  // namespace lk

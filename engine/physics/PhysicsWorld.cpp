@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/BulletScene.h"
 #include "engine/physics/CharacterController.h"
@@ -41,7 +42,7 @@ void PhysicsWorld::Register(Collider* c) {
   c->physics_ = this;
   c->proxy_ = static_cast<int>(proxies_.size());
   proxies_.push_back(p);
-  membershipDirty_ = true;
+  membershipDirty_ = watchDirty_ = true;
   if (!p.moving) staticsDirty_ = true;
 }
 
@@ -57,7 +58,7 @@ void PhysicsWorld::Unregister(Collider* c) {
   proxies_.pop_back();
   c->physics_ = nullptr;
   c->proxy_ = -1;
-  membershipDirty_ = true;
+  membershipDirty_ = watchDirty_ = true;
   // Pairs of a collider that is gone can never be reported again; its order
   // number is never reused, so stale keys are harmless and drop at the next step.
 }
@@ -112,6 +113,23 @@ bool PhysicsWorld::RefreshProxy(Proxy& p) {
   return true;
 }
 
+void PhysicsWorld::Revalidate(Proxy& p, bool everyPose) {
+  bool wasFresh = p.fresh;
+  // Neither moved (itself or a holder) nor reshaped since the last sync: the cached
+  // shape stands, and its world pose need not be recomputed.
+  if (!p.fresh && !everyPose && p.collider->transform().worldPoseStamp() <= syncedPoseEpoch_ &&
+      p.collider->shapeVersion() == p.shapeVersion)
+    return;
+  if (!RefreshProxy(p)) return;
+  p.stillFrames = 0;
+  if (!wasFresh && !p.moving) {
+    p.moving = true;
+    membershipDirty_ = staticsDirty_ = true;
+  } else if (p.moving && !membershipDirty_) {
+    grid_.Set(p.slot, p.aabb, p.layerBit);
+  }
+}
+
 void PhysicsWorld::Sync() {
   uint64_t poseEpoch = Transform::poseEpoch();
   uint64_t shapeEpoch = Collider::shapeEpoch();
@@ -119,40 +137,55 @@ void PhysicsWorld::Sync() {
   if (!membershipDirty_ && !staticsDirty_ && poseEpoch == syncedPoseEpoch_ &&
       shapeEpoch == syncedShapeEpoch_ && layerEpoch == syncedLayerEpoch_)
     return;
-  bool staticLayersChanged = false;
+  bool staticLayersChanged = false, movingLayersChanged = false;
   if (layerEpoch != syncedLayerEpoch_) {
     for (Proxy& p : proxies_) {
       uint32_t bit = LayerBitOf(p.collider);
-      if (bit != p.layerBit && !p.moving && !p.fresh) staticLayersChanged = true;
+      if (bit != p.layerBit && !p.fresh) (p.moving ? movingLayersChanged : staticLayersChanged) = true;
       p.layerBit = bit;
     }
   }
   // The first sync has no epoch to compare against.
   const bool everyPose = syncedPoseEpoch_ == ~0ull;
-  for (Proxy& p : proxies_) {
-    bool wasFresh = p.fresh;
-    // Neither moved (itself or a holder) nor reshaped since the last sync: the cached
-    // shape stands, and its world pose need not be recomputed. Without this every
-    // query after any move recomputed every collider's pose, which made a frame of N
-    // moving characters cost N^2.
-    if (!p.fresh && !everyPose && p.collider->transform().worldPoseStamp() <= syncedPoseEpoch_ &&
-        p.collider->shapeVersion() == p.shapeVersion)
-      continue;
-    if (!RefreshProxy(p)) continue;
-    p.stillFrames = 0;
-    if (!wasFresh && !p.moving) {
-      p.moving = true;
-      membershipDirty_ = staticsDirty_ = true;
+  // Visiting every collider after each move made a frame of N moving characters
+  // cost N^2: when the transforms changed since the last sync are still known,
+  // only the colliders on or under them are revalidated.
+  bool visitAll = everyPose || membershipDirty_ || watchDirty_ || shapeEpoch != syncedShapeEpoch_ ||
+                  poseEpoch - syncedPoseEpoch_ > Transform::kRecentChanges;
+  if (!visitAll && poseEpoch != syncedPoseEpoch_) {
+    ++pass_;
+    for (uint64_t e = syncedPoseEpoch_ + 1; e <= poseEpoch && !visitAll; ++e) {
+      auto it = watch_.find(Transform::changedAt(e));
+      if (it == watch_.end()) continue;
+      // Reparented: what it holds may have changed.
+      if (it->first->parent() != it->second.parent) {
+        visitAll = watchDirty_ = true;
+        break;
+      }
+      for (int i : it->second.proxies) {
+        Proxy& p = proxies_[i];
+        if (p.pass == pass_) continue;
+        p.pass = pass_;
+        Revalidate(p, false);
+      }
     }
   }
-  if (membershipDirty_) {
-    moving_.clear();
-    for (size_t i = 0; i < proxies_.size(); ++i)
-      if (proxies_[i].moving) moving_.push_back(static_cast<int>(i));
-    membershipDirty_ = false;
+  if (visitAll) {
+    for (Proxy& p : proxies_) Revalidate(p, everyPose);
+    // A parent change may have gone by unseen.
+    if (!watchDirty_ && WatchStale()) watchDirty_ = true;
   }
-  movingLayers_ = 0;
-  for (int i : moving_) movingLayers_ |= proxies_[i].layerBit;
+  if (membershipDirty_) {
+    RebuildMoving();
+  } else if (movingLayersChanged) {
+    movingLayers_ = 0;
+    for (int i : moving_) {
+      const Proxy& p = proxies_[i];
+      movingLayers_ |= p.layerBit;
+      grid_.Set(p.slot, p.aabb, p.layerBit);
+    }
+  }
+  if (watchDirty_) RebuildWatch();
   if (staticsDirty_) {
     RebuildStatics();
   } else if (staticLayersChanged) {
@@ -164,6 +197,39 @@ void PhysicsWorld::Sync() {
   syncedPoseEpoch_ = poseEpoch;
   syncedShapeEpoch_ = shapeEpoch;
   syncedLayerEpoch_ = layerEpoch;
+}
+
+void PhysicsWorld::RebuildMoving() {
+  moving_.clear();
+  movingLayers_ = 0;
+  for (size_t i = 0; i < proxies_.size(); ++i) {
+    Proxy& p = proxies_[i];
+    p.slot = -1;
+    if (!p.moving) continue;
+    p.slot = static_cast<int>(moving_.size());
+    moving_.push_back(static_cast<int>(i));
+    movingLayers_ |= p.layerBit;
+  }
+  grid_.Reset(moving_.size());
+  for (int i : moving_) grid_.Set(proxies_[i].slot, proxies_[i].aabb, proxies_[i].layerBit);
+  membershipDirty_ = false;
+}
+
+void PhysicsWorld::RebuildWatch() {
+  watch_.clear();
+  for (size_t i = 0; i < proxies_.size(); ++i)
+    for (const Transform* t = &proxies_[i].collider->transform(); t; t = t->parent()) {
+      Watch& w = watch_[t];
+      w.parent = t->parent();
+      w.proxies.push_back(static_cast<int>(i));
+    }
+  watchDirty_ = false;
+}
+
+bool PhysicsWorld::WatchStale() const {
+  for (const auto& [t, w] : watch_)
+    if (t->parent() != w.parent) return true;
+  return false;
 }
 
 void PhysicsWorld::RebuildStatics() {
@@ -214,10 +280,10 @@ void PhysicsWorld::ForEachNearBox(const geom::Aabb& box, F&& f) {
     const StaticItem& it = statics_[k];
     f(it.collider, it.shape, it.order, false);
   });
-  for (int i : moving_) {
-    const Proxy& p = proxies_[i];
-    if (p.aabb.Overlaps(box)) f(p.collider, p.shape, p.order, true);
-  }
+  grid_.Query(box, ~0u, [&](int slot) {
+    const Proxy& p = proxies_[moving_[slot]];
+    f(p.collider, p.shape, p.order, true);
+  });
 }
 
 void PhysicsWorld::CollectSolids(const geom::Aabb& box, std::vector<Collider*>& out) {
@@ -264,15 +330,25 @@ bool PhysicsWorld::RaycastInternal(const geom::Ray& ray, float maxDistance, Rayc
     take(r, it.collider, it.order);
     limit = r.t;
   });
-  if (movingLayers_ & mask.bits)
-    for (int i : moving_) {
-      const Proxy& p = proxies_[i];
-      if (!(p.layerBit & mask.bits) || !Accepts(p.collider, hitTriggers)) continue;
-      geom::RayResult r;
-      if (!geom::RayShape(ray, p.shape, best, r)) continue;
-      if (found && r.t == best && p.order > bestOrder) continue;
-      take(r, p.collider, p.order);
+  if (movingLayers_ & mask.bits) {
+    // Only movers whose boxes touch the part of the ray before the nearest hit so
+    // far can be hit; grown a little so rounding never drops one the exact test takes.
+    geom::Aabb reach{Vec3(-kInfinity), Vec3(kInfinity)};
+    if (std::isfinite(best)) {
+      const Vec3 end = ray.origin + ray.dir * best;
+      const Vec3 far = glm::max(glm::abs(ray.origin), glm::abs(end));
+      reach.min = glm::min(ray.origin, end) - (Vec3(1e-3f) + far * 1e-5f);
+      reach.max = glm::max(ray.origin, end) + (Vec3(1e-3f) + far * 1e-5f);
     }
+    grid_.Query(reach, mask.bits, [&](int slot) {
+      const Proxy& p = proxies_[moving_[slot]];
+      if (!Accepts(p.collider, hitTriggers)) return;
+      geom::RayResult r;
+      if (!geom::RayShape(ray, p.shape, best, r)) return;
+      if (found && r.t == best && p.order > bestOrder) return;
+      take(r, p.collider, p.order);
+    });
+  }
   if (!found) return false;
   hit.collider = bestCollider;
   hit.distance = best;
@@ -358,15 +434,14 @@ size_t PhysicsWorld::OverlapSphereNonAlloc(const Vec3& center, float radius, std
         Accepts(it.collider, hitTriggers))
       results.push_back(it.collider);
   });
-  // Cheapest test first: the cached box rules out most movers of a crowd, and is read
-  // from the proxy without reaching into the collider and its object.
+  // The grid tests the cached box first: it rules out most movers of a crowd without
+  // reaching into the collider and its object.
   const geom::Aabb reach{center - Vec3(radius), center + Vec3(radius)};
-  for (int i : moving_) {
-    const Proxy& p = proxies_[i];
-    if ((p.layerBit & mask.bits) && p.aabb.Overlaps(reach) && geom::SphereOverlaps(center, radius, p.shape) &&
-        Accepts(p.collider, hitTriggers))
+  grid_.Query(reach, mask.bits, [&](int slot) {
+    const Proxy& p = proxies_[moving_[slot]];
+    if (geom::SphereOverlaps(center, radius, p.shape) && Accepts(p.collider, hitTriggers))
       results.push_back(p.collider);
-  }
+  });
   std::sort(results.begin(), results.end(),
             [](const Collider* a, const Collider* b) { return a->creationOrder() < b->creationOrder(); });
   return results.size();
@@ -390,12 +465,12 @@ bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, LayerMask mask,
         Accepts(it.collider, hitTriggers))
       any = true;
   });
-  for (int i : moving_) {
-    if (any) break;
-    const Proxy& p = proxies_[i];
-    any = (p.layerBit & mask.bits) && Accepts(p.collider, hitTriggers) &&
-          geom::SphereOverlaps(center, radius, p.shape);
-  }
+  if (any) return true;
+  const geom::Aabb reach{center - Vec3(radius), center + Vec3(radius)};
+  grid_.Query(reach, mask.bits, [&](int slot) {
+    const Proxy& p = proxies_[moving_[slot]];
+    if (!any && Accepts(p.collider, hitTriggers) && geom::SphereOverlaps(center, radius, p.shape)) any = true;
+  });
   return any;
 }
 

@@ -11,12 +11,13 @@
 //   order: that is the engine's query order, the same on every run and machine.
 //
 // Broadphase: static colliders live in a bounding-volume hierarchy; moving ones in
-//   a short list tested one by one. A collider counts as moving when it is a
-//   character mover, has a rigid body, or has moved since it was created; one
-//   that then stays still for 30 frames goes back to the hierarchy. Cached shapes
-//   are revalidated whenever any transform or collider setting changed since the
-//   last query, so a collider is always answered at its current pose, even in the
-//   middle of a frame.
+//   a grid over the ground plane updated as they move (MoverGrid). A collider
+//   counts as moving when it is a character mover, has a rigid body, or has moved
+//   since it was created; one that then stays still for 30 frames goes back to the
+//   hierarchy. Cached shapes are revalidated whenever any transform or collider
+//   setting changed since the last query, so a collider is always answered at its
+//   current pose, even in the middle of a frame: when only a few transforms changed
+//   since, just the colliders on or under them are looked at.
 //
 // Trigger enter (after routines, every frame): a pair starts when an enabled
 //   trigger volume and an enabled non-trigger collider on another object begin to
@@ -30,12 +31,14 @@
 //   Two trigger volumes never report each other.
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/World.h"
 #include "engine/physics/Bvh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
+#include "engine/physics/MoverGrid.h"
 
 namespace lk {
 
@@ -132,6 +135,14 @@ class PhysicsWorld : public WorldSystem {
     bool onBody = false;        // part of a rigid body's shape
     uint32_t layerBit = 0;      // 1 << the object's layer, refreshed whenever any layer changes
     int stillFrames = 0;
+    int slot = -1;      // in moving_ and the grid
+    uint64_t pass = 0;  // the last sync pass that revalidated it
+  };
+  // A transform some collider is on or under: the colliders it moves, and the
+  // parent it had when this was noted (a new parent makes the list stale).
+  struct Watch {
+    const Transform* parent = nullptr;
+    std::vector<int> proxies;
   };
   // A static collider stored in hierarchy leaf order.
   struct StaticItem {
@@ -157,7 +168,11 @@ class PhysicsWorld : public WorldSystem {
   };
 
   void Sync();
+  void Revalidate(Proxy& p, bool everyPose);
   bool RefreshProxy(Proxy& p);  // true when the pose or shape changed
+  void RebuildMoving();
+  void RebuildWatch();
+  bool WatchStale() const;
   void RebuildStatics();
   // The checks of a query filter that the layer bit leaves: trigger and enabled flags.
   static bool Accepts(const Collider* c, bool hitTriggers) {
@@ -176,6 +191,10 @@ class PhysicsWorld : public WorldSystem {
   std::vector<Proxy> proxies_;
   std::vector<int> moving_;    // proxy indices
   uint32_t movingLayers_ = 0;  // union of the moving colliders' layer bits
+  MoverGrid grid_;             // slot k is moving_[k]
+  std::unordered_map<const Transform*, Watch> watch_;
+  bool watchDirty_ = true;
+  uint64_t pass_ = 0;
   std::vector<StaticItem> statics_;
   std::vector<StaticHot> hot_;  // parallel to statics_
   Bvh bvh_;

@@ -114,6 +114,80 @@ TEST_F(Broadphase, SpheresMatchTheExactTestOnEveryCollider) {
   }
 }
 
+// Queries right after a change, with no frame in between, must see it however it
+// came: through a holder, a new holder, a burst of unrelated changes, a layer
+// change, or a mover too big or too far out for the grid's cells.
+TEST_F(Broadphase, MidFrameChangesReachQueriesAsTheExactTestSeesThem) {
+  int characters = Layer("Characters");
+  GameObject& cart = Object("Cart", Vec3(5, 0, 5));
+  GameObject& sled = Object("Sled", Vec3(-5, 0, -5));
+  CharacterController& rider = Mover("Rider", Vec3(5, 0, 5), characters);
+  rider.transform().SetParent(&cart.transform());
+  BoxCollider& load = Box("Load", Vec3(6, 1, 5), Vec3(1));
+  load.transform().SetParent(&cart.transform());
+  BoxCollider& slab = Box("Slab", Vec3(0, -3, 0), Vec3(60, 1, 60));  // spans far more cells than a mover
+  SphereCollider& probe = Sphere("Probe", Vec3(3e8f, 0, 0), 1);      // beyond any cell index
+  GameObject& clock = Object("Clock", Vec3(0));                      // moves, holds nothing
+  for (Collider* c : std::initializer_list<Collider*>{&rider, &load, &slab, &probe}) all.push_back(c);
+  Frames(1);
+
+  auto expectSame = [&](const char* what) {
+    SCOPED_TRACE(what);
+    for (int i = 0; i < 200; ++i) {
+      Vec3 c(U(-16, 16), U(-3, 2.5f), U(-16, 16));
+      float r = U(0.1f, 6);
+      if (i % 10 == 0) c = probe.transform().position() + Vec3(U(-2, 2), 0, 0);
+      LayerMask mask = i % 2 ? LayerMask::DefaultQuery() : LayerMask::GetMask({"Characters"});
+      std::vector<Collider*> want;
+      for (Collider* col : all)
+        if (Visible(col, mask) && geom::SphereOverlaps(c, r, col->WorldShape())) want.push_back(col);
+      std::sort(want.begin(), want.end(),
+                [](const Collider* a, const Collider* b) { return a->creationOrder() < b->creationOrder(); });
+      ASSERT_EQ(physics.OverlapSphere(c, r, mask), want) << "sphere " << i;
+
+      float yaw = U(0, 6.2832f);
+      Vec3 dir(std::sin(yaw), i % 3 == 0 ? -0.4f : 0.0f, std::cos(yaw));
+      float length = i % 4 == 0 ? PhysicsWorld::kInfinity : 12.0f;
+      geom::Ray ray(c, glm::normalize(dir));
+      float best = length;
+      const Collider* hitWant = nullptr;
+      for (const Collider* col : all) {
+        geom::RayResult rr;
+        if (!Visible(col, mask) || !geom::RayShape(ray, col->WorldShape(), best, rr)) continue;
+        if (hitWant && rr.t == best && col->creationOrder() > hitWant->creationOrder()) continue;
+        best = rr.t;
+        hitWant = col;
+      }
+      RaycastHit hit;
+      ASSERT_EQ(physics.Raycast(c, dir, length, hit, mask), hitWant != nullptr) << "ray " << i;
+      if (hitWant) {
+        EXPECT_EQ(hit.collider, hitWant) << "ray " << i;
+      }
+    }
+  };
+
+  expectSame("at rest");
+  cart.transform().SetPosition(Vec3(-8, 0, 9));
+  expectSame("holder moved");
+  rider.transform().SetParent(&sled.transform());
+  expectSame("moved to a new holder");
+  sled.transform().SetPosition(Vec3(11, 0, -2));
+  expectSame("its new holder moved");
+  for (int i = 0; i < 3000; ++i) clock.transform().SetPosition(Vec3(static_cast<float>(i), 0, 0));
+  sled.transform().SetPosition(Vec3(-12, 0, 3));
+  for (int i = 0; i < 3000; ++i) clock.transform().SetPosition(Vec3(0, static_cast<float>(i), 0));
+  expectSame("a burst of unrelated changes around a move");
+  rider.gameObject().SetLayer(0);
+  all[70]->gameObject().SetLayer(0);
+  expectSame("movers changed layers");
+  slab.transform().SetPosition(Vec3(2, -2.5f, 1));
+  probe.transform().SetPosition(Vec3(-3e8f, 1, 0));
+  expectSame("a huge and a far collider moved");
+  Frames(35);
+  slab.transform().SetPosition(Vec3(0, -2.8f, 0));
+  expectSame("after settling");
+}
+
 TEST_F(Broadphase, SettingsWrittenThroughTheSchemaReachQueries) {
   BoxCollider& door = Box("Door", Vec3(40, 1, 0), Vec3(1));
   Frames(1);
