@@ -25,6 +25,7 @@ class MoverGrid {
   static constexpr uint32_t kBuckets = 1024;  // a power of two
   static constexpr int kMaxItemCells = 16;    // more and the item is kept apart
   static constexpr int kMaxQueryCells = 64;   // more and the query tests every slot
+  static constexpr size_t kFewSlots = 16;     // this few are tested one by one, cells unread
 
   // Starts over with `count` slots, all empty until Set.
   void Reset(size_t count);
@@ -66,14 +67,17 @@ class MoverGrid {
 
 template <class F>
 void MoverGrid::Query(const geom::Aabb& box, uint32_t layers, F&& f) {
+  // Read once: what f writes cannot move the slots, but the compiler cannot tell.
+  const Slot* const slots = slots_.data();
+  const int count = static_cast<int>(slots_.size());
   auto visit = [&](int s) {
-    const Slot& slot = slots_[s];
+    const Slot& slot = slots[s];
     if ((slot.layerBit & layers) && slot.box.Overlaps(box)) f(s);
   };
+  // A slot not placed yet has no layer bit, so the plain loop skips it too.
   Range r;
-  if (!CellRange(box, kMaxQueryCells, r) || static_cast<size_t>(r.cells()) > slots_.size()) {
-    for (int s = 0; s < static_cast<int>(slots_.size()); ++s)
-      if (slots_[s].placed) visit(s);
+  if (count <= static_cast<int>(kFewSlots) || !CellRange(box, kMaxQueryCells, r) || r.cells() > count) {
+    for (int s = 0; s < count; ++s) visit(s);
     return;
   }
   const uint32_t stamp = NextStamp();
