@@ -4,6 +4,7 @@
 
 #include "engine/platform/EventLog.h"
 #include "engine/platform/Platform.h"
+#include "tests/engine/platform/ScopedEnv.h"
 
 namespace lk {
 namespace {
@@ -36,18 +37,7 @@ TEST(PlatformLocaleTest, LocaleNamesYieldLanguageAndRegion) {
   }
 }
 
-class ScopedEnv {
- public:
-  explicit ScopedEnv(const char* name) : name_(name) {
-    if (const char* v = getenv(name)) saved_ = v;
-  }
-  ~ScopedEnv() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
-  void Set(const char* value) { value ? setenv(name_, value, 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using test::ScopedEnv;
 
 TEST(PlatformLocaleTest, DetectionReadsTheSystemLocaleAndFallsBackToEnglishUS) {
   ScopedEnv lcAll("LC_ALL"), lcMessages("LC_MESSAGES"), lang("LANG"), language("LANGUAGE");

@@ -16,6 +16,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PreferencesStore.h"
+#include "tests/engine/platform/ScopedEnv.h"
 
 namespace lk {
 namespace {
@@ -290,18 +291,7 @@ TEST(PrefsGlobalTest, StartsInMemoryAndCanBeReplaced) {
   EXPECT_TRUE(Prefs().inMemory());
 }
 
-class ScopedEnv {
- public:
-  explicit ScopedEnv(const char* name) : name_(name) {
-    if (const char* v = getenv(name)) saved_ = v;
-  }
-  ~ScopedEnv() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
-  void Set(const char* value) { value ? setenv(name_, value, 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using test::ScopedEnv;
 
 TEST(PrefsDefaultPathTest, FollowsXdgDataHomeThenHome) {
   ScopedEnv xdg("XDG_DATA_HOME"), home("HOME");
