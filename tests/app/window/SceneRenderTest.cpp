@@ -5,6 +5,7 @@
 #include "engine/render/Light.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "tests/app/window/WindowFixture.h"
+#include "tests/app/window/MouseEvent.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -211,17 +212,7 @@ TEST_F(SceneRender, TheJoystickBaseAppearsWhereTheMouseGoesDownAndHidesOnRelease
   stick.SetActive(true);
 
   auto push = [&](Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.x = x;
-      e.motion.y = y;
-      e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = x;
-      e.button.y = y;
-    }
+    SDL_Event e = test::MouseEvent(type, x, y);
     SDL_PushEvent(&e);
   };
   // Down at (60, 100) from the top-left, then dragged 30 pixels right: the base stays

@@ -4,24 +4,12 @@
 
 #include "app/window/SdlInput.h"
 #include "engine/core/World.h"
+#include "tests/app/window/MouseEvent.h"
 
 namespace lk {
 namespace {
 
-SDL_Event Mouse(Uint32 type, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.x = x;
-    e.motion.y = y;
-    e.motion.state = SDL_BUTTON_LMASK;
-  } else {
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-  }
-  return e;
-}
+SDL_Event Mouse(Uint32 type, int x, int y) { return test::MouseEvent(type, x, y); }
 
 SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
   SDL_Event e{};
