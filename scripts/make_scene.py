@@ -133,8 +133,9 @@ def camera():
 
 def managers():
     return {"name": "Managers", "components": [
-        {"type": "EventsManager", "buttonSelectionAnim": "Canvas/Role Buttons"},
+        {"type": "EventsManager", "buttonSelectionAnim": "Canvas/Start Screen/Role Buttons"},
         {"type": "InGameManager"},
+        {"type": "ProfileManager"},
         {"type": "SpawnManager", "deadBodyTemplate": "fx/dead_body"},
         {"type": "FXManager", "bloodSplatterFx": "fx/blood_splatter"}]}
 
@@ -151,14 +152,192 @@ def light():
             "components": [{"type": "Light", "intensity": 1.0}]}
 
 
+def rect(anchor_min, anchor_max=None, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def label(name, text, anchor, pos, size, font_size, color=(1, 1, 1, 1), align="MiddleCenter", bold=True,
+          active=True):
+    obj = {"name": name, "components": [
+        rect(anchor, pos=pos, size=size),
+        {"type": "Text", "text": text, "fontSize": font_size, "alignment": align, "bold": bold,
+         "color": list(color)}]}
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def panel(name, anchor_min, anchor_max, color, children, active=True, pos=(0, 0), size=(0, 0), raycast=True):
+    obj = {"name": name, "components": [rect(anchor_min, anchor_max, pos, size),
+                                        {"type": "Image", "sprite": "ui/white", "color": list(color),
+                                         "raycastTarget": raycast},
+                                        {"type": "Panel"}],
+           "children": children}
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def button(name, text, anchor, pos, size, color, on_click, font_size=30):
+    return {"name": name, "components": [
+        rect(anchor, pos=pos, size=size),
+        {"type": "Image", "sprite": "ui/white", "color": list(color)},
+        {"type": "Button", "onClick": on_click}],
+        "children": [label("Label", text, (0.5, 0.5), (0, 0), size, font_size)]}
+
+
+def ui_call(operation, component="UIManager", target="Canvas", argument=None):
+    call = {"target": target, "component": component, "operation": operation}
+    if argument is not None:
+        call["argument"] = argument
+    return call
+
+
+def show(path, shown):
+    return ui_call("SetActive", "GameObject", path, "true" if shown else "false")
+
+
+def role_button(name, text, x, color, operation):
+    # Starting a round: the role, then the start screen goes, the HUD comes and the clock runs.
+    return button(name, text, (0.5, 0.5), (x, 0), (230, 96), color,
+                  [ui_call(operation), show("Canvas/Start Screen", False), show("Canvas/In Game Panel", True),
+                   show("Canvas/Finger Instruction Panel", True), ui_call("SetTimer")])
+
+
+def start_screen():
+    name_field = {"name": "Name Field", "components": [
+        rect((0.5, 0.78), pos=(0, 0), size=(360, 64)),
+        {"type": "Image", "sprite": "ui/white", "color": [1, 1, 1, 0.85]},
+        {"type": "InputField", "characterLimit": 16, "textComponent": "Canvas/Start Screen/Name Field/Text",
+         "placeholder": "Canvas/Start Screen/Name Field/Placeholder",
+         "onEndEdit": [ui_call("UpdateName")]}],
+        "children": [
+            label("Text", "", (0.5, 0.5), (0, 0), (340, 60), 28, (0.15, 0.15, 0.2, 1)),
+            label("Placeholder", "Your name", (0.5, 0.5), (0, 0), (340, 60), 28, (0.5, 0.5, 0.55, 1), bold=False)]}
+    return {"name": "Start Screen", "components": [rect((0, 0), (1, 1))], "children": [
+        label("LevelText", "关卡1", (0.5, 0.9), (0, 0), (400, 90), 64, (1, 0.95, 0.4, 1)),
+        name_field,
+        {"name": "Role Buttons", "components": [
+            rect((0.5, 0.2), size=(500, 120)),
+            {"type": "Animator", "controller": "role_buttons"}],
+         "children": [
+             role_button("Survivor", "SURVIVOR", -125, (0.2, 0.6, 0.95, 1), "Survivor"),
+             role_button("Impostor", "IMPOSTOR", 125, (0.9, 0.25, 0.25, 1), "Impostor")]},
+        label("Pick Role", "Pick your side", (0.5, 0.2), (0, 90), (400, 50), 28),
+        label("Skins Finger", "Try new skins!", (0.5, 0.32), (0, 0), (400, 50), 28, (1, 0.8, 0.2, 1), active=False)]}
+
+
+def in_game_panel():
+    bar = (0.1, 0.12, 0.18, 0.7)
+    return panel("In Game Panel", (0, 1), (1, 1), bar, [
+        label("SurvivorCountText", "生存:    0", (0, 0.5), (115, 0), (220, 50), 24, align="MiddleLeft"),
+        label("TimerText", "1:30", (0.5, 0.5), (0, 0), (120, 60), 38, (1, 0.95, 0.4, 1)),
+        label("ButtonCountText", "发电机启动:      0/4", (1, 0.5), (-125, 0), (240, 50), 24, align="MiddleRight")],
+        active=False, pos=(0, -60), size=(0, 80), raycast=False)
+
+
+def finger_panel():
+    return {"name": "Finger Instruction Panel", "active": False, "components": [rect((0.5, 0.12), size=(500, 60))],
+            "children": [label("Hint", "Drag anywhere to walk", (0.5, 0.5), (0, 0), (500, 60), 26,
+                               (1, 1, 1, 0.9))]}
+
+
+def game_over_panel():
+    return panel("Game Over Panel", (0, 0), (1, 1), (0.05, 0.02, 0.05, 0.72), [
+        label("Banner", "GAME OVER", (0.5, 0.62), (0, 0), (500, 110), 72, (0.95, 0.3, 0.3, 1)),
+        label("Subtitle", "You were caught", (0.5, 0.54), (0, 0), (500, 50), 30),
+        button("Restart", "RESTART", (0.5, 0.3), (0, 0), (300, 90), (0.95, 0.6, 0.15, 1),
+               [ui_call("RestartGame")])], active=False)
+
+
+def tally(name, label_text, text_name, y):
+    return {"name": name, "components": [rect((0.5, 0.5), pos=(0, y), size=(420, 56))], "children": [
+        label("Label", label_text, (0, 0.5), (130, 0), (260, 56), 30, align="MiddleLeft"),
+        label(text_name, "0", (1, 0.5), (-50, 0), (100, 56), 34, (1, 0.95, 0.4, 1), align="MiddleRight")]}
+
+
+def rewards_panel():
+    return panel("Rewards Panel", (0, 0), (1, 1), (0.05, 0.08, 0.15, 0.78), [
+        label("TeamWinText", "", (0.5, 0.8), (0, 0), (500, 80), 56, (0.95, 0.35, 0.35, 1)),
+        label("Survivor Animation Panel", "SURVIVORS WIN!", (0.5, 0.8), (0, 0), (520, 80), 52,
+              (0.4, 0.8, 1, 1), active=False),
+        label("Impostor Animation Panel", "IMPOSTOR WINS!", (0.5, 0.8), (0, 0), (520, 80), 52,
+              (1, 0.4, 0.4, 1), active=False),
+        label("Lose Animation Panel", "DEFEAT", (0.5, 0.72), (0, 0), (520, 60), 40, (0.8, 0.8, 0.85, 1),
+              active=False),
+        {"name": "Generator Counter Obj", "active": False, "components": [rect((0.5, 0.6), size=(420, 140))],
+         "children": [tally("Generators", "Generators", "GeneratorCounter", 30),
+                      tally("Caught", "Impostors caught", "CaughtCounter", -30)]},
+        {"name": "Kill Counter Obj", "active": False, "components": [rect((0.5, 0.6), size=(420, 140))],
+         "children": [tally("Kills", "Kills", "KilledCounter", 0)]},
+        {"name": "Reward Row", "components": [rect((0.5, 0.47), size=(420, 70))], "children": [
+            label("Label", "Reward", (0, 0.5), (110, 0), (220, 70), 36, align="MiddleLeft"),
+            label("RewardTotalText", "0", (1, 0.5), (-60, 0), (120, 70), 44, (1, 0.85, 0.2, 1),
+                  align="MiddleRight")]},
+        {"name": "Money", "components": [rect((0.5, 0.36), size=(240, 64)),
+                                         {"type": "Image", "sprite": "ui/white", "color": [0, 0, 0, 0.35],
+                                          "raycastTarget": False},
+                                         {"type": "Animator", "controller": "cash_counter"}],
+         "children": [
+             {"name": "Coin", "components": [rect((0, 0.5), pos=(32, 0), size=(48, 48)),
+                                             {"type": "Image", "sprite": "ui/coin", "raycastTarget": False}]},
+             label("RewardsMoneyText", "0", (0.5, 0.5), (20, 0), (160, 60), 36, (1, 0.95, 0.4, 1))]},
+        {"name": "Floating Reward", "components": [rect((0.5, 0.47), pos=(150, 20), size=(160, 50)),
+                                                   {"type": "Text", "text": "+$", "fontSize": 34, "bold": True,
+                                                    "alignment": "MiddleCenter", "color": [1, 0.85, 0.2, 1]},
+                                                   {"type": "FloatingNumber",
+                                                    "numberText": "Canvas/Rewards Panel/Floating Reward"}]},
+        # Collecting sends the earnings flying once, then offers the next round.
+        button("Collect", "COLLECT", (0.5, 0.22), (0, 0), (300, 90), (0.25, 0.75, 0.35, 1),
+               [ui_call("OnRewardShown", "Reward"), show("Canvas/Rewards Panel/Collect", False),
+                show("Canvas/Rewards Panel/Restart", True)]),
+        dict(button("Restart", "NEXT ROUND", (0.5, 0.22), (0, 0), (300, 90), (0.95, 0.6, 0.15, 1),
+                    [ui_call("RestartGame")]), active=False)], active=False)
+
+
+def flying_cash():
+    return {"name": "Cash", "components": [rect((0, 0), (1, 1)),
+                                           {"type": "Cash", "cash": "Canvas/Cash/Cash Icon",
+                                            "reward": "Canvas/Rewards Panel/Money/Coin",
+                                            "rewardTarget": "Canvas/Rewards Panel/Collect",
+                                            "doubleRewardTarget": "Canvas/Rewards Panel/Collect",
+                                            "cashAmountText": "Canvas/Cash/Cash Icon/Amount", "lerpTime": 4}],
+            "children": [{"name": "Cash Icon", "active": False, "components": [
+                rect((0.5, 0.5), size=(72, 72)), {"type": "Image", "sprite": "ui/coin", "raycastTarget": False}],
+                "children": [label("Amount", "0", (0.5, 0.5), (0, -52), (160, 40), 28, (1, 0.95, 0.4, 1))]}]}
+
+
+def ui_manager():
+    c = "Canvas/"
+    return {"type": "UIManager", "player": "Player", "time": 90, "cashLerpTime": 60,
+            "gameOverPanel": c + "Game Over Panel", "fingerInstructionPanel": c + "Finger Instruction Panel",
+            "inGamePanel": c + "In Game Panel", "nameInputField": c + "Start Screen/Name Field",
+            "rewardsMoneyText": c + "Rewards Panel/Money/RewardsMoneyText",
+            "survivorCountText": c + "In Game Panel/SurvivorCountText",
+            "buttonCountText": c + "In Game Panel/ButtonCountText", "timerText": c + "In Game Panel/TimerText",
+            "debuggerText": c + "DebuggerText", "levelText": c + "Start Screen/LevelText",
+            "rewardsPanel": c + "Rewards Panel",
+            "survivorAnimationPanel": c + "Rewards Panel/Survivor Animation Panel",
+            "impostorAnimationPanel": c + "Rewards Panel/Impostor Animation Panel",
+            "loseAnimationPanel": c + "Rewards Panel/Lose Animation Panel",
+            "generatorCounterObj": c + "Rewards Panel/Generator Counter Obj",
+            "killCounterObj": c + "Rewards Panel/Kill Counter Obj", "teamWinText": c + "Rewards Panel/TeamWinText",
+            "killedCounter": c + "Rewards Panel/Kill Counter Obj/Kills/KilledCounter",
+            "caughtCounter": c + "Rewards Panel/Generator Counter Obj/Caught/CaughtCounter",
+            "generatorCounter": c + "Rewards Panel/Generator Counter Obj/Generators/GeneratorCounter",
+            "rewardTotalText": c + "Rewards Panel/Reward Row/RewardTotalText",
+            "skinsFinger": c + "Start Screen/Skins Finger"}
+
+
 def canvas():
-    return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    return {"name": "Canvas", "components": [{"type": "Canvas"}, ui_manager(), {"type": "Reward"}], "children": [
         {"name": "Joystick", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.6], "sizeDelta": [0, 0]},
             {"type": "FloatingJoystick"}]},
-        {"name": "Role Buttons", "components": [
-            {"type": "RectTransform", "anchorMin": [0.5, 0.2], "anchorMax": [0.5, 0.2], "sizeDelta": [400, 120]},
-            {"type": "Animator", "controller": "role_buttons"}]},
+        start_screen(),
+        in_game_panel(),
+        finger_panel(),
         # Leads the player to a generator still off: a circle over it on screen, else an
         # arrow pinned inside the border.
         {"name": "Arrow", "components": [
@@ -167,12 +346,16 @@ def canvas():
             {"type": "Arrow", "borderSize": 48, "circleSprite": "ui/circle"}]},
         {"name": "VibrateButton", "components": [
             {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
-             "anchoredPosition": [-20, -20], "sizeDelta": [72, 72]},
+             "anchoredPosition": [-20, -110], "sizeDelta": [72, 72]},
             {"type": "Image", "sprite": "ui/vibrate_on"},
             {"type": "Button", "onClick": [{"target": "Canvas/VibrateButton", "component": "VibrateButton",
                                             "operation": "OnClickVibrate"}]},
             {"type": "VibrateButton", "vibrateImg": "Canvas/VibrateButton", "vibrateOn": "ui/vibrate_on",
              "vibrateOff": "ui/vibrate_off"}]},
+        game_over_panel(),
+        rewards_panel(),
+        label("DebuggerText", "", (0, 0), (140, 20), (260, 30), 16, (1, 1, 1, 0.6), align="LowerLeft", bold=False),
+        flying_cash(),
     ]}
 
 

@@ -64,10 +64,24 @@ def arrow(x, y, n=64):
     return (255, 220, 60, 255) if head or shaft else (0, 0, 0, 0)
 
 
+def coin(x, y, n=64):
+    # A gold coin with a darker rim and a bar across, the flying cash icon.
+    c = (n - 1) / 2
+    r = math.hypot(x - c, y - c)
+    if r > n / 2 - 1:
+        return (0, 0, 0, 0)
+    if r > n / 2 - 6:
+        return (200, 140, 20, 255)
+    if abs(x - c) < n * 0.07 and abs(y - c) < n * 0.26:
+        return (200, 140, 20, 255)
+    return (255, 205, 50, 255)
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     png(os.path.join(OUT, "vibrate_on.png"), 64, 64, vibrate(True))
     png(os.path.join(OUT, "vibrate_off.png"), 64, 64, vibrate(False))
     png(os.path.join(OUT, "circle.png"), 64, 64, circle)
     png(os.path.join(OUT, "arrow.png"), 64, 64, arrow)
+    png(os.path.join(OUT, "coin.png"), 64, 64, coin)
     png(os.path.join(OUT, "white.png"), 4, 4, lambda x, y: (255, 255, 255, 255))

@@ -311,32 +311,33 @@ bool PreferencesStore::HasKey(std::string_view key) const {
 }
 
 template <class BindValue>
-void PreferencesStore::Put(std::string_view key, Kind kind, BindValue bindValue) {
+bool PreferencesStore::Put(std::string_view key, Kind kind, BindValue bindValue) {
   if (!upsert_) {
     Log::Errorf("Preferences: no store to write \"{}\" to", key);
-    return;
+    return false;
   }
   BindText(upsert_, 1, key);
   sqlite3_bind_int(upsert_, 2, static_cast<int>(kind));
   bindValue(upsert_);
-  if (sqlite3_step(upsert_) != SQLITE_DONE) {
+  const bool ok = sqlite3_step(upsert_) == SQLITE_DONE;
+  if (!ok)
     Log::Errorf("Preferences: cannot write \"{}\" to {}: {}", key, inMemory() ? "memory" : path_,
                 sqlite3_errmsg(db_));
-  }
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
+  return ok;
 }
 
-void PreferencesStore::SetInt(std::string_view key, int value) {
-  Put(key, Kind::Int, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+bool PreferencesStore::SetInt(std::string_view key, int value) {
+  return Put(key, Kind::Int, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
 }
 
-void PreferencesStore::SetFloat(std::string_view key, float value) {
-  Put(key, Kind::Float, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
+bool PreferencesStore::SetFloat(std::string_view key, float value) {
+  return Put(key, Kind::Float, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
 }
 
-void PreferencesStore::SetString(std::string_view key, std::string_view value) {
-  Put(key, Kind::String, [&](sqlite3_stmt* s) { BindText(s, 3, value); });
+bool PreferencesStore::SetString(std::string_view key, std::string_view value) {
+  return Put(key, Kind::String, [&](sqlite3_stmt* s) { BindText(s, 3, value); });
 }
 
 namespace {

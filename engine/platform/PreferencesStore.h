@@ -34,10 +34,11 @@ class PreferencesStore {
   bool HasKey(std::string_view key) const;
 
   // Each write has reached permanent storage when the call returns. Writing a key that holds
-  // another kind replaces the old value.
-  void SetInt(std::string_view key, int value);
-  void SetFloat(std::string_view key, float value);
-  void SetString(std::string_view key, std::string_view value);
+  // another kind replaces the old value. False when the write failed (logged); the key then
+  // holds what it held before.
+  bool SetInt(std::string_view key, int value);
+  bool SetFloat(std::string_view key, float value);
+  bool SetString(std::string_view key, std::string_view value);
 
   // The file in use; empty when the store lives in memory.
   const std::string& path() const { return path_; }
@@ -60,7 +61,7 @@ class PreferencesStore {
   Row Find(std::string_view key, std::optional<Kind> kind) const;
   // Binds ?3 of the upsert and runs it; `bindValue` is called with the statement.
   template <class BindValue>
-  void Put(std::string_view key, Kind kind, BindValue bindValue);
+  bool Put(std::string_view key, Kind kind, BindValue bindValue);
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* select_ = nullptr;

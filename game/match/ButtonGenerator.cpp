@@ -6,6 +6,7 @@
 #include "game/match/InGameManager.h"
 #include "game/player/Controls.h"
 #include "game/services/Vibration.h"
+#include "game/ui/UIManager.h"
 
 namespace lk {
 
@@ -31,6 +32,7 @@ void ButtonGenerator::ButtonPressed() {
   if (MeshRenderer* wire = wireMesh.get()) wire->SetSharedMaterial(wireOn);
   if (GameObject* power = powerOnObj.get()) power->SetActive(true);
   if (InGameManager* referee = InGameManager::instance.get()) referee->UpdateButtonCounter();
+  if (UIManager* ui = UIManager::instance.get()) ui->UpdateCounter();
 }
 
 }  // namespace lk

@@ -11,6 +11,7 @@
 #include "game/player/CameraFollow.h"
 #include "game/player/Controls.h"
 #include "game/player/Pointer.h"
+#include "game/ui/UIManager.h"
 
 namespace lk {
 
@@ -95,6 +96,7 @@ void InGameManager::SetFOVForAI() {
       ++survivorCounter;
     }
   }
+  if (UIManager* ui = UIManager::instance.get()) ui->UpdateCounter();
 }
 
 void InGameManager::Update() {
@@ -106,8 +108,10 @@ void InGameManager::Update() {
 void InGameManager::WinCheckForSurvivor() {
   std::vector<ButtonGenerator*> generators = world().FindObjectsOfType<ButtonGenerator>();
   Controls* me = player.get();
+  UIManager* ui = UIManager::instance.get();
   if (impostorCaughtCounter >= 2 && me && me->isSurvivor) {
     CameraFollow::SetEndView();
+    if (ui) ui->ShowWin();
     return;
   }
   for (ButtonGenerator* g : generators)
@@ -118,6 +122,7 @@ void InGameManager::WinCheckForSurvivor() {
     return;
   }
   CameraFollow::SetEndView();
+  if (ui) ui->ShowLose();
 }
 
 Pointer* InGameManager::PlayerPointer() const {
@@ -129,10 +134,12 @@ void InGameManager::WinCheckForImpostor() {
   if (world().CountWithTag("AI") > 1) return;
   Controls* me = player.get();
   if (!me || !me->isImpostor) return;
+  if (UIManager* ui = UIManager::instance.get()) ui->ShowWin();
   CameraFollow::SetEndView();
 }
 
 void InGameManager::WinSurvivor() {
+  if (UIManager* ui = UIManager::instance.get()) ui->ShowWin();
   CameraFollow::SetEndView();
   for (Controls* a : AgentControls())
     if (a->isImpostor) a->Caught();

@@ -21,8 +21,10 @@
 #include "game/match/SpawnManager.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/InputControls.h"
+#include "game/progression/ProfileManager.h"
 #include "game/progression/SaveKeys.h"
 #include "game/services/Vibration.h"
+#include "game/ui/UIManager.h"
 
 namespace lk {
 
@@ -76,6 +78,9 @@ void Controls::Awake() {
 }
 
 void Controls::Start() {
+  if (IsPlayer())
+    if (ProfileManager* wallet = ProfileManager::instance.get(); wallet && !wallet->unlockedHats.empty())
+      ShowStoredHat();
   if (EventsManager* em = EventsManager::instance.get()) {
     em->OnWinGame.Add(Callback::Bind(this, &Controls::OnWin));
     em->OnLoseGame.Add(Callback::Bind(this, &Controls::OnLose));
@@ -102,6 +107,7 @@ void Controls::ShowStoredHat() {
 
 void Controls::StopInput() {
   if (EventsManager* em = EventsManager::instance.get(); em && em->hasGameEnded) return;
+  if (UIManager* ui = UIManager::instance.get()) ui->DisableJoystick();
   isInput = false;
   speed = 0.0f;
   if (!IsPlayer())
@@ -272,9 +278,11 @@ void Controls::Slash() {
       rig->target = &spot.transform();
       rig->EndGameCamera();
     }
+    if (UIManager* ui = UIManager::instance.get()) ui->ShowGameOverPanel();
   }
   world().Destroy(victim);
   if (referee) --referee->survivorCounter;
+  if (UIManager* ui = UIManager::instance.get()) ui->UpdateCounter();
 }
 
 void Controls::HideArrowPointer() {
@@ -302,6 +310,10 @@ void Controls::Caught() {
   if (IsPlayer()) {
     Vibration::Vibrate(80);
     CameraFollow::SetEndView();
+    if (UIManager* ui = UIManager::instance.get()) {
+      ui->ShowGameOverPanel();
+      ui->DisableJoystick();
+    }
     return;
   }
   if (InGameManager* referee = InGameManager::instance.get()) ++referee->impostorCaughtCounter;
@@ -329,8 +341,14 @@ void Controls::ApplyHat(int index) {
   Transform* holder = hatPos.get();
   if (!holder) return;
   for (Transform* hat : holder->children()) hat->gameObject().SetActive(false);
-  if (Transform* hat = holder->GetChild(static_cast<size_t>(index < 0 ? holder->childCount() : index)))
-    hat->gameObject().SetActive(true);
+  // Only a hat that was put on is remembered: an index outside the holder shows none
+  // and leaves the stored hat as it was.
+  Transform* hat = index < 0 ? nullptr : holder->GetChild(static_cast<size_t>(index));
+  if (!hat) {
+    Log::Warningf("Hat {} is not among the {} hats; none shown, none stored", index, holder->childCount());
+    return;
+  }
+  hat->gameObject().SetActive(true);
   Prefs().SetInt(keys::kHatIndex, index);
 }
 

@@ -1,0 +1,96 @@
+#include "game/progression/ProfileManager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/core/Schema.h"
+#include "engine/core/World.h"
+#include "engine/platform/PreferencesStore.h"
+#include "game/player/Controls.h"
+#include "game/progression/SaveKeys.h"
+#include "game/ui/UIManager.h"
+
+namespace lk {
+
+LK_REGISTER_COMPONENT(ProfileManager)
+
+InstanceSlot<ProfileManager> ProfileManager::instance;
+
+int AddClamped(int a, int b) {
+  long long sum = static_cast<long long>(a) + b;
+  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(sum);
+}
+
+void ProfileManager::Describe(Schema& s) {
+  s.Field("cash", cash);
+  s.Field("unlockedHats", unlockedHats);
+  s.Field("lockedHats", lockedHats);
+  s.ReadOnly("unlockedGetter", unlockedGetter);
+  s.OperationWithString("AddCash", [this](const std::string& a) { AddCash(std::atoi(a.c_str())); });
+  s.Operation("UpdateLockedHats", [this] { UpdateLockedHats(); });
+  s.Operation("UpdateUnlockedHats", [this] { UpdateUnlockedHats(); });
+}
+
+// Every character of the stored text is one hat index; anything but a digit is not
+// one and is skipped, so a damaged text costs only its bad characters.
+void ProfileManager::Awake() {
+  instance = this;
+  cash = Prefs().GetInt(keys::kCashAmount);
+  unlockedGetter = Prefs().GetString(keys::kUnlockedHats);
+  unlockedHats.clear();
+  for (char ch : unlockedGetter) {
+    if (ch < '0' || ch > '9') {
+      Log::Warningf("Unlocked hats text \"{}\" holds '{}', which is not a hat index; skipped", unlockedGetter,
+                    ch);
+      continue;
+    }
+    unlockedHats.push_back(ch - '0');
+  }
+}
+
+void ProfileManager::Start() {
+  if (UIManager* ui = UIManager::instance.get()) ui->UpdateMoney();
+}
+
+bool ProfileManager::AddCash(int amountToAdd) {
+  UIManager* ui = UIManager::instance.get();
+  // Without an interface the stored balance is the true one.
+  const int before = ui ? ui->newCashAmount : Prefs().GetInt(keys::kCashAmount);
+  const int after = AddClamped(before, amountToAdd);
+  if (!Prefs().SetInt(keys::kCashAmount, after)) {
+    Log::Errorf("Wallet: the balance {} could not be stored; it stays at {}", after, before);
+    return false;
+  }
+  if (ui) {
+    ui->newCashAmount = after;
+    ui->CashPunch();
+  }
+  return true;
+}
+
+bool ProfileManager::DepositToStore(int amount) {
+  const int after = AddClamped(Prefs().GetInt(keys::kCashAmount), amount);
+  return Prefs().SetInt(keys::kCashAmount, after);
+}
+
+void ProfileManager::UpdateLockedHats() {
+  lockedHats.clear();
+  GameObject* player = world().FindWithTag("Player");
+  Controls* character = player ? player->GetComponent<Controls>() : nullptr;
+  Transform* holder = character ? character->HatPos() : nullptr;
+  if (!holder) return;
+  for (int i = 0; i < static_cast<int>(holder->childCount()); ++i)
+    if (std::find(unlockedHats.begin(), unlockedHats.end(), i) == unlockedHats.end()) lockedHats.push_back(i);
+}
+
+void ProfileManager::UpdateUnlockedHats() {
+  std::string text;
+  for (int i : unlockedHats) text += std::to_string(i);
+  Log::Infof("Unlocked Hats: {}", text);
+  Prefs().SetString(keys::kUnlockedHats, text);
+}
+
+}  // namespace lk

@@ -1,0 +1,26 @@
+#include "game/ui/Reward.h"
+
+#include "engine/core/Schema.h"
+#include "game/ui/Cash.h"
+
+namespace lk {
+
+LK_REGISTER_COMPONENT(Reward)
+
+InstanceSlot<Reward> Reward::instance;
+
+void Reward::Describe(Schema& s) {
+  s.Field("totalAmount", totalAmount);
+  s.ReadOnly("collected", collected_);
+  s.Operation("OnRewardShown", [this] { OnRewardShown(); });
+}
+
+void Reward::OnRewardShown() {
+  if (collected_) return;
+  Cash* flight = Cash::instance.get();
+  if (!flight) return;
+  collected_ = true;
+  flight->SpawnCash(flight->rewardTarget.get(), flight->reward.get(), totalAmount);
+}
+
+}  // namespace lk

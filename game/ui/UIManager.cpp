@@ -1,0 +1,331 @@
+#include "game/ui/UIManager.h"
+
+#include <cmath>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Schema.h"
+#include "engine/core/World.h"
+#include "engine/platform/PreferencesStore.h"
+#include "engine/ui/FloatingJoystick.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "game/match/EventsManager.h"
+#include "game/match/InGameManager.h"
+#include "game/player/CameraFollow.h"
+#include "game/player/Controls.h"
+#include "game/progression/ProfileManager.h"
+#include "game/progression/SaveKeys.h"
+#include "game/services/Vibration.h"
+#include "game/ui/Cash.h"
+#include "game/ui/Reward.h"
+
+namespace lk {
+
+LK_REGISTER_COMPONENT(UIManager)
+
+InstanceSlot<UIManager> UIManager::instance;
+
+namespace {
+void SetText(Text* t, std::string s) {
+  if (t) t->text = std::move(s);
+}
+void Show(GameObject* go, bool shown) {
+  if (go) go->SetActive(shown);
+}
+void ShowObjectOf(Text* t, bool shown) {
+  if (t) t->gameObject().SetActive(shown);
+}
+}  // namespace
+
+void UIManager::Describe(Schema& s) {
+  s.Field("player", player);
+  s.Field("gameOverPanel", gameOverPanel);
+  s.Field("fingerInstructionPanel", fingerInstructionPanel);
+  s.Field("inGamePanel", inGamePanel);
+  s.Field("nameInputField", nameInputField);
+  s.Field("rewardsMoneyText", rewardsMoneyText);
+  s.Field("shopMoneyText", shopMoneyText);
+  s.Field("survivorCountText", survivorCountText);
+  s.Field("buttonCountText", buttonCountText);
+  s.Field("timerText", timerText);
+  s.Field("debuggerText", debuggerText);
+  s.Field("levelText", levelText);
+  s.Field("rewardsPanel", rewardsPanel);
+  s.Field("survivorAnimationPanel", survivorAnimationPanel);
+  s.Field("impostorAnimationPanel", impostorAnimationPanel);
+  s.Field("loseAnimationPanel", loseAnimationPanel);
+  s.Field("generatorCounterObj", generatorCounterObj);
+  s.Field("killCounterObj", killCounterObj);
+  s.Field("teamWinText", teamWinText);
+  s.Field("killedCounter", killedCounter);
+  s.Field("caughtCounter", caughtCounter);
+  s.Field("generatorCounter", generatorCounter);
+  s.Field("rewardTotalText", rewardTotalText);
+  s.Field("skinsFinger", skinsFinger);
+  s.Field("timer", timer);
+  s.Field("timerRunning", timerRunning);
+  s.Field("totalRewards", totalRewards);
+  s.Field("winCount", winCount);
+  s.Field("newCashAmount", newCashAmount);
+  s.Field("cashLerpTime", cashLerpTime);
+  s.Field("time", time);
+  s.Property(
+      "TotalRewards", [this] { return TotalRewards(); }, [this](int v) { SetTotalRewards(v); });
+  s.Property(
+      "WinCount", [this] { return WinCount(); }, [this](int v) { SetWinCount(v); });
+  s.Operation("Survivor", [this] { Survivor(); });
+  s.Operation("Impostor", [this] { Impostor(); });
+  s.Operation("SetTimer", [this] { SetTimer(); });
+  s.Operation("UpdateCounter", [this] { UpdateCounter(); });
+  s.Operation("UpdateName", [this] { UpdateName(); });
+  s.Operation("DisableJoystick", [this] { DisableJoystick(); });
+  s.Operation("RestartGame", [this] { RestartGame(); });
+  s.OperationWithString("DebuggerSay", [this](const std::string& m) { DebuggerSay(m); });
+  s.Operation("ShowWin", [this] { ShowWin(); });
+  s.Operation("ShowLose", [this] { ShowLose(); });
+  s.Operation("ShowGameOverPanel", [this] { ShowGameOverPanel(); });
+  s.Operation("DoubleRewards", [this] { DoubleRewards(); });
+  s.Operation("UpdateMoney", [this] { UpdateMoney(); });
+  s.Operation("CashPunch", [this] { CashPunch(); });
+}
+
+void UIManager::Awake() { instance = this; }
+
+void UIManager::Start() {
+  winCount = Prefs().GetInt(keys::kWinCount);
+  if (winCount == 0) winCount = 1;
+  SetText(levelText.get(), kLevelLabel + std::to_string(winCount));
+  if (InputField* field = nameInputField.get(); field && Prefs().HasKey(keys::kPlayerName))
+    field->SetText(Prefs().GetString(keys::kPlayerName));
+  if (EventsManager* em = EventsManager::instance.get(); em && em->sessionsCount == 4)
+    Show(skinsFinger.get(), true);
+}
+
+void UIManager::UpdateName() {
+  if (InputField* field = nameInputField.get()) Prefs().SetString(keys::kPlayerName, field->text());
+}
+
+void UIManager::Survivor() {
+  if (Controls* me = player.get()) me->isSurvivor = true;
+  if (CameraFollow* rig = CameraFollow::instance.get()) rig->StartGameCamera();
+  if (InGameManager* referee = InGameManager::instance.get()) {
+    referee->SetRolesForAI();
+    referee->SetFOVForAI();
+  }
+  if (EventsManager* em = EventsManager::instance.get()) em->StartGame();
+}
+
+void UIManager::Impostor() {
+  if (Controls* me = player.get()) me->isImpostor = true;
+  if (CameraFollow* rig = CameraFollow::instance.get()) rig->StartGameCamera();
+  if (InGameManager* referee = InGameManager::instance.get()) {
+    referee->SetRolesForAI();
+    referee->SetFOVForAI();
+  }
+  if (EventsManager* em = EventsManager::instance.get()) em->StartGame();
+}
+
+void UIManager::SetTimer() {
+  timerRunning = true;
+  timer = time;
+}
+
+void UIManager::Update() {
+  if (timerRunning) ClockStep();
+  CashRoll();
+}
+
+void UIManager::ClockStep() {
+  if (timer <= kTimerStop) {
+    timer = 0.0f;
+    ShowObjectOf(timerText.get(), false);
+    timerRunning = false;
+    if (CameraFollow* rig = CameraFollow::instance.get()) rig->EndGameCamera();
+    // Running out of time loses the round for a survivor and wins it for the impostor.
+    Controls* me = player.get();
+    if (me && me->isSurvivor)
+      ShowLose();
+    else
+      ShowWin();
+    return;
+  }
+  timer -= world().time().deltaTime;
+  SetText(timerText.get(), DisplayTime(timer));
+}
+
+// A frame longer than the time left would take the clock below zero; it reads 0:00.
+std::string UIManager::DisplayTime(float timeRemaining) {
+  if (!(timeRemaining > 0.0f)) timeRemaining = 0.0f;
+  const auto minutes = static_cast<long long>(std::floor(timeRemaining / 60.0f));
+  const auto seconds = static_cast<int>(std::floor(std::fmod(timeRemaining, 60.0f)));
+  return fmt::format("{}:{:02}", minutes, seconds);
+}
+
+void UIManager::UpdateCounter() {
+  InGameManager* referee = InGameManager::instance.get();
+  const int survivors = referee ? referee->survivorCounter : 0;
+  const int buttons = referee ? referee->buttonCounter : 0;
+  SetText(survivorCountText.get(), kSurvivorLabel + std::to_string(survivors));
+  SetText(buttonCountText.get(), kGeneratorLabel + std::to_string(buttons) + kGeneratorTotal);
+}
+
+void UIManager::DisableJoystick() {
+  if (FloatingJoystick* stick = world().FindObjectOfType<FloatingJoystick>(true)) stick->SetEnabled(false);
+}
+
+// The build has one scene, the one the game started on.
+void UIManager::RestartGame() { world().RequestSceneLoad(world().activeScene()); }
+
+void UIManager::DebuggerSay(const std::string& message) { SetText(debuggerText.get(), message); }
+
+void UIManager::CalculateEarnings(int objectiveCount, int caughtCount, int multiplier, Text* objectiveText,
+                                  int placement, GameObject* animationPanel, GameObject* counterObj,
+                                  const std::string& teamWin, bool isSurvivor) {
+  Show(rewardsPanel.get(), true);
+  Show(animationPanel, true);
+  Show(counterObj, true);
+  SetText(teamWinText.get(), teamWin);
+  // Wider than the counters, so a huge tally caps instead of wrapping.
+  const long long total =
+      placement + static_cast<long long>(multiplier) *
+                      (objectiveCount + static_cast<long long>(isSurvivor ? caughtCount : 0));
+  totalRewards = total < kRewardCap ? static_cast<int>(total) : kRewardCap;
+  SetText(caughtCounter.get(), std::to_string(caughtCount));
+  SetText(objectiveText, std::to_string(objectiveCount));
+  SetText(rewardTotalText.get(), std::to_string(totalRewards));
+  if (Reward* reward = Reward::instance.get()) reward->totalAmount = totalRewards;
+}
+
+void UIManager::EarningsFor(bool won) {
+  Controls* me = player.get();
+  InGameManager* referee = InGameManager::instance.get();
+  if (!me || !referee) return;
+  const std::string headline = won ? "" : kLoseHeadline;
+  GameObject* banner = loseAnimationPanel.get();
+  if (me->isSurvivor) {
+    if (won) banner = survivorAnimationPanel.get();
+    CalculateEarnings(referee->buttonCounter, referee->userCaughtImpostor, 25, generatorCounter.get(), 25,
+                      banner, generatorCounterObj.get(), headline, true);
+  } else {
+    if (won) banner = impostorAnimationPanel.get();
+    CalculateEarnings(referee->killCounter, 0, 10, killedCounter.get(), 25, banner, killCounterObj.get(),
+                      headline, false);
+  }
+}
+
+void UIManager::StopRoundDisplay() {
+  Show(fingerInstructionPanel.get(), false);
+  ShowObjectOf(timerText.get(), false);
+  timerRunning = false;
+}
+
+namespace {
+bool RoundHasEnded() {
+  EventsManager* em = EventsManager::instance.get();
+  return em && em->hasGameEnded;
+}
+}  // namespace
+
+void UIManager::ShowWin() {
+  if (RoundHasEnded()) return;
+  Vibration::Vibrate(80);
+  Show(inGamePanel.get(), false);
+  Controls* me = player.get();
+  InGameManager* referee = InGameManager::instance.get();
+  if (me && me->isSurvivor) {
+    EarningsFor(true);
+    me->OnEndAnimation("win");
+    if (referee) referee->ImpostorAnimation("lose");
+  } else if (me && me->isImpostor) {
+    EarningsFor(true);
+    me->OnEndAnimation("win");
+    if (referee) referee->SurvivorAnimation("lose");
+  }
+  StopRoundDisplay();
+  // Before the level goes up, so the round's end reports the level just played.
+  if (EventsManager* em = EventsManager::instance.get()) em->Win();
+  if (me) me->HideArrowPointer();
+  winCount = AddClamped(winCount, 1);
+  Log::Infof("WinCount: {}", winCount);
+  Prefs().SetInt(keys::kWinCount, winCount);
+}
+
+void UIManager::ShowLose() {
+  if (RoundHasEnded()) return;
+  Vibration::Vibrate(80);
+  Show(inGamePanel.get(), false);
+  Controls* me = player.get();
+  InGameManager* referee = InGameManager::instance.get();
+  if (me && me->isSurvivor) {
+    EarningsFor(false);
+    me->OnEndAnimation("lose");
+    if (referee) {
+      referee->SurvivorAnimation("lose");
+      referee->ImpostorAnimation("win");
+    }
+  } else if (me && me->isImpostor) {
+    EarningsFor(false);
+    me->OnEndAnimation("lose");
+    if (referee) {
+      referee->ImpostorAnimation("lose");
+      referee->SurvivorAnimation("win");
+    }
+  }
+  StopRoundDisplay();
+  if (EventsManager* em = EventsManager::instance.get()) em->Lose();
+  if (me) me->HideArrowPointer();
+}
+
+void UIManager::ShowGameOverPanel() {
+  if (RoundHasEnded()) return;
+  Show(inGamePanel.get(), false);
+  Show(gameOverPanel.get(), true);
+  StopRoundDisplay();
+  if (EventsManager* em = EventsManager::instance.get()) em->GameOver();
+  if (Controls* me = player.get()) me->HideArrowPointer();
+}
+
+void UIManager::DoubleRewards() {
+  Cash* flight = Cash::instance.get();
+  if (!flight) return;
+  flight->SpawnCash(flight->doubleRewardTarget.get(), flight->reward.get(),
+                    AddClamped(AddClamped(totalRewards, totalRewards), totalRewards));
+}
+
+void UIManager::UpdateMoney() {
+  ProfileManager* wallet = ProfileManager::instance.get();
+  if (!wallet) return;
+  newCashAmount = wallet->cash;
+  WriteCash(wallet->cash);
+}
+
+// A rising balance moves only when the step reaches a whole unit (the result is cut
+// towards zero); a falling one drops by at least one a frame.
+void UIManager::CashRoll() {
+  ProfileManager* wallet = ProfileManager::instance.get();
+  if (!wallet) return;
+  // In double, so balances past 2^24 still land exactly.
+  const double step = static_cast<double>(cashLerpTime * world().time().deltaTime);
+  const double from = wallet->cash, to = newCashAmount;
+  const double moved = std::abs(to - from) <= step ? to : from + (to > from ? step : -step);
+  wallet->cash = static_cast<int>(std::trunc(moved));
+  WriteCash(wallet->cash);
+}
+
+void UIManager::WriteCash(int amount) {
+  const std::string text = std::to_string(amount);
+  SetText(rewardsMoneyText.get(), text);
+  SetText(shopMoneyText.get(), text);
+}
+
+void UIManager::CashPunch() {
+  for (Text* counter : {rewardsMoneyText.get(), shopMoneyText.get()}) {
+    if (!counter) continue;
+    Transform* parent = counter->transform().parent();
+    if (Animator* a = parent ? parent->gameObject().GetComponent<Animator>() : nullptr)
+      a->SetTrigger("punch");
+  }
+}
+
+}  // namespace lk

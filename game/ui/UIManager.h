@@ -1,0 +1,107 @@
+#pragma once
+// The game's screen: the start screen's level and name, the role choice that starts
+// a round, the in-round counters and clock, the three end-of-round screens with the
+// earnings, and the cash counters that roll towards the wallet's balance.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "game/core/Singleton.h"
+
+namespace lk {
+
+class Controls;
+class InputField;
+class Text;
+
+class UIManager final : public Component {
+  LK_COMPONENT(UIManager)
+ public:
+  static InstanceSlot<UIManager> instance;
+  // The counter labels end in an exact run of spaces.
+  static constexpr const char* kLevelLabel = "关卡";
+  static constexpr const char* kSurvivorLabel = "生存:    ";
+  static constexpr const char* kGeneratorLabel = "发电机启动:      ";
+  static constexpr const char* kGeneratorTotal = "/4";
+  static constexpr const char* kLoseHeadline = "YOU LOSE";
+  static constexpr int kRewardCap = 120;
+  // The clock stops this much early.
+  static constexpr float kTimerStop = 0.5f;
+
+  Ref<Controls> player;
+  Ref<GameObject> gameOverPanel;
+  Ref<GameObject> fingerInstructionPanel;
+  Ref<GameObject> inGamePanel;
+  Ref<InputField> nameInputField;
+  Ref<Text> rewardsMoneyText;
+  Ref<Text> shopMoneyText;
+  Ref<Text> survivorCountText;
+  Ref<Text> buttonCountText;
+  Ref<Text> timerText;
+  Ref<Text> debuggerText;
+  Ref<Text> levelText;
+  Ref<GameObject> rewardsPanel;
+  Ref<GameObject> survivorAnimationPanel;
+  Ref<GameObject> impostorAnimationPanel;
+  Ref<GameObject> loseAnimationPanel;
+  Ref<GameObject> generatorCounterObj;
+  Ref<GameObject> killCounterObj;
+  Ref<Text> teamWinText;
+  Ref<Text> killedCounter;
+  Ref<Text> caughtCounter;
+  Ref<Text> generatorCounter;
+  Ref<Text> rewardTotalText;
+  Ref<GameObject> skinsFinger;
+  float timer = 0.0f;
+  bool timerRunning = false;
+  int totalRewards = 0;
+  int winCount = 1;
+  int newCashAmount = 0;
+  float cashLerpTime = 200.0f;
+  float time = 90.0f;
+
+  int TotalRewards() const { return totalRewards; }
+  void SetTotalRewards(int v) { totalRewards = v; }
+  int WinCount() const { return winCount; }
+  void SetWinCount(int v) { winCount = v; }
+
+  // Round start and the HUD.
+  void Survivor();
+  void Impostor();
+  void SetTimer();
+  void UpdateCounter();
+  void UpdateName();
+  void DisableJoystick();
+  void RestartGame();
+  void DebuggerSay(const std::string& message);
+  // "M:SS": whole minutes, then whole seconds with two digits.
+  static std::string DisplayTime(float timeRemaining);
+
+  // The end of a round.
+  void ShowWin();
+  void ShowLose();
+  void ShowGameOverPanel();
+  void CalculateEarnings(int objectiveCount, int caughtCount, int multiplier, Text* objectiveText,
+                         int placement, GameObject* animationPanel, GameObject* counterObj,
+                         const std::string& teamWin, bool isSurvivor);
+  void DoubleRewards();
+
+  // Cash counters.
+  void UpdateMoney();
+  void CashPunch();
+
+  void Describe(Schema& s) override;
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void ClockStep();
+  void CashRoll();
+  void WriteCash(int amount);
+  // What every end screen does last: the in-round parts go and the clock stops.
+  void StopRoundDisplay();
+  // The earnings of the player's side, by the role's row of the earnings table.
+  void EarningsFor(bool won);
+};
+
+}  // namespace lk
