@@ -37,8 +37,17 @@ Mesh& Mesh::operator=(const Mesh& other) {
 }
 
 void Mesh::SetVertices(std::vector<Vec3> vertices) {
-  size_t n = vertices.size();
   vertices_ = std::move(vertices);
+  VerticesChanged();
+}
+
+void Mesh::AssignVertices(std::span<const Vec3> vertices) {
+  vertices_.assign(vertices.begin(), vertices.end());
+  VerticesChanged();
+}
+
+void Mesh::VerticesChanged() {
+  const size_t n = vertices_.size();
   if (normals_.size() != n) normals_.clear();
   if (uv_.size() != n) uv_.clear();
   if (colors_.size() != n) colors_.clear();
@@ -73,7 +82,7 @@ void Mesh::SetColors(std::vector<Color> colors) {
   Touch();
 }
 
-bool Mesh::ValidIndices(const std::vector<uint32_t>& indices) const {
+bool Mesh::ValidIndices(std::span<const uint32_t> indices) const {
   if (indices.size() % 3 != 0) {
     Log::Errorf("Mesh \"{}\": {} triangle indices is not a multiple of 3", name, indices.size());
     return false;
@@ -92,6 +101,14 @@ bool Mesh::SetTriangles(std::vector<uint32_t> indices, size_t submesh) {
   if (!ValidIndices(indices)) return false;
   if (submesh >= submeshes_.size()) submeshes_.resize(submesh + 1);
   submeshes_[submesh] = std::move(indices);
+  Touch();
+  return true;
+}
+
+bool Mesh::AssignTriangles(std::span<const uint32_t> indices, size_t submesh) {
+  if (!ValidIndices(indices)) return false;
+  if (submesh >= submeshes_.size()) submeshes_.resize(submesh + 1);
+  submeshes_[submesh].assign(indices.begin(), indices.end());
   Touch();
   return true;
 }
@@ -132,7 +149,8 @@ size_t Mesh::triangleCount() const {
 }
 
 void Mesh::RecalculateNormals() {
-  std::vector<Vec3> sum(vertices_.size(), Vec3(0.0f));
+  std::vector<Vec3>& sum = normals_;
+  sum.assign(vertices_.size(), Vec3(0.0f));
   for (auto& list : submeshes_) {
     for (size_t t = 0; t + 2 < list.size(); t += 3) {
       const Vec3& a = vertices_[list[t]];
@@ -149,7 +167,6 @@ void Mesh::RecalculateNormals() {
     float len = glm::length(n);
     n = len > 1e-12f ? n / len : Vec3(0.0f, 1.0f, 0.0f);
   }
-  normals_ = std::move(sum);
   Touch();
 }
 

@@ -7,10 +7,13 @@
 // is normalize(cross(b - a, c - a)); uv (0, 0) is the bottom-left of a texture.
 //
 // Every change bumps `version()`, so a GPU copy is re-uploaded only when it is stale.
-// Game code that rebuilds a mesh every frame (the vision cones) hands its arrays over
-// by move: SetVertices / SetTriangles then cost no copy.
+// A mesh built once takes its arrays by move (SetVertices / SetTriangles: no copy). A
+// mesh rebuilt every frame (the vision cones) copies into storage it keeps instead
+// (AssignVertices / AssignTriangles, then Clear and RecalculateNormals keep it too):
+// once the arrays have reached their largest size, a rebuild allocates nothing.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,8 @@ class Mesh {
   void SetNormals(std::vector<Vec3> normals);
   void SetUVs(std::vector<Vec2> uv);
   void SetColors(std::vector<Color> colors);
+  // SetVertices by copy into the storage the mesh already has.
+  void AssignVertices(std::span<const Vec3> vertices);
 
   // Triangle lists, three indices per triangle. A list with an index past the
   // vertices, or a length that is not a multiple of 3, is refused with a log line and
@@ -53,6 +58,8 @@ class Mesh {
   // count to i + 1 when needed.
   bool SetTriangles(std::vector<uint32_t> indices, size_t submesh = 0);
   bool SetTriangles(const std::vector<int>& indices, size_t submesh = 0);
+  // SetTriangles by copy into the storage the submesh already has.
+  bool AssignTriangles(std::span<const uint32_t> indices, size_t submesh = 0);
   const std::vector<uint32_t>& GetTriangles(size_t submesh = 0) const;
   // Every submesh's indices, concatenated in submesh order.
   std::vector<uint32_t> triangles() const;
@@ -61,12 +68,14 @@ class Mesh {
   size_t triangleCount() const;
 
   // Smooth per-vertex normals: the area-weighted average of the faces around each
-  // vertex (vertices are not welded: a hard edge needs split vertices).
+  // vertex (vertices are not welded: a hard edge needs split vertices). Computed in
+  // the normals' own storage.
   void RecalculateNormals();
   void RecalculateBounds();
   const Bounds& bounds() const { return bounds_; }
 
-  // Removes every vertex stream and triangle. The submesh count stays, emptied.
+  // Removes every vertex stream and triangle. The submesh count stays, emptied, and
+  // every array keeps its storage for the next rebuild.
   void Clear();
 
   // Changes with every edit. Versions come from one process-wide counter, so no two
@@ -85,7 +94,8 @@ class Mesh {
  private:
   void Touch() { version_ = NextVersion(); }
   static uint64_t NextVersion();
-  bool ValidIndices(const std::vector<uint32_t>& indices) const;
+  bool ValidIndices(std::span<const uint32_t> indices) const;
+  void VerticesChanged();
 
   std::vector<Vec3> vertices_;
   std::vector<Vec3> normals_;

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/math/MathUtil.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/scene/AssetDatabase.h"
@@ -114,6 +115,43 @@ TEST(Mesh, RebuildingTakesTheArraysWithoutCopying) {
   m.SetTriangles(std::move(tris));
   EXPECT_EQ(m.vertices().data(), vp);
   EXPECT_EQ(m.GetTriangles().data(), tp);
+}
+
+// The vision cones' rebuild: clear, assign, recalculate, every frame, at sizes that
+// move a little. Once the arrays have grown to the largest size, they stay put.
+TEST(Mesh, RebuildingByAssignmentKeepsTheMeshsStorage) {
+  Mesh m("Cone");
+  auto rebuild = [&](size_t fanPoints) {
+    std::vector<Vec3> verts(fanPoints + 1, Vec3(0.0f));
+    std::vector<uint32_t> tris;
+    for (size_t k = 1; k <= fanPoints; ++k) verts[k] = DirectionFromYaw(static_cast<float>(k));
+    for (uint32_t j = 0; j + 1 < fanPoints; ++j) tris.insert(tris.end(), {0, j + 1, j + 2});
+    m.Clear();
+    m.AssignVertices(verts);
+    ASSERT_TRUE(m.AssignTriangles(tris));
+    m.RecalculateNormals();
+    ASSERT_EQ(m.vertices(), verts);
+    ASSERT_EQ(m.GetTriangles(), tris);
+  };
+  rebuild(12);
+  const Vec3* v = m.vertices().data();
+  const Vec3* n = m.normals().data();
+  const uint32_t* t = m.GetTriangles().data();
+  const uint64_t version = m.version();
+  for (size_t points : {10u, 12u, 3u, 11u}) {
+    rebuild(points);
+    EXPECT_EQ(m.vertices().data(), v);
+    EXPECT_EQ(m.normals().data(), n);
+    EXPECT_EQ(m.GetTriangles().data(), t);
+    EXPECT_EQ(m.normals().size(), points + 1);
+    for (const Vec3& normal : m.normals()) EXPECT_NEAR(normal.y, 1.0f, 1e-5f);
+  }
+  EXPECT_GT(m.version(), version);
+  // Refused like SetTriangles: the mesh keeps its last good list.
+  LogCapture log;
+  const std::vector<uint32_t> bad{0, 1, 99};
+  EXPECT_FALSE(m.AssignTriangles(bad));
+  EXPECT_EQ(m.triangleCount(), 10u);
 }
 
 TEST(Mesh, BadTrianglesAreRefusedAndLeaveTheMeshAlone) {
