@@ -111,12 +111,31 @@ const GpuMesh* GpuCache::Mesh(const lk::Mesh& mesh) {
   return &gpu;
 }
 
+namespace {
+
+// Writes `bytes` into the bound buffer, keeping its storage when the data fits: a
+// mesh that changes every frame (a vision cone) then costs no GL reallocation. New
+// storage gets some headroom, as such meshes grow and shrink a little frame by frame.
+void WriteBuffer(GLenum target, size_t& capacity, const void* data, size_t bytes, bool dynamic) {
+  if (bytes <= capacity) {
+    gl::BufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    return;
+  }
+  const size_t size = dynamic ? bytes + bytes / 2 : bytes;
+  gl::BufferData(target, static_cast<GLsizeiptr>(size), nullptr, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  gl::BufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+  capacity = size;
+}
+
+}  // namespace
+
 void GpuCache::Upload(GpuMesh& gpu, const lk::Mesh& mesh) {
   const auto& positions = mesh.vertices();
   const auto& normals = mesh.normals();
   const auto& uvs = mesh.uv();
   const auto& colors = mesh.colors();
-  std::vector<GpuVertex> vertices(positions.size());
+  std::vector<GpuVertex>& vertices = stagedVertices_;
+  vertices.resize(positions.size());
   for (size_t i = 0; i < positions.size(); ++i) {
     GpuVertex& v = vertices[i];
     const Vec3 n = normals.size() == positions.size() ? normals[i] : Vec3(0.0f);
@@ -127,7 +146,8 @@ void GpuCache::Upload(GpuMesh& gpu, const lk::Mesh& mesh) {
          {uv.x, uv.y},
          {c.r, c.g, c.b, c.a}};
   }
-  std::vector<uint32_t> indices;
+  std::vector<uint32_t>& indices = stagedIndices_;
+  indices.clear();
   gpu.submeshes.clear();
   for (size_t s = 0; s < mesh.subMeshCount(); ++s) {
     const auto& tris = mesh.GetTriangles(s);
@@ -139,15 +159,15 @@ void GpuCache::Upload(GpuMesh& gpu, const lk::Mesh& mesh) {
     gl::GenBuffers(1, &gpu.vbo);
     gl::GenBuffers(1, &gpu.ibo);
   }
+  // A mesh uploaded before has changed since, and meshes that change keep changing.
+  const bool dynamic = gpu.version != 0;
   gl::BindVertexArray(gpu.vao);
   gl::BindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-  // Meshes that change keep changing (vision cones every frame): say so to the driver.
-  const GLenum usage = gpu.version ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
-                 vertices.data(), usage);
+  WriteBuffer(GL_ARRAY_BUFFER, gpu.vertexBytes, vertices.data(), vertices.size() * sizeof(GpuVertex),
+              dynamic);
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), usage);
+  WriteBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBytes, indices.data(), indices.size() * sizeof(uint32_t),
+              dynamic);
   BindVertexLayout();
   gl::BindVertexArray(0);
   gpu.version = mesh.version();

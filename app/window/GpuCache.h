@@ -27,6 +27,9 @@ struct GpuMesh {
   uint64_t version = 0;
   size_t vertexCount = 0;
   size_t indexCount = 0;
+  // Sizes of the GL buffers' storage, in bytes: a re-upload that fits writes into it.
+  size_t vertexBytes = 0;
+  size_t indexBytes = 0;
   Bounds bounds;
   uint64_t lastUsed = 0;
 };
@@ -82,8 +85,12 @@ class GpuCache {
   static constexpr uint64_t kKeepFrames = 120;
 
  private:
-  static void Upload(GpuMesh& gpu, const lk::Mesh& mesh);
+  void Upload(GpuMesh& gpu, const lk::Mesh& mesh);
   static void Free(GpuMesh& gpu);
+
+  // Staging for uploads, kept so that meshes re-uploaded every frame allocate nothing.
+  std::vector<GpuVertex> stagedVertices_;
+  std::vector<uint32_t> stagedIndices_;
 
   uint64_t frame_ = 1;
   std::unordered_map<const lk::Mesh*, GpuMesh> meshes_;

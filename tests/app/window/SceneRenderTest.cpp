@@ -4,8 +4,8 @@
 #include "engine/math/MathUtil.h"
 #include "engine/render/Light.h"
 #include "engine/ui/FloatingJoystick.h"
-#include "tests/app/window/WindowFixture.h"
 #include "tests/app/window/MouseEvent.h"
+#include "tests/app/window/WindowFixture.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -191,6 +191,24 @@ TEST_F(SceneRender, AMeshRebuiltBetweenFramesIsDrawnInItsNewShape) {
   EXPECT_TRUE(NearColor(before.At(kWidth / 2, kHeight / 2), {0, 255, 0}));
   EXPECT_TRUE(NearColor(after.At(kWidth / 2, kHeight / 2), {0, 0, 0})) << "the old shape is still drawn";
   EXPECT_TRUE(NearColor(after.At(kWidth / 2 + step, kHeight / 2), {0, 255, 0}));
+
+  // Grown past the GPU copy's storage, then shrunk back into it: both shapes drawn.
+  std::vector<Vec3> two = mesh->vertices();
+  for (Vec3 v : mesh->vertices()) two.push_back(v - Vec3(2.6f, 0.0f, 0.0f));
+  std::vector<uint32_t> tris = mesh->GetTriangles();
+  for (uint32_t i : mesh->GetTriangles()) tris.push_back(i + static_cast<uint32_t>(mesh->vertexCount()));
+  mesh->Clear();
+  mesh->AssignVertices(two);
+  mesh->AssignTriangles(tris);
+  RgbImage grown = Frame();
+  EXPECT_TRUE(NearColor(grown.At(kWidth / 2 + step, kHeight / 2), {0, 255, 0}));
+  EXPECT_TRUE(NearColor(grown.At(kWidth / 2 - step, kHeight / 2), {0, 255, 0})) << "the added quad";
+  mesh->Clear();
+  mesh->AssignVertices(std::span(two).subspan(4));
+  mesh->AssignTriangles(std::span(tris).first(6));
+  RgbImage shrunk = Frame();
+  EXPECT_TRUE(NearColor(shrunk.At(kWidth / 2 - step, kHeight / 2), {0, 255, 0}));
+  EXPECT_TRUE(NearColor(shrunk.At(kWidth / 2 + step, kHeight / 2), {0, 0, 0})) << "the dropped quad";
 }
 
 TEST_F(SceneRender, TheJoystickBaseAppearsWhereTheMouseGoesDownAndHidesOnRelease) {
