@@ -92,6 +92,10 @@ def character():
         "children": [
             {"name": "Body", "transform": {"position": [0, 1, 0], "scale": [0.8, 1, 0.8]},
              "components": [renderer("skinned", "builtin/capsule", "characters/red")]},
+            # The cone's mesh is built in the Eye's space. This object keeps the Eye's
+            # rotation and scale (none) and sits only lower: the fan is flat in the eye's
+            # level plane, so the drop lays it just above the floor without moving any
+            # point sideways. Keep both that way when moving either.
             {"name": "FOV Visual", "active": False, "transform": {"position": [0, 0.05, 0]},
              "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer", "materials": ["items/vision"]},
                             {"type": "Animator", "controller": "vision_cone"}]},
@@ -106,7 +110,8 @@ def character():
                                 rot=(-90, 0, 0))]},
             {"name": "Props Spawn Point", "transform": {"position": [0, 0.5, 0]}},
             shape("Slash Knife", "builtin/cube", "items/blade", (0.45, 1.2, 0.6), (0.06, 0.06, 0.8), active=False),
-            # Low, so the cone's axis stays level with the characters it looks for.
+            # Low, so the cone's axis stays level with the characters it looks for; the
+            # FOV Visual above must share its rotation and scale.
             {"name": "Eye", "transform": {"position": [0, 0.1, 0]}},
             shape("Warning Sign", "builtin/sphere", "characters/red", (0, 2.6, 0), (0.35, 0.35, 0.35),
                   active=False),

@@ -1,5 +1,7 @@
 #include "game/agents/FieldOfView.h"
 
+#include <cmath>
+
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
 #include "engine/math/MathUtil.h"
@@ -45,6 +47,9 @@ void FieldOfView::Describe(Schema& s) {
   s.Field("startMat", startMat);
   s.Operation("FindVisibleTargets", [this] { FindVisibleTargets(); });
   s.Operation("CageImpostor", [this] { CageImpostor(); });
+  s.Operation("DrawFieldOfView", [this] { DrawFieldOfView(); });
+  s.ReadOnly("viewRayCount", lastRayCount_);
+  s.ReadOnly("viewPointCount", lastPointCount_);
 }
 
 void FieldOfView::Start() {
@@ -133,6 +138,113 @@ void FieldOfView::Update() {
 
 void FieldOfView::CageImpostor() {
   if (Controls* me = control.get()) me->Caught();
+}
+
+// Hidden cones are rebuilt too: showing one must not wait a frame for its shape.
+void FieldOfView::LateUpdate() { DrawFieldOfView(); }
+
+Vec3 FieldOfView::DirFromAngle(float angleInDegrees, bool angleIsGlobal) const {
+  if (!angleIsGlobal)
+    if (const Transform* eye = origin.get()) angleInDegrees += eye->eulerAngles().y;
+  const float a = angleInDegrees * 0.017453292f;
+  return Vec3(std::sin(a), 0.0f, std::cos(a));
+}
+
+FieldOfView::ViewCastInfo FieldOfView::ViewCast(float globalAngle) {
+  const Transform* eye = origin.get();
+  if (!eye) return ViewCastInfo(false, Vec3(0.0f), 0.0f, globalAngle);
+  return CastFrom(eye->position(), globalAngle);
+}
+
+FieldOfView::ViewCastInfo FieldOfView::CastFrom(const Vec3& eye, float globalAngle) {
+  const Vec3 dir = DirFromAngle(globalAngle, true);
+  RaycastHit hit;
+  PhysicsWorld* physics = PhysicsWorld::Of(world());
+  if (physics && physics->Raycast(eye, dir, viewRadius, hit, obstacleMask))
+    return ViewCastInfo(true, hit.point, hit.distance, globalAngle);
+  return ViewCastInfo(false, eye + dir * viewRadius, viewRadius, globalAngle);
+}
+
+FieldOfView::EdgeInfo FieldOfView::FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) {
+  const Transform* eye = origin.get();
+  if (!eye) return EdgeInfo();
+  return FindEdgeFrom(eye->position(), minViewCast, maxViewCast);
+}
+
+FieldOfView::EdgeInfo FieldOfView::FindEdgeFrom(const Vec3& eye, const ViewCastInfo& minViewCast,
+                                                const ViewCastInfo& maxViewCast) {
+  float minAngle = minViewCast.angle;
+  float maxAngle = maxViewCast.angle;
+  Vec3 minPoint(0.0f), maxPoint(0.0f);
+  for (int i = 0; i < edgeResolveIterations; ++i) {
+    const float angle = (minAngle + maxAngle) * 0.5f;
+    const ViewCastInfo probe = CastFrom(eye, angle);
+    // Both tests ask about the first ray, never the last probe: the bisection keeps
+    // one question, whether a probe still sees what that ray saw.
+    const bool across =
+        probe.hit != minViewCast.hit || std::fabs(minViewCast.dst - probe.dst) > edgeDistanceThreshold;
+    if (across) {
+      maxAngle = angle;
+      maxPoint = probe.point;
+    } else {
+      minAngle = angle;
+      minPoint = probe.point;
+    }
+  }
+  return EdgeInfo(minPoint, maxPoint);
+}
+
+void FieldOfView::DrawFieldOfView() {
+  const Transform* eye = origin.get();
+  Mesh* mesh = viewMesh.get();
+  if (!eye || !mesh) return;
+  const Vec3 from = eye->position();
+  const float yaw = eye->eulerAngles().y;
+  const int stepCount = RoundToInt(viewAngle * meshResolution);
+  // With no step the one ray lies on the left edge instead of at 0 / 0 degrees.
+  const float stepAngle = stepCount > 0 ? viewAngle / static_cast<float>(stepCount) : 0.0f;
+
+  viewPoints_.clear();
+  int rays = 0;
+  ViewCastInfo previous;
+  for (int i = 0; i <= stepCount; ++i) {
+    const float angle = yaw - viewAngle * 0.5f + stepAngle * static_cast<float>(i);
+    const ViewCastInfo ray = CastFrom(from, angle);
+    ++rays;
+    if (i > 0) {
+      const bool bothHitFarApart =
+          previous.hit && ray.hit && std::fabs(previous.dst - ray.dst) > edgeDistanceThreshold;
+      if (previous.hit != ray.hit || bothHitFarApart) {
+        const EdgeInfo edge = FindEdgeFrom(from, previous, ray);
+        rays += edgeResolveIterations > 0 ? edgeResolveIterations : 0;
+        // A side no probe fell on has no point; the eye's own zero would cut a
+        // sliver back to the apex.
+        if (edge.pointA != Vec3(0.0f)) viewPoints_.push_back(edge.pointA);
+        if (edge.pointB != Vec3(0.0f)) viewPoints_.push_back(edge.pointB);
+      }
+    }
+    viewPoints_.push_back(ray.point);
+    previous = ray;
+  }
+
+  const Mat4 toEye = eye->worldToLocalMatrix();
+  const size_t n = viewPoints_.size();
+  vertices_.resize(n + 1);
+  vertices_[0] = Vec3(0.0f);
+  for (size_t k = 0; k < n; ++k) vertices_[k + 1] = Vec3(toEye * Vec4(viewPoints_[k], 1.0f));
+  triangles_.resize(n > 1 ? 3 * (n - 1) : 0);
+  for (size_t j = 0; j + 1 < n; ++j) {
+    triangles_[3 * j] = 0;
+    triangles_[3 * j + 1] = static_cast<uint32_t>(j + 1);
+    triangles_[3 * j + 2] = static_cast<uint32_t>(j + 2);
+  }
+
+  mesh->Clear();
+  mesh->AssignVertices(vertices_);
+  mesh->AssignTriangles(triangles_);
+  mesh->RecalculateNormals();
+  lastRayCount_ = rays;
+  lastPointCount_ = static_cast<int>(n);
 }
 
 }  // namespace lk

@@ -1,11 +1,14 @@
 #pragma once
 // A character's vision: twenty times a second it lists the characters inside its
 // cone that no wall hides and, for agents, checks for a dead body in view. Survivors
-// cage the impostors they see.
+// cage the impostors they see. Every frame it also rebuilds the cone's flat mesh from
+// a fan of rays that stop at walls, so the player sees what the character can see.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/math/Types.h"
 #include "engine/physics/Layers.h"
 
 namespace lk {
@@ -21,6 +24,27 @@ class FieldOfView final : public Component {
   LK_COMPONENT(FieldOfView)
  public:
   static constexpr float kSearchDelay = 0.05f;
+
+  // One ray of the fan. `point` is in world space; `angle` is the ray's global yaw.
+  struct ViewCastInfo {
+    bool hit = false;
+    Vec3 point{0.0f};
+    float dst = 0.0f;
+    float angle = 0.0f;
+
+    ViewCastInfo() = default;
+    ViewCastInfo(bool _hit, Vec3 _point, float _dst, float _angle)
+        : hit(_hit), point(_point), dst(_dst), angle(_angle) {}
+  };
+  // The last probes found on either side of an edge, in world space; the zero vector
+  // for a side no probe fell on.
+  struct EdgeInfo {
+    Vec3 pointA{0.0f};
+    Vec3 pointB{0.0f};
+
+    EdgeInfo() = default;
+    EdgeInfo(Vec3 _pointA, Vec3 _pointB) : pointA(_pointA), pointB(_pointB) {}
+  };
 
   Ref<Transform> origin;
   float viewRadius = 8.0f;
@@ -49,13 +73,35 @@ class FieldOfView final : public Component {
   // eye and it.
   bool InSight(const Vec3& target) const;
 
+  // Horizontal unit direction of a yaw; a local yaw is turned by the eye's first.
+  Vec3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;
+  ViewCastInfo ViewCast(float globalAngle);
+  // Bisects between two rays, each probe compared with `minViewCast`.
+  EdgeInfo FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast);
+  // Rebuilds `viewMesh` in the eye's local space: vertex 0 the eye, then the ray ends
+  // and refined edge points from the lowest yaw to the highest.
+  void DrawFieldOfView();
+  // Rays cast and view points found by the last DrawFieldOfView.
+  int lastRayCount() const { return lastRayCount_; }
+  int lastPointCount() const { return lastPointCount_; }
+
   void Describe(Schema& s) override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
+  ViewCastInfo CastFrom(const Vec3& eye, float globalAngle);
+  EdgeInfo FindEdgeFrom(const Vec3& eye, const ViewCastInfo& minViewCast, const ViewCastInfo& maxViewCast);
+
   std::vector<Collider*> characters_;  // reused by every search
   std::vector<Collider*> bodies_;
+  // Kept across frames so a rebuild of the same size allocates nothing.
+  std::vector<Vec3> viewPoints_;
+  std::vector<Vec3> vertices_;
+  std::vector<uint32_t> triangles_;
+  int lastRayCount_ = 0;
+  int lastPointCount_ = 0;
 };
 
 // The body renderer's material of a character (the skinned renderer on its first child).
