@@ -39,6 +39,17 @@ std::string Join(const std::vector<std::string>& w, size_t from, size_t to) {
   return out;
 }
 
+// The line after its first `count` words, as written: a quoted value keeps its runs
+// of blanks ("发电机启动:      1/4").
+std::string Tail(const std::string& line, size_t count) {
+  size_t i = 0;
+  for (size_t n = 0; n < count; ++n) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  }
+  return Trim(std::string_view(line).substr(i));
+}
+
 bool Number(const std::string& s, double& out) {
   const char* end = s.data() + s.size();
   auto [p, ec] = std::from_chars(s.data(), end, out);
@@ -170,7 +181,7 @@ bool ParseScript(const std::string& text, const std::string& origin, Script& out
       if (!parseTarget(1, end, false)) return false;
       if (c.target.kind == Target::Kind::Object) return fail("call needs a component type: Type.Operation");
       c.hasValue = end < w.size();
-      c.value = Join(w, end, w.size());
+      c.value = Tail(line, end);
     } else if (verb == "set") {
       if (w.size() >= 2 && w[1] == "prefs") {
         c.op = Op::SetPrefs;
@@ -178,12 +189,12 @@ bool ParseScript(const std::string& text, const std::string& origin, Script& out
         c.target.kind = Target::Kind::Prefs;
         c.target.key = w[2];
         c.target.text = "prefs " + w[2];
-        c.value = Join(w, 3, w.size());
+        c.value = Tail(line, 3);
       } else {
         c.op = Op::Set;
         if (!parseTarget(1, end, false)) return false;
         if (end >= w.size()) return fail("expected: set EXPRESSION VALUE");
-        c.value = Join(w, end, w.size());
+        c.value = Tail(line, end);
       }
       c.hasValue = true;
     } else if (verb == "print") {
@@ -208,7 +219,7 @@ bool ParseScript(const std::string& text, const std::string& origin, Script& out
       if (end != opAt) return fail("unexpected text before " + w[opAt]);
       c.compare = w[opAt];
       if (opAt + 1 >= w.size()) return fail("missing the value after " + c.compare);
-      c.value = Join(w, opAt + 1, w.size());
+      c.value = Tail(line, opAt + 1);
       c.hasValue = true;
     } else if (verb == "screenshot") {
       c.op = Op::Screenshot;
