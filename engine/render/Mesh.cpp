@@ -183,6 +183,13 @@ void Mesh::RecalculateBounds() {
   bounds_ = Bounds::FromMinMax(lo, hi);
 }
 
+void Mesh::Reserve(size_t vertexCount, size_t indexCount, size_t submesh) {
+  vertices_.reserve(vertexCount);
+  normals_.reserve(vertexCount);
+  if (submesh >= submeshes_.size()) submeshes_.resize(submesh + 1);
+  submeshes_[submesh].reserve(indexCount);
+}
+
 void Mesh::Clear() {
   vertices_.clear();
   normals_.clear();

@@ -74,6 +74,10 @@ class Mesh {
   void RecalculateBounds();
   const Bounds& bounds() const { return bounds_; }
 
+  // Storage for a rebuild of up to this size (vertices and their normals, and the
+  // submesh's indices), so a mesh that grows frame by frame never reallocates.
+  void Reserve(size_t vertexCount, size_t indexCount, size_t submesh = 0);
+
   // Removes every vertex stream and triangle. The submesh count stays, emptied, and
   // every array keeps its storage for the next rebuild.
   void Clear();

@@ -153,13 +153,12 @@ Vec3 FieldOfView::DirFromAngle(float angleInDegrees, bool angleIsGlobal) const {
 FieldOfView::ViewCastInfo FieldOfView::ViewCast(float globalAngle) {
   const Transform* eye = origin.get();
   if (!eye) return ViewCastInfo(false, Vec3(0.0f), 0.0f, globalAngle);
-  return CastFrom(eye->position(), globalAngle);
+  return CastFrom(PhysicsWorld::Of(world()), eye->position(), globalAngle);
 }
 
-FieldOfView::ViewCastInfo FieldOfView::CastFrom(const Vec3& eye, float globalAngle) {
+FieldOfView::ViewCastInfo FieldOfView::CastFrom(PhysicsWorld* physics, const Vec3& eye, float globalAngle) {
   const Vec3 dir = DirFromAngle(globalAngle, true);
   RaycastHit hit;
-  PhysicsWorld* physics = PhysicsWorld::Of(world());
   if (physics && physics->Raycast(eye, dir, viewRadius, hit, obstacleMask))
     return ViewCastInfo(true, hit.point, hit.distance, globalAngle);
   return ViewCastInfo(false, eye + dir * viewRadius, viewRadius, globalAngle);
@@ -168,17 +167,18 @@ FieldOfView::ViewCastInfo FieldOfView::CastFrom(const Vec3& eye, float globalAng
 FieldOfView::EdgeInfo FieldOfView::FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) {
   const Transform* eye = origin.get();
   if (!eye) return EdgeInfo();
-  return FindEdgeFrom(eye->position(), minViewCast, maxViewCast);
+  return FindEdgeFrom(PhysicsWorld::Of(world()), eye->position(), minViewCast, maxViewCast);
 }
 
-FieldOfView::EdgeInfo FieldOfView::FindEdgeFrom(const Vec3& eye, const ViewCastInfo& minViewCast,
+FieldOfView::EdgeInfo FieldOfView::FindEdgeFrom(PhysicsWorld* physics, const Vec3& eye,
+                                                const ViewCastInfo& minViewCast,
                                                 const ViewCastInfo& maxViewCast) {
   float minAngle = minViewCast.angle;
   float maxAngle = maxViewCast.angle;
   Vec3 minPoint(0.0f), maxPoint(0.0f);
   for (int i = 0; i < edgeResolveIterations; ++i) {
     const float angle = (minAngle + maxAngle) * 0.5f;
-    const ViewCastInfo probe = CastFrom(eye, angle);
+    const ViewCastInfo probe = CastFrom(physics, eye, angle);
     // Both tests ask about the first ray, never the last probe: the bisection keeps
     // one question, whether a probe still sees what that ray saw.
     const bool across =
@@ -199,23 +199,33 @@ void FieldOfView::DrawFieldOfView() {
   Mesh* mesh = viewMesh.get();
   if (!eye || !mesh) return;
   const Vec3 from = eye->position();
+  PhysicsWorld* physics = PhysicsWorld::Of(world());
   const float yaw = eye->eulerAngles().y;
   const int stepCount = RoundToInt(viewAngle * meshResolution);
   // With no step the one ray lies on the left edge instead of at 0 / 0 degrees.
   const float stepAngle = stepCount > 0 ? viewAngle / static_cast<float>(stepCount) : 0.0f;
+
+  // Room for the most a fan can have, two edge points in every gap, so a cone that
+  // turns towards more walls still allocates nothing.
+  const size_t rayCount = stepCount >= 0 ? static_cast<size_t>(stepCount) + 1 : 0;
+  const size_t mostPoints = rayCount > 0 ? 3 * rayCount - 2 : 0;
+  viewPoints_.reserve(mostPoints);
+  vertices_.reserve(mostPoints + 1);
+  triangles_.reserve(3 * mostPoints);
+  mesh->Reserve(mostPoints + 1, 3 * mostPoints);
 
   viewPoints_.clear();
   int rays = 0;
   ViewCastInfo previous;
   for (int i = 0; i <= stepCount; ++i) {
     const float angle = yaw - viewAngle * 0.5f + stepAngle * static_cast<float>(i);
-    const ViewCastInfo ray = CastFrom(from, angle);
+    const ViewCastInfo ray = CastFrom(physics, from, angle);
     ++rays;
     if (i > 0) {
       const bool bothHitFarApart =
           previous.hit && ray.hit && std::fabs(previous.dst - ray.dst) > edgeDistanceThreshold;
       if (previous.hit != ray.hit || bothHitFarApart) {
-        const EdgeInfo edge = FindEdgeFrom(from, previous, ray);
+        const EdgeInfo edge = FindEdgeFrom(physics, from, previous, ray);
         rays += edgeResolveIterations > 0 ? edgeResolveIterations : 0;
         // A side no probe fell on has no point; the eye's own zero would cut a
         // sliver back to the apex.

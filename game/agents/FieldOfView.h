@@ -19,6 +19,7 @@ class Controls;
 class Material;
 class Mesh;
 class MeshFilter;
+class PhysicsWorld;
 
 class FieldOfView final : public Component {
   LK_COMPONENT(FieldOfView)
@@ -91,8 +92,10 @@ class FieldOfView final : public Component {
   void LateUpdate() override;
 
  private:
-  ViewCastInfo CastFrom(const Vec3& eye, float globalAngle);
-  EdgeInfo FindEdgeFrom(const Vec3& eye, const ViewCastInfo& minViewCast, const ViewCastInfo& maxViewCast);
+  // The rays of one rebuild share the eye's position and the physics lookup.
+  ViewCastInfo CastFrom(PhysicsWorld* physics, const Vec3& eye, float globalAngle);
+  EdgeInfo FindEdgeFrom(PhysicsWorld* physics, const Vec3& eye, const ViewCastInfo& minViewCast,
+                        const ViewCastInfo& maxViewCast);
 
   std::vector<Collider*> characters_;  // reused by every search
   std::vector<Collider*> bodies_;

@@ -118,7 +118,7 @@ TEST(Mesh, RebuildingTakesTheArraysWithoutCopying) {
 }
 
 // The vision cones' rebuild: clear, assign, recalculate, every frame, at sizes that
-// move a little. Once the arrays have grown to the largest size, they stay put.
+// move a little. With room reserved for the largest size, the arrays stay put.
 TEST(Mesh, RebuildingByAssignmentKeepsTheMeshsStorage) {
   Mesh m("Cone");
   auto rebuild = [&](size_t fanPoints) {
@@ -133,7 +133,8 @@ TEST(Mesh, RebuildingByAssignmentKeepsTheMeshsStorage) {
     ASSERT_EQ(m.vertices(), verts);
     ASSERT_EQ(m.GetTriangles(), tris);
   };
-  rebuild(12);
+  m.Reserve(13, 36);
+  rebuild(3);
   const Vec3* v = m.vertices().data();
   const Vec3* n = m.normals().data();
   const uint32_t* t = m.GetTriangles().data();
