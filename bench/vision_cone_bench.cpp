@@ -1,0 +1,204 @@
+// Rebuild cost of the vision-cone meshes of the shipped game scene, headless: the
+// player and the eight agents each cast their fan of rays against the arena's walls,
+// refine the edges and rebuild their mesh.
+//
+// BM_ConeRebuild: the scene as it starts, every cone rebuilt again and again.
+// BM_ConeRebuildInRound: a round runs (roles drawn, agents walking); after each
+//   frame every cone is rebuilt once more, timed on its own, so the fans keep meeting
+//   new walls.
+//
+// Counters: rays_per_frame (all cones), us_per_frame (DrawFieldOfView over all of
+// them), allocs_per_frame (heap allocations during the rebuilds, after a warm-up
+// frame; counted by the replaced operator new below), cones.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/physics/Layers.h"
+#include "engine/platform/PreferencesStore.h"
+#include "engine/scene/AssetDatabase.h"
+#include "engine/scene/SceneLoader.h"
+#include "game/agents/FieldOfView.h"
+#include "game/match/EventsManager.h"
+#include "game/match/InGameManager.h"
+#include "game/player/CameraFollow.h"
+#include "game/player/Controls.h"
+
+namespace {
+
+std::atomic<long long> gAllocations{0};
+
+void* Allocate(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t align) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  const std::size_t a = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kRoundFrames = 600;
+
+void UseShippedAssets() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+#ifdef LOOKOUT_SOURCE_DIR
+  std::filesystem::path root = std::filesystem::path(LOOKOUT_SOURCE_DIR) / "assets";
+#else
+  std::filesystem::path root = "assets";
+#endif
+  lk::AssetDatabase::Instance().SetRoot(root);
+  std::string error;
+  if (!lk::Layers::Load((root / "settings" / "layers.json").string(), error)) lk::Log::Error(error);
+  lk::Log::SetEchoLevel(lk::LogLevel::Error, true);
+}
+
+struct Scene {
+  std::unique_ptr<lk::World> world = std::make_unique<lk::World>();
+  std::vector<lk::FieldOfView*> cones;
+
+  bool Build(bool startRound, std::string& error) {
+    lk::SetPrefs(nullptr);
+    lk::Rng().Seed(7);
+    lk::SceneLoader::Install(*world);
+    if (!world->LoadSceneNow("game")) return error = "the game scene did not load", false;
+    world->Step(kStep);  // scene start: every cone has its mesh
+    cones = world->FindObjectsOfType<lk::FieldOfView>();
+    if (cones.empty()) return error = "the game scene has no vision cone", false;
+    if (!startRound) return true;
+    lk::GameObject* player = world->FindWithTag("Player");
+    auto* me = player ? player->GetComponent<lk::Controls>() : nullptr;
+    auto* referee = lk::InGameManager::instance.get();
+    auto* events = lk::EventsManager::instance.get();
+    auto* rig = lk::CameraFollow::instance.get();
+    if (!me || !referee || !events || !rig)
+      return error = "the game scene lacks a manager or the player", false;
+    me->isSurvivor = true;
+    referee->SetRolesForAI();
+    referee->SetFOVForAI();
+    rig->StartGameCamera();
+    events->StartGame();
+    return true;
+  }
+
+  // Rebuilds every cone; returns the rays cast.
+  long long Rebuild() {
+    long long rays = 0;
+    for (lk::FieldOfView* fov : cones) {
+      fov->DrawFieldOfView();
+      rays += fov->lastRayCount();
+    }
+    return rays;
+  }
+};
+
+void Report(benchmark::State& state, double frames, double seconds, long long rays, long long allocations,
+            size_t cones) {
+  state.counters["rays_per_frame"] = static_cast<double>(rays) / frames;
+  state.counters["us_per_frame"] = seconds * 1e6 / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+  state.counters["cones"] = static_cast<double>(cones);
+}
+
+void BM_ConeRebuild(benchmark::State& state) {
+  UseShippedAssets();
+  Scene scene;
+  std::string error;
+  if (!scene.Build(false, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  scene.Rebuild();  // warm-up
+  long long rays = 0;
+  const long long before = gAllocations.load();
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) rays += scene.Rebuild();
+  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const long long allocations = gAllocations.load() - before;
+  Report(state, static_cast<double>(state.iterations()), took.count(), rays, allocations, scene.cones.size());
+}
+
+void BM_ConeRebuildInRound(benchmark::State& state) {
+  UseShippedAssets();
+  double seconds = 0.0;
+  long long rays = 0, allocations = 0, frames = 0;
+  size_t cones = 0;
+  for (auto _ : state) {
+    Scene scene;
+    std::string error;
+    if (!scene.Build(true, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    cones = scene.cones.size();
+    scene.world->Step(kStep);  // warm-up: the frame's own rebuild runs in LateUpdate
+    double took = 0.0;
+    for (int i = 0; i < kRoundFrames; ++i) {
+      scene.world->Step(kStep);
+      // Looked up again, untimed: a killed character's cone goes with its object.
+      scene.cones = scene.world->FindObjectsOfType<lk::FieldOfView>();
+      const long long before = gAllocations.load();
+      auto start = std::chrono::steady_clock::now();
+      rays += scene.Rebuild();
+      took += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      allocations += gAllocations.load() - before;
+      ++frames;
+    }
+    state.SetIterationTime(took);
+    seconds += took;
+  }
+  Report(state, static_cast<double>(frames), seconds, rays, allocations, cones);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ConeRebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConeRebuildInRound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();
