@@ -109,6 +109,12 @@ TEST_F(CaptureTest, HatsAndColourDressTheCharacterAndItsDummy) {
   player.ApplyHat(2);
   EXPECT_EQ(Shown(player.HatPos()), std::vector<int>{2});
   EXPECT_EQ(Prefs().GetInt(keys::kHatIndex), 2);
+  // A hat the holder does not have is neither shown nor remembered.
+  for (int outside : {-1, static_cast<int>(player.HatPos()->childCount()), 99}) {
+    player.ApplyHat(outside);
+    EXPECT_EQ(Shown(player.HatPos()), std::vector<int>{}) << outside;
+    EXPECT_EQ(Prefs().GetInt(keys::kHatIndex), 2) << outside;
+  }
 
   // A random hat joins what is shown: two hats may be worn at once.
   bool twoAtOnce = false;

@@ -1,0 +1,44 @@
+#pragma once
+// The shipped game scene, loaded into a test world: its real canvas, managers and
+// characters, with the test's own empty store.
+#include <string>
+
+#include "engine/scene/AssetDatabase.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/Text.h"
+#include "game/match/EventsManager.h"
+#include "game/match/InGameManager.h"
+#include "game/player/Controls.h"
+#include "game/progression/ProfileManager.h"
+#include "game/ui/UIManager.h"
+#include "tests/game/GameFixture.h"
+
+namespace lk::test {
+
+class GameSceneTest : public GameTest {
+ protected:
+  GameSceneTest() { AssetDatabase::Instance().SetRoot(std::string(LOOKOUT_SOURCE_DIR) + "/assets"); }
+
+  // Loads (or reloads) the scene and lets its first frame run, so every component started.
+  void LoadGame() {
+    SceneLoader::Install(*world);
+    ASSERT_TRUE(world->LoadSceneNow("game"));
+    Frames(1);
+    ASSERT_NE(UIManager::instance.get(), nullptr);
+  }
+
+  GameObject& Object(const std::string& path) const {
+    GameObject* go = world->Find(path, true);
+    EXPECT_NE(go, nullptr) << path;
+    return *go;
+  }
+  bool Shown(const std::string& path) const { return Object(path).activeSelf(); }
+  const std::string& TextOf(const std::string& path) const { return Object(path).GetComponent<Text>()->text; }
+
+  static UIManager& Ui() { return *UIManager::instance.get(); }
+  static InGameManager& Referee() { return *InGameManager::instance.get(); }
+  static EventsManager& Round() { return *EventsManager::instance.get(); }
+  static Controls& Player() { return *Ui().player.get(); }
+};
+
+}  // namespace lk::test

@@ -1,0 +1,217 @@
+// The round's screen on the shipped game scene: start screen, clock, end screens and
+// their earnings, and the cash counters.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/platform/PreferencesStore.h"
+#include "engine/ui/FloatingJoystick.h"
+#include "engine/ui/InputField.h"
+#include "game/progression/SaveKeys.h"
+#include "game/ui/Reward.h"
+#include "tests/game/GameSceneFixture.h"
+
+namespace lk {
+namespace {
+
+using test::GameSceneTest;
+
+constexpr const char* kRewards = "Canvas/Rewards Panel";
+
+class UIManagerTest : public GameSceneTest {
+ protected:
+  void SetUp() override { LoadGame(); }
+};
+
+TEST_F(UIManagerTest, StartScreenShowsTheStoredLevelNameAndTheSkinsHintAtTheFourthSessionOnly) {
+  struct Case {
+    std::optional<int> winCount;
+    std::optional<int> sessions;
+    const char* level;
+    bool hint;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, "关卡1", false},  // first launch
+      {0, 3, "关卡1", false},                        // a stored 0 is a missing key
+      {5, 4, "关卡5", true},
+      {5, 5, "关卡5", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level + std::string(c.hint ? " with hint" : ""));
+    SetPrefs(nullptr);
+    if (c.winCount) Prefs().SetInt(keys::kWinCount, *c.winCount);
+    if (c.sessions) Prefs().SetInt(keys::kSessionsCount, *c.sessions);
+    NewScene();
+    LoadGame();
+    EXPECT_EQ(TextOf("Canvas/Start Screen/LevelText"), c.level);
+    EXPECT_EQ(Shown("Canvas/Start Screen/Skins Finger"), c.hint);
+    EXPECT_EQ(Ui().nameInputField->text(), "") << "no stored name: the field keeps its scene text";
+  }
+  Prefs().SetString(keys::kPlayerName, "Mei");
+  NewScene();
+  LoadGame();
+  EXPECT_EQ(Ui().nameInputField->text(), "Mei");
+  Ui().nameInputField->SetTextAndSubmit("小明");
+  EXPECT_EQ(Prefs().GetString(keys::kPlayerName), "小明");
+}
+
+TEST_F(UIManagerTest, ClockReadsMinutesAndTwoDigitSeconds) {
+  const std::pair<float, const char*> cases[] = {{75.3f, "1:15"},  {9.2f, "0:09"}, {600.0f, "10:00"},
+                                                 {59.99f, "0:59"}, {0.9f, "0:00"}, {-0.3f, "0:00"}};
+  for (auto [seconds, text] : cases) EXPECT_EQ(UIManager::DisplayTime(seconds), text) << seconds;
+}
+
+// The clock stops half a second early: at exactly 0.5 the round ends in that frame.
+TEST_F(UIManagerTest, ClockRunningOutLosesForASurvivorHalfASecondEarly) {
+  Player().isSurvivor = true;
+  Ui().SetTimer();
+  EXPECT_EQ(Ui().timer, Ui().time);
+  Ui().timer = 0.51f;
+  Frames(1);
+  EXPECT_FALSE(Round().hasGameEnded);
+  EXPECT_EQ(TextOf("Canvas/In Game Panel/TimerText"), "0:00");
+  Frames(1);
+  EXPECT_TRUE(Round().hasGameEnded);
+  EXPECT_EQ(Ui().timer, 0.0f);
+  EXPECT_FALSE(Ui().timerRunning);
+  EXPECT_FALSE(Shown("Canvas/In Game Panel/TimerText"));
+  EXPECT_EQ(TextOf("Canvas/Rewards Panel/TeamWinText"), "YOU LOSE");
+
+  NewScene();
+  LoadGame();
+  Player().isSurvivor = true;
+  Ui().SetTimer();
+  Ui().timer = 0.5f;
+  Frames(1);
+  EXPECT_TRUE(Round().hasGameEnded);
+  EXPECT_TRUE(Shown("Canvas/Rewards Panel/Lose Animation Panel"));
+}
+
+// Earnings: 25, then 25 per generator and per own-cone catch for a survivor, 10 per
+// kill for an impostor; at most 120; a loss pays like a win.
+TEST_F(UIManagerTest, EndScreensPayByTheEarningsTable) {
+  struct Case {
+    const char* name;
+    bool survivor;
+    bool win;
+    int buttons, caught, kills;
+    int total;
+    const char* banner;
+    const char* objective;  // the tally text the objective count goes to
+  };
+  const std::string g = std::string(kRewards) + "/Generator Counter Obj/Generators/GeneratorCounter";
+  const std::string k = std::string(kRewards) + "/Kill Counter Obj/Kills/KilledCounter";
+  const Case cases[] = {
+      {"survivor, 4 on and 1 caught: 150 capped", true, true, 4, 1, 0, 120, "Survivor Animation Panel",
+       g.c_str()},
+      {"survivor, nothing done", true, true, 0, 0, 0, 25, "Survivor Animation Panel", g.c_str()},
+      {"survivor loses with 2 on", true, false, 2, 0, 0, 75, "Lose Animation Panel", g.c_str()},
+      {"impostor, 9 kills", false, true, 0, 1, 9, 115, "Impostor Animation Panel", k.c_str()},
+      {"impostor, 10 kills: 125 capped", false, true, 0, 0, 10, 120, "Impostor Animation Panel", k.c_str()},
+      {"impostor loses with 2 kills", false, false, 4, 2, 2, 45, "Lose Animation Panel", k.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewScene();
+    LoadGame();
+    (c.survivor ? Player().isSurvivor : Player().isImpostor) = true;
+    Referee().buttonCounter = c.buttons;
+    Referee().userCaughtImpostor = c.caught;
+    Referee().killCounter = c.kills;
+    c.win ? Ui().ShowWin() : Ui().ShowLose();
+    EXPECT_EQ(Ui().totalRewards, c.total);
+    EXPECT_EQ(Reward::instance->totalAmount, c.total);
+    EXPECT_EQ(TextOf(std::string(kRewards) + "/Reward Row/RewardTotalText"), std::to_string(c.total));
+    EXPECT_EQ(TextOf(std::string(kRewards) + "/TeamWinText"), c.win ? "" : "YOU LOSE");
+    EXPECT_TRUE(Shown(kRewards));
+    EXPECT_TRUE(Shown(std::string(kRewards) + "/" + c.banner));
+    EXPECT_TRUE(Shown(std::string(kRewards) + (c.survivor ? "/Generator Counter Obj" : "/Kill Counter Obj")));
+    EXPECT_EQ(TextOf(c.objective), std::to_string(c.survivor ? c.buttons : c.kills));
+    // An impostor's caught tally is 0 whatever the cones caught.
+    EXPECT_EQ(TextOf(std::string(kRewards) + "/Generator Counter Obj/Caught/CaughtCounter"),
+              std::to_string(c.survivor ? c.caught : 0));
+    EXPECT_FALSE(Shown("Canvas/In Game Panel"));
+    EXPECT_FALSE(Object("Canvas/Joystick").GetComponent<FloatingJoystick>()->enabled())
+        << "the end stops the player's input";
+  }
+}
+
+TEST_F(UIManagerTest, OnlyTheFirstEndOfARoundIsShownAndOnlyAWinRaisesTheLevelAfterTheRoundEnded) {
+  Player().isSurvivor = true;
+  std::vector<std::pair<int, bool>> seenAtWin;  // winCount and whether "WIN_COUNT" was written
+  Round().OnWinGame.Add(
+      Callback(this, [&] { seenAtWin.emplace_back(Ui().winCount, Prefs().HasKey(keys::kWinCount)); }));
+  Ui().ShowLose();
+  Ui().ShowWin();
+  Ui().ShowGameOverPanel();
+  EXPECT_TRUE(seenAtWin.empty());
+  EXPECT_TRUE(Shown("Canvas/Rewards Panel/Lose Animation Panel"));
+  EXPECT_FALSE(Shown("Canvas/Rewards Panel/Survivor Animation Panel"));
+  EXPECT_FALSE(Shown("Canvas/Game Over Panel"));
+  EXPECT_FALSE(Prefs().HasKey(keys::kWinCount));
+  EXPECT_EQ(Prefs().GetInt(keys::kSessionsCount), 2);
+
+  NewScene();
+  LoadGame();
+  Player().isSurvivor = true;
+  Round().OnWinGame.Add(
+      Callback(this, [&] { seenAtWin.emplace_back(Ui().winCount, Prefs().HasKey(keys::kWinCount)); }));
+  Ui().ShowWin();
+  Ui().ShowWin();
+  EXPECT_EQ(seenAtWin, (std::vector<std::pair<int, bool>>{{1, false}})) << "the round ends on level 1";
+  EXPECT_EQ(Ui().winCount, 2);
+  EXPECT_EQ(Prefs().GetInt(keys::kWinCount), 2);
+  EXPECT_EQ(Prefs().GetInt(keys::kSessionsCount), 3);
+  NewScene();
+  LoadGame();
+  EXPECT_EQ(TextOf("Canvas/Start Screen/LevelText"), "关卡2");
+}
+
+TEST_F(UIManagerTest, GameOverPaysNothing) {
+  Player().isImpostor = true;
+  Referee().killCounter = 3;
+  Ui().ShowGameOverPanel();
+  EXPECT_TRUE(Round().hasGameEnded);
+  EXPECT_TRUE(Shown("Canvas/Game Over Panel"));
+  EXPECT_FALSE(Shown(kRewards));
+  EXPECT_EQ(Ui().totalRewards, 0);
+  EXPECT_EQ(Reward::instance->totalAmount, 0);
+  EXPECT_FALSE(Prefs().HasKey(keys::kWinCount));
+  EXPECT_FALSE(Ui().timerRunning);
+}
+
+TEST_F(UIManagerTest, CountersShowTheRefereesTalliesOverAFixedFour) {
+  Referee().survivorCounter = -1;  // a survivor player's kills count below zero
+  Referee().buttonCounter = 3;
+  Ui().UpdateCounter();
+  EXPECT_EQ(TextOf("Canvas/In Game Panel/SurvivorCountText"), "生存:    -1");
+  EXPECT_EQ(TextOf("Canvas/In Game Panel/ButtonCountText"), "发电机启动:      3/4");
+}
+
+// Each frame the shown balance moves cashLerpTime x dt towards the true one, cut to
+// a whole number: a fall drops by at least one, a rise smaller than one never shows.
+TEST_F(UIManagerTest, ShownBalanceRollsDownByAtLeastOneAndNeverCreepsUpBySmallSteps) {
+  ProfileManager& wallet = *ProfileManager::instance.get();
+  wallet.AddCash(100);
+  Ui().cashLerpTime = 6000.0f;
+  Frames(1);
+  ASSERT_EQ(wallet.cash, 100);
+  Ui().cashLerpTime = 30.0f;  // half a unit per frame at 60 a second
+  wallet.AddCash(-50);
+  std::vector<int> shown;
+  for (int i = 0; i < 60; ++i) {
+    Frames(1);
+    shown.push_back(wallet.cash);
+  }
+  for (size_t i = 0; i < 50; ++i) EXPECT_EQ(shown[i], 99 - static_cast<int>(i));
+  EXPECT_EQ(shown.back(), 50);
+  EXPECT_EQ(TextOf("Canvas/Rewards Panel/Money/RewardsMoneyText"), "50");
+  wallet.AddCash(20);
+  Frames(120);
+  EXPECT_EQ(wallet.cash, 50);
+  EXPECT_EQ(Ui().newCashAmount, 70);
+  EXPECT_EQ(Prefs().GetInt(keys::kCashAmount), 70);
+}
+
+}  // namespace
+}  // namespace lk
