@@ -234,7 +234,7 @@ def in_game_panel():
         label("SurvivorCountText", "生存:    0", (0, 0.5), (115, 0), (220, 50), 24, align="MiddleLeft"),
         label("TimerText", "1:30", (0.5, 0.5), (0, 0), (120, 60), 38, (1, 0.95, 0.4, 1)),
         label("ButtonCountText", "发电机启动:      0/4", (1, 0.5), (-125, 0), (240, 50), 24, align="MiddleRight")],
-        active=False, pos=(0, -60), size=(0, 80), raycast=False)
+        active=False, pos=(0, -40), size=(0, 80), raycast=False)
 
 
 def finger_panel():
