@@ -202,7 +202,8 @@ void FieldOfView::DrawFieldOfView() {
   PhysicsWorld* physics = PhysicsWorld::Of(world());
   const float yaw = eye->eulerAngles().y;
   const int stepCount = RoundToInt(viewAngle * meshResolution);
-  // With no step the one ray lies on the left edge instead of at 0 / 0 degrees.
+  // With no step, viewAngle / 0 would leave the one ray without an angle: it lies on
+  // the cone's left edge instead.
   const float stepAngle = stepCount > 0 ? viewAngle / static_cast<float>(stepCount) : 0.0f;
 
   // Room for the most a fan can have, two edge points in every gap, so a cone that
@@ -227,8 +228,8 @@ void FieldOfView::DrawFieldOfView() {
       if (previous.hit != ray.hit || bothHitFarApart) {
         const EdgeInfo edge = FindEdgeFrom(physics, from, previous, ray);
         rays += edgeResolveIterations > 0 ? edgeResolveIterations : 0;
-        // A side no probe fell on has no point; the eye's own zero would cut a
-        // sliver back to the apex.
+        // A side no probe fell on comes back as the zero vector, which is no point of
+        // the fan: kept, it would pull a spike out to the world's origin.
         if (edge.pointA != Vec3(0.0f)) viewPoints_.push_back(edge.pointA);
         if (edge.pointB != Vec3(0.0f)) viewPoints_.push_back(edge.pointB);
       }
