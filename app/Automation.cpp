@@ -13,6 +13,8 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/AssetDatabase.h"
+#include "engine/ui/FloatingJoystick.h"
+#include "engine/ui/Text.h"
 
 namespace lk {
 
@@ -65,6 +67,27 @@ void PlaceObject(GameObject& go, const Vec3& position) {
     mover->SetPositionDirect(position);
   else
     go.transform().SetPosition(position);
+}
+
+// The words a player reads on an object: the texts shown on it and below it, in
+// hierarchy order; nothing while it is hidden.
+void CollectShownText(const GameObject& go, std::string& out) {
+  if (!go.activeInHierarchy()) return;
+  for (const auto& c : go.components()) {
+    const Text* text = GameObject::As<Text>(c.get());
+    if (!text || c->destroyed() || !text->enabled() || text->text.empty()) continue;
+    out += (out.empty() ? "" : " ") + text->text;
+  }
+  const Transform& t = go.transform();
+  for (size_t i = 0; i < t.childCount(); ++i) CollectShownText(t.GetChild(i)->gameObject(), out);
+}
+
+// The script steers the player through the joystick, so once the game has disabled
+// every joystick (it does at a round's end) or the player is gone, nothing it does
+// moves anyone. A world without a joystick is steered through the input alone.
+bool PlayerCanBeSteered(World& world, const GameObject* player) {
+  if (!player) return false;
+  return !world.FindObjectOfType<FloatingJoystick>(true) || world.FindObjectOfType<FloatingJoystick>();
 }
 
 bool NumbersClose(double a, double b) {
@@ -179,8 +202,13 @@ bool Automation::Read(World& world, const Target& t, nlohmann::json& value, std:
         value = go->activeSelf();
       } else if (t.member == "tag") {
         value = go->tag();
+      } else if (t.member == "text") {
+        std::string shown;
+        CollectShownText(*go, shown);
+        value = shown;
       } else {
-        return error = "an object has position, euler, active, activeSelf and tag, not \"" + t.member + "\"",
+        return error = "an object has position, euler, active, activeSelf, tag and text, not \"" + t.member +
+                       "\"",
                false;
       }
       return true;
@@ -311,6 +339,11 @@ bool Automation::StepGoto(World& world, bool& arrived) {
   const Command& c = *blocking_;
   Input* input = Input::Of(world);
   GameObject* player = world.FindWithTag("Player");
+  if (c.whilePlaying && !PlayerCanBeSteered(world, player)) {
+    if (input) input->SetAxisOverride(std::nullopt);
+    arrived = true;
+    return true;
+  }
   if (!player) {
     if (input) input->SetAxisOverride(std::nullopt);
     return Fail(c, "goto: no active object is tagged \"Player\"");
@@ -408,6 +441,17 @@ bool Automation::Execute(const Command& c, World& world) {
       nlohmann::json value;
       if (!Read(world, c.target, value, error)) return Fail(c, error);
       *out << c.target.text << " = " << FormatValue(value) << std::endl;
+      return true;
+    }
+    case Op::Say: {
+      // Every value is read before anything is written, so a failing part prints nothing.
+      std::string line = c.pieces[0];
+      for (size_t i = 0; i < c.parts.size(); ++i) {
+        nlohmann::json value;
+        if (!Read(world, c.parts[i], value, error)) return Fail(c, error);
+        line += FormatValue(value) + c.pieces[i + 1];
+      }
+      *out << line << std::endl;
       return true;
     }
     case Op::Expect: {

@@ -75,6 +75,57 @@ bool IsCompare(const std::string& s) {
   return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=";
 }
 
+// An expression starting at word `from`: prefs KEY, count TAG (when `allowSpecial`) or a
+// member expression; `end` is one past its last word. The tag takes every remaining
+// word when `tagToEnd`, so tags with blanks can be read where nothing follows them.
+bool ParseExpressionWords(const std::vector<std::string>& w, size_t from, bool allowSpecial, bool tagToEnd,
+                          size_t& end, Target& out, std::string& why) {
+  if (allowSpecial && (w[from] == "prefs" || w[from] == "count")) {
+    if (from + 1 >= w.size())
+      return why = "missing the " + std::string(w[from] == "prefs" ? "key" : "tag"), false;
+    out = Target{};
+    out.kind = w[from] == "prefs" ? Target::Kind::Prefs : Target::Kind::Count;
+    end = out.kind == Target::Kind::Count && tagToEnd ? w.size() : from + 2;
+    out.key = Join(w, from + 1, end);
+    out.text = w[from] + " " + out.key;
+    return true;
+  }
+  if (!SplitExpression(w, from, end))
+    return why = "expected Type.member, Type@Object.member or @Object.member", false;
+  return ParseMemberExpression(Join(w, from, end), out, why);
+}
+
+// Splits the text of `say` into the pieces around its {EXPR} parts. A '}' outside an
+// expression is text; a '{' inside one is a missing '}'.
+bool ParseSayText(const std::string& text, Command& c, std::string& why) {
+  c.pieces.assign(1, "");
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t open = text.find('{', i);
+    if (open == std::string::npos) {
+      c.pieces.back() += text.substr(i);
+      break;
+    }
+    c.pieces.back() += text.substr(i, open - i);
+    size_t close = text.find_first_of("{}", open + 1);
+    if (close == std::string::npos || text[close] == '{')
+      return why = "unclosed '{' in \"" + text.substr(open) + "\"", false;
+    std::string inner = Trim(std::string_view(text).substr(open + 1, close - open - 1));
+    if (inner.empty()) return why = "nothing between '{' and '}'", false;
+    std::vector<std::string> w = Words(inner);
+    Target target;
+    size_t end = 0;
+    if (!ParseExpressionWords(w, 0, true, true, end, target, why))
+      return why = "{" + inner + "}: " + why, false;
+    if (end != w.size()) return why = "{" + inner + "}: unexpected text after the expression", false;
+    if (target.kind == Target::Kind::Component || target.kind == Target::Kind::Object) target.text = inner;
+    c.parts.push_back(std::move(target));
+    c.pieces.emplace_back();
+    i = close + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseMemberExpression(const std::string& text, Target& out, std::string& why) {
@@ -135,21 +186,10 @@ bool ParseScript(const std::string& text, const std::string& origin, Script& out
 
     auto parseTarget = [&](size_t from, size_t& end, bool allowSpecial) -> bool {
       if (from >= w.size()) return fail("missing what to " + verb);
-      if (allowSpecial && (w[from] == "prefs" || w[from] == "count")) {
-        if (from + 1 >= w.size())
-          return fail("missing the " + std::string(w[from] == "prefs" ? "key" : "tag"));
-        c.target.kind = w[from] == "prefs" ? Target::Kind::Prefs : Target::Kind::Count;
-        end = from + 2;
-        // A tag may have blanks when nothing follows it.
-        if (c.target.kind == Target::Kind::Count && c.op == Op::Print) end = w.size();
-        c.target.key = Join(w, from + 1, end);
-        c.target.text = w[from] + " " + c.target.key;
-        return true;
-      }
-      if (!SplitExpression(w, from, end))
-        return fail("expected Type.member, Type@Object.member or @Object.member");
       std::string why;
-      if (!ParseMemberExpression(Join(w, from, end), c.target, why)) return fail(why);
+      // A tag may have blanks when nothing follows it.
+      if (!ParseExpressionWords(w, from, allowSpecial, c.op == Op::Print, end, c.target, why))
+        return fail(why);
       return true;
     };
 
@@ -174,8 +214,11 @@ bool ParseScript(const std::string& text, const std::string& origin, Script& out
       }
     } else if (verb == "goto") {
       c.op = Op::Goto;
-      if (w.size() < 3 || !Number(w.back(), c.a) || c.a < 0) return fail("expected: goto OBJECT RADIUS");
-      c.name = Join(w, 1, w.size() - 1);
+      c.whilePlaying = w.size() >= 5 && w[w.size() - 2] == "while" && w.back() == "playing";
+      size_t radiusAt = w.size() - (c.whilePlaying ? 3 : 1);
+      if (w.size() < 3 || !Number(w[radiusAt], c.a) || c.a < 0)
+        return fail("expected: goto OBJECT RADIUS [while playing]");
+      c.name = Join(w, 1, radiusAt);
     } else if (verb == "call") {
       c.op = Op::Call;
       if (!parseTarget(1, end, false)) return false;
@@ -204,6 +247,10 @@ bool ParseScript(const std::string& text, const std::string& origin, Script& out
       // Printed under the name as written.
       if (c.target.kind == Target::Kind::Component || c.target.kind == Target::Kind::Object)
         c.target.text = rest;
+    } else if (verb == "say") {
+      c.op = Op::Say;
+      std::string why;
+      if (!ParseSayText(Tail(line, 1), c, why)) return fail(why);
     } else if (verb == "expect") {
       c.op = Op::Expect;
       size_t opAt = 1;

@@ -1,12 +1,13 @@
 #pragma once
 // The automation script as read from its file: one command a line, `#` comments.
 //
-//   wait S | frames N | press NAME | axis H V | axis off | goto OBJECT RADIUS
+//   wait S | frames N | press NAME | axis H V | axis off | goto OBJECT RADIUS [while playing]
 //   call EXPR [ARG] | set EXPR VALUE | set prefs KEY VALUE
-//   print EXPR | expect EXPR OP VALUE | screenshot PATH | quit
+//   print EXPR | say TEXT | expect EXPR OP VALUE | screenshot PATH | quit
 //
 // EXPR is Type.member, Type@Object.member, @Object.member, prefs KEY or count TAG;
-// OP is one of == != < <= > >=. docs/SCENES.md has the full reference.
+// OP is one of == != < <= > >=; TEXT holds {EXPR} parts. docs/SCENES.md has the full
+// reference.
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ enum class Op {
   Set,
   SetPrefs,
   Print,
+  Say,
   Expect,
   Screenshot,
   Quit
@@ -46,9 +48,13 @@ struct Command {
   std::string name;   // press/goto object, screenshot path
   std::string value;  // set value, expect right-hand side, call argument (as written)
   bool hasValue = false;
-  std::string compare;  // expect operator
-  double a = 0;         // wait seconds, frame count, axis horizontal, goto radius
-  double b = 0;         // axis vertical
+  std::string compare;        // expect operator
+  double a = 0;               // wait seconds, frame count, axis horizontal, goto radius
+  double b = 0;               // axis vertical
+  bool whilePlaying = false;  // goto: give up quietly once the player cannot be steered
+  // say: the text between the expressions; one more piece than there are expressions.
+  std::vector<std::string> pieces;
+  std::vector<Target> parts;
 };
 
 struct Script {

@@ -11,6 +11,8 @@
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/FloatingJoystick.h"
+#include "engine/ui/Text.h"
 
 namespace lk::test {
 namespace {
@@ -62,6 +64,22 @@ class Manager : public Component {
         .Field("scores", scores)
         .Operation("AddKill", [this] { ++killCounter; })
         .OperationWithString("Say", [this](const std::string& m) { lastMessage = m; });
+  }
+};
+
+// Stops the player's input after a number of frames, as the game does when a round ends.
+class RoundClock : public Component {
+  LK_COMPONENT(RoundClock)
+ public:
+  int framesLeft = 20;
+  Ref<GameObject> player;
+  bool destroyPlayer = false;
+  void Update() override {
+    if (--framesLeft != 0) return;
+    if (destroyPlayer)
+      world().Destroy(player.get());
+    else if (auto* stick = world().FindObjectOfType<FloatingJoystick>())
+      stick->SetEnabled(false);
   }
 };
 
@@ -233,6 +251,98 @@ TEST_F(AutomationTest, PressTapsOnlyAnActiveButtonOfThatName) {
   shown.SetActive(false);
   EXPECT_EQ(Run("press Survivor\n"), Automation::Status::Failed);
   EXPECT_THAT(failure, HasSubstr("t.txt:1: press Survivor: no active, enabled Button"));
+}
+
+TEST_F(AutomationTest, SayWritesItsTextWithEveryExpressionsValue) {
+  Manager& m = world.CreateObject("Boss Room").AddComponent<Manager>();
+  m.killCounter = 3;
+  world.CreateObject("Guard").SetTag("Night Watch");
+  world.CreateObject("Guard").SetTag("Night Watch");
+  // What a player reads on the panel: shown texts in hierarchy order, hidden ones left out.
+  GameObject& panel = world.CreateObject("Panel");
+  auto addText = [&](const char* name, const char* words, bool shown) {
+    GameObject& go = world.CreateObject(name);
+    go.transform().SetParent(&panel.transform());
+    go.AddComponent<Text>().text = words;
+    go.SetActive(shown);
+  };
+  addText("Banner", "YOU WIN", true);
+  addText("Hint", "try again", false);
+  addText("Total", "120", true);
+
+  EXPECT_EQ(Run(R"(
+say Kills: {Manager.killCounter}   ({Manager@Boss Room.title}) at {@Boss Room.position}, {count Night Watch} guards}
+say {Manager.ratio}{Manager.isImpostor}
+say Panel: "{@Panel.text}" {@Hint.text}.
+say
+call Manager.AddKill
+say now { Manager.killCounter }
+)"),
+            Automation::Status::Finished)
+      << failure;
+  EXPECT_THAT(Lines(), ElementsAre("Kills: 3   (Lookout) at (0.0000, 0.0000, 0.0000), 2 guards}", "0.05false",
+                                   "Panel: \"YOU WIN 120\" .", "", "now 4"));
+}
+
+TEST_F(AutomationTest, SayStopsOnAnUnknownNameOrAnUnclosedBrace) {
+  world.CreateObject("GameManager").AddComponent<Manager>();
+  // A name is looked up when the line runs: the lines before it have run, and the
+  // failing line writes nothing, not even its known parts.
+  EXPECT_EQ(Run("say first\nsay {Manager.killCounter} and {NoSuchManager.value}\n"),
+            Automation::Status::Failed);
+  EXPECT_THAT(failure, HasSubstr("t.txt:2: no live NoSuchManager"));
+  EXPECT_THAT(Lines(), ElementsAre("first"));
+  EXPECT_EQ(Run("say {Manager.killCounter} {@GameManager.colour}\n"), Automation::Status::Failed);
+  EXPECT_THAT(failure, HasSubstr("t.txt:1: an object has position"));
+
+  // A malformed expression is found before anything runs.
+  const struct {
+    const char* script;
+    const char* message;
+  } malformed[] = {
+      {"say ok\nsay Kills: {Manager.killCounter\n", "t.txt:2: unclosed '{' in \"{Manager.killCounter\""},
+      {"say {Manager.killCounter {Manager.ratio}\n", "t.txt:1: unclosed '{'"},
+      {"say a {} b\n", "t.txt:1: nothing between '{' and '}'"},
+      {"say {Manager}\n", "t.txt:1: {Manager}: expected Type.member"},
+      {"say {prefs}\n", "t.txt:1: {prefs}: missing the key"},
+      {"say {prefs A B}\n", "t.txt:1: {prefs A B}: unexpected text after the expression"},
+  };
+  for (const auto& c : malformed) {
+    SCOPED_TRACE(c.script);
+    automation::Script script;
+    std::string error;
+    EXPECT_FALSE(automation::ParseScript(c.script, "t.txt", script, error));
+    EXPECT_THAT(error, HasSubstr(c.message));
+  }
+}
+
+TEST_F(AutomationTest, GotoWhilePlayingEndsQuietlyOnceThePlayerCannotBeSteered) {
+  GameObject& player = world.CreateObject("Hero");
+  player.SetTag("Player");
+  player.AddComponent<JoystickWalker>();
+  world.CreateObject("Joystick").AddComponent<FloatingJoystick>();
+  world.CreateObject("Far Away").transform().SetPosition(Vec3(0, 0, 1000));
+  RoundClock& clock = world.CreateObject("Clock").AddComponent<RoundClock>();
+  clock.player = &player;
+
+  // The joystick is disabled after 20 frames: the walk ends there and the stick is released.
+  EXPECT_EQ(Run("goto Far Away 0.5 while playing\nprint @Hero.active\n"), Automation::Status::Finished)
+      << failure;
+  EXPECT_EQ(frames, 20);
+  EXPECT_FALSE(Input::Of(world)->axisOverride().has_value());
+  EXPECT_THAT(Lines(), ElementsAre("@Hero.active = true"));
+  // A plain goto still insists on arriving.
+  EXPECT_EQ(Run("goto Far Away 0.5\n"), Automation::Status::Failed);
+  EXPECT_THAT(failure, HasSubstr("t.txt:1: goto Far Away: gave up after 60 s"));
+
+  // The player gone (killed) ends it too.
+  world.FindObjectOfType<FloatingJoystick>(true)->SetEnabled(true);
+  clock.framesLeft = 10;
+  clock.destroyPlayer = true;
+  EXPECT_EQ(Run("goto Far Away 0.5 while playing\n"), Automation::Status::Finished) << failure;
+  EXPECT_EQ(frames, 10);
+  EXPECT_EQ(Run("goto Far Away 0.5\n"), Automation::Status::Failed);
+  EXPECT_THAT(failure, HasSubstr("no active object is tagged \"Player\""));
 }
 
 }  // namespace
