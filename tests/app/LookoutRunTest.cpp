@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
 using ::testing::Not;
 
 using test::LookoutRunTest;
@@ -155,6 +156,20 @@ TEST_F(LookoutRunTest, RunLengthComesFromLimitsScriptOrDemo) {
   EXPECT_EQ(shot.code, 0) << shot.err;
   EXPECT_THAT(shot.err, HasSubstr("screenshot out.png skipped"));
   EXPECT_THAT(shot.lines(), ElementsAre("count Wall = 1"));
+}
+
+// The demo ./scripts/run plays without a display: a round through the real buttons,
+// told in a player's words whichever way the agents' play ends it.
+TEST_F(LookoutRunTest, DemoRoundTellsHowItWent) {
+  RunResult r = Run("--headless --seed 4 --script assets/scripts/demo.txt");
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_THAT(r.lines(),
+              ElementsAre("You tap SURVIVOR on the start screen.", "Survivor: true, impostor: false",
+                          MatchesRegex("Generators switched on: [0-4] of 4"),
+                          MatchesRegex("Impostors caught: [0-2] of 2 \\([0-2] by you\\)"),
+                          MatchesRegex("Outcome: (SURVIVORS WIN!|DEFEAT)"), MatchesRegex("Earnings: [0-9]+"),
+                          MatchesRegex("Wallet: [0-9]+, next level: [0-9]+")));
+  EXPECT_THAT(r.out, Not(HasSubstr(" = "))) << "no internal Name.field = value lines";
 }
 
 TEST_F(LookoutRunTest, BadCommandLineValuesAreRefused) {
