@@ -164,7 +164,7 @@ TEST_F(LookoutRunTest, DemoRoundTellsHowItWent) {
   RunResult r = Run("--headless --seed 4 --script assets/scripts/demo.txt");
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_THAT(r.lines(),
-              ElementsAre("You tap SURVIVOR on the start screen.", "Survivor: true, impostor: false",
+              ElementsAre("You tap SURVIVOR on the start screen and play a survivor.",
                           MatchesRegex("Generators switched on: [0-4] of 4"),
                           MatchesRegex("Impostors caught: [0-2] of 2 \\([0-2] by you\\)"),
                           MatchesRegex("Outcome: (SURVIVORS WIN!|DEFEAT)"), MatchesRegex("Earnings: [0-9]+"),
