@@ -24,24 +24,30 @@
 
 namespace lk::test {
 
+// Opens `window` on `world` the way every window test does: hidden, silent, unpaced,
+// fixed 1/60 s steps, so frames are reproducible and nothing waits on a display.
+inline bool OpenTestWindow(WindowFrontend& window, World& world, int width, int height, std::string& error) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  WindowOptions options;
+  options.width = width;
+  options.height = height;
+  options.hidden = true;
+  options.vsync = false;
+  options.audio = false;
+  options.paced = false;
+  options.fixedStep = 1.0f / 60.0f;
+  return window.Open(world, options, error);
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   static constexpr int kWidth = 180;
   static constexpr int kHeight = 320;
 
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.hidden = true;
-    options.vsync = false;
-    options.audio = false;
-    options.paced = false;
-    options.fixedStep = 1.0f / 60.0f;
     std::string error;
-    if (!window.Open(world, options, error))
+    if (!OpenTestWindow(window, world, kWidth, kHeight, error))
       GTEST_SKIP() << "no OpenGL window in this environment: " << error;
   }
   void TearDown() override {
