@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ShippedAssets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -37,21 +38,7 @@ namespace {
 constexpr int kFrames = 600;
 constexpr float kStep = 1.0f / 60.0f;
 
-// The source tree's assets when the build says where it is, else ./assets.
-void UseShippedAssets() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-#ifdef LOOKOUT_SOURCE_DIR
-  std::filesystem::path root = std::filesystem::path(LOOKOUT_SOURCE_DIR) / "assets";
-#else
-  std::filesystem::path root = "assets";
-#endif
-  lk::AssetDatabase::Instance().SetRoot(root);
-  std::string error;
-  if (!lk::Layers::Load((root / "settings" / "layers.json").string(), error)) lk::Log::Error(error);
-  lk::Log::SetEchoLevel(lk::LogLevel::Error, true);
-}
+using lk::bench::UseShippedAssets;
 
 struct Round {
   std::unique_ptr<lk::World> world = std::make_unique<lk::World>();

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ShippedAssets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -84,20 +85,7 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kRoundFrames = 600;
 
-void UseShippedAssets() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-#ifdef LOOKOUT_SOURCE_DIR
-  std::filesystem::path root = std::filesystem::path(LOOKOUT_SOURCE_DIR) / "assets";
-#else
-  std::filesystem::path root = "assets";
-#endif
-  lk::AssetDatabase::Instance().SetRoot(root);
-  std::string error;
-  if (!lk::Layers::Load((root / "settings" / "layers.json").string(), error)) lk::Log::Error(error);
-  lk::Log::SetEchoLevel(lk::LogLevel::Error, true);
-}
+using lk::bench::UseShippedAssets;
 
 struct Scene {
   std::unique_ptr<lk::World> world = std::make_unique<lk::World>();

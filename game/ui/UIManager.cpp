@@ -106,18 +106,11 @@ void UIManager::UpdateName() {
   if (InputField* field = nameInputField.get()) Prefs().SetString(keys::kPlayerName, field->text());
 }
 
-void UIManager::Survivor() {
-  if (Controls* me = player.get()) me->isSurvivor = true;
-  if (CameraFollow* rig = CameraFollow::instance.get()) rig->StartGameCamera();
-  if (InGameManager* referee = InGameManager::instance.get()) {
-    referee->SetRolesForAI();
-    referee->SetFOVForAI();
-  }
-  if (EventsManager* em = EventsManager::instance.get()) em->StartGame();
-}
+void UIManager::Survivor() { StartRound(true); }
+void UIManager::Impostor() { StartRound(false); }
 
-void UIManager::Impostor() {
-  if (Controls* me = player.get()) me->isImpostor = true;
+void UIManager::StartRound(bool asSurvivor) {
+  if (Controls* me = player.get()) (asSurvivor ? me->isSurvivor : me->isImpostor) = true;
   if (CameraFollow* rig = CameraFollow::instance.get()) rig->StartGameCamera();
   if (InGameManager* referee = InGameManager::instance.get()) {
     referee->SetRolesForAI();

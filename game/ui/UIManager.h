@@ -95,6 +95,8 @@ class UIManager final : public Component {
   void Update() override;
 
  private:
+  // The role, the play view, the agents' roles and cones, then the round's start.
+  void StartRound(bool asSurvivor);
   void ClockStep();
   void CashRoll();
   void WriteCash(int amount);
