@@ -350,6 +350,10 @@ void Animator::Evaluate(float dt) {
 void Animator::Publish() {
   stateName_ = currentStateName();
   normalizedTime_ = normalizedTime();
+  if (rt_.state >= 0 && controller && static_cast<size_t>(rt_.state) < controller->states.size()) {
+    const AnimationClipInfo& clip = controller->states[static_cast<size_t>(rt_.state)].clip;
+    if (!clip.scale.empty()) transform().SetLocalScale(clip.SampleScale(rt_.time));
+  }
 }
 
 void Animator::OnEnable() {

@@ -1,6 +1,7 @@
 #include "engine/animation/AnimatorController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 #include "engine/scene/AssetDatabase.h"
@@ -83,10 +84,23 @@ bool ReadState(const Json& j, const std::string& where, AnimatorState& s, std::s
   if (s.name.empty()) return r.Fail("a state needs a name");
   if (!r.Has("clip")) return true;
   Reader c(r["clip"], where + ".clip", error);
-  if (!c.Object({"name", "length", "loop", "events"}) || !c.Get("length", s.clip.length) ||
+  if (!c.Object({"name", "length", "loop", "events", "scale"}) || !c.Get("length", s.clip.length) ||
       !c.Get("loop", s.clip.loop))
     return false;
   if (s.clip.length < 0.0f) return c.Fail("\"length\" must not be negative");
+  if (c.Has("scale")) {
+    const Json& keys = c["scale"];
+    if (!keys.is_array()) return c.Fail("\"scale\" must be a list");
+    for (size_t i = 0; i < keys.size(); ++i) {
+      ScaleKey k;
+      Reader kr(keys[i], where + ".clip." + At("scale", i), error);
+      if (!kr.Object({"time", "value"}) || !kr.Get("time", k.time, true) || !kr.Get("value", k.value, true))
+        return false;
+      s.clip.scale.push_back(k);
+    }
+    std::stable_sort(s.clip.scale.begin(), s.clip.scale.end(),
+                     [](const ScaleKey& a, const ScaleKey& b) { return a.time < b.time; });
+  }
   if (!c.Has("events")) return true;
   const Json& events = c["events"];
   if (!events.is_array()) return c.Fail("\"events\" must be a list");
@@ -222,5 +236,19 @@ std::shared_ptr<void> LoadController(const std::filesystem::path&, const Json* d
 }  // namespace
 
 LK_REGISTER_ASSET_KIND(AnimatorController, "animators", {".json"}, LoadController)
+
+Vec3 AnimationClipInfo::SampleScale(float t) const {
+  if (scale.empty()) return Vec3(1.0f);
+  if (loop && length > 0.0f) t = std::fmod(t, length);
+  if (t <= scale.front().time) return scale.front().value;
+  for (size_t i = 1; i < scale.size(); ++i) {
+    const ScaleKey& a = scale[i - 1];
+    const ScaleKey& b = scale[i];
+    if (t > b.time) continue;
+    const float span = b.time - a.time;
+    return span > 0.0f ? a.value + (b.value - a.value) * ((t - a.time) / span) : b.value;
+  }
+  return scale.back().value;
+}
 
 }  // namespace lk

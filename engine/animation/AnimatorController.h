@@ -14,7 +14,10 @@
 //                 "clip": {"length": 0.8, "loop": false,
 //                          "events": [{"time": 0.2, "function": "KnifeShow"},
 //                                     {"time": 0.4, "function": "Slash"},
-//                                     {"time": 0.7, "function": "Say", "stringParameter": "hi"}]}}],
+//                                     {"time": 0.7, "function": "Say", "stringParameter": "hi"}]}},
+//                {"name": "Punch", "clip": {"length": 0.25,
+//                                           "scale": [{"time": 0, "value": [1, 1, 1]},
+//                                                     {"time": 0.1, "value": [1.2, 1.2, 1]}]}}],
 //     "defaultState": "Idle",            // the first state when absent
 //     "transitions": [
 //       {"from": "Any", "to": "Slash", "conditions": [{"parameter": "slash", "mode": "If"}]},
@@ -32,6 +35,7 @@
 #include <vector>
 
 #include "engine/core/Schema.h"
+#include "engine/math/Types.h"
 #include "engine/render/EnumField.h"
 
 namespace lk {
@@ -57,10 +61,21 @@ struct AnimationEvent {
   bool hasStringParameter = false;
 };
 
+// A key of a clip's scale curve: the object's local scale at a time into the clip.
+struct ScaleKey {
+  float time = 0.0f;
+  Vec3 value{1.0f};
+};
+
 struct AnimationClipInfo {
   float length = 1.0f;  // seconds
   bool loop = false;
   std::vector<AnimationEvent> events;  // sorted by time, stable
+  // Empty: the clip leaves the scale alone. Otherwise sorted by time; the scale is
+  // blended linearly between keys and held before the first and after the last.
+  std::vector<ScaleKey> scale;
+
+  Vec3 SampleScale(float timeIntoClip) const;
 };
 
 struct AnimatorState {

@@ -263,6 +263,30 @@ TEST(Animator, LoopingExitTimeCountsOnlyInTheFrameItIsCrossed) {
   EXPECT_EQ(anim.currentStateName(), "Next");
 }
 
+// A clip with a scale curve swells its object and sets it back; states without one
+// leave the scale where the scene put it.
+TEST(Animator, ScaleCurveBlendsBetweenKeysAndHoldsTheLast) {
+  World w;
+  GameObject& go = w.CreateObject("Counter");
+  go.transform().SetLocalScale(Vec3(2.0f));
+  auto& anim = go.AddComponent<Animator>();
+  anim.controller = Controller(R"({
+    "parameters": [{"name": "punch", "type": "trigger"}],
+    "states": [{"name": "Idle", "clip": {"length": 1, "loop": true}},
+               {"name": "Punch", "clip": {"length": 0.5, "scale": [{"time": 0.5, "value": [1, 1, 1]},
+                                                                    {"time": 0.25, "value": [3, 3, 1]}]}}],
+    "transitions": [{"from": "Any", "to": "Punch", "conditions": [{"parameter": "punch", "mode": "If"}]}]})");
+  w.Step(0.125f);
+  EXPECT_EQ(go.transform().localScale(), Vec3(2.0f));
+  anim.SetTrigger("punch");
+  w.Step(0.0f);
+  EXPECT_EQ(go.transform().localScale(), Vec3(3.0f, 3.0f, 1.0f)) << "held before the first key";
+  w.Step(0.375f);
+  EXPECT_EQ(go.transform().localScale(), Vec3(2.0f, 2.0f, 1.0f));
+  w.Step(1.0f);
+  EXPECT_EQ(go.transform().localScale(), Vec3(1.0f));
+}
+
 TEST(Animator, NoTransitionDuringABlendAndSpeedScalesTime) {
   World w;
   auto& anim = w.CreateObject("A").AddComponent<Animator>();
