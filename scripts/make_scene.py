@@ -216,7 +216,10 @@ def start_screen():
             label("Text", "", (0.5, 0.5), (0, 0), (340, 60), 28, (0.15, 0.15, 0.2, 1)),
             label("Placeholder", "Your name", (0.5, 0.5), (0, 0), (340, 60), 28, (0.5, 0.5, 0.55, 1), bold=False)]}
     return {"name": "Start Screen", "components": [rect((0, 0), (1, 1))], "children": [
-        label("LevelText", "关卡1", (0.5, 0.9), (0, 0), (400, 90), 64, (1, 0.95, 0.4, 1)),
+        {"name": "Level Backing", "components": [rect((0.5, 0.9), size=(260, 96)),
+                                                 {"type": "Image", "sprite": "ui/white", "color": [0, 0, 0, 0.45],
+                                                  "raycastTarget": False}]},
+        label("LevelText", "关卡1", (0.5, 0.9), (0, 0), (260, 90), 64, (1, 0.95, 0.4, 1)),
         name_field,
         {"name": "Role Buttons", "components": [
             rect((0.5, 0.2), size=(500, 120)),
@@ -229,12 +232,25 @@ def start_screen():
 
 
 def in_game_panel():
-    bar = (0.1, 0.12, 0.18, 0.7)
-    return panel("In Game Panel", (0, 1), (1, 1), bar, [
-        label("SurvivorCountText", "生存:    0", (0, 0.5), (115, 0), (220, 50), 24, align="MiddleLeft"),
-        label("TimerText", "1:30", (0.5, 0.5), (0, 0), (120, 60), 38, (1, 0.95, 0.4, 1)),
-        label("ButtonCountText", "发电机启动:      0/4", (1, 0.5), (-125, 0), (240, 50), 24, align="MiddleRight")],
-        active=False, pos=(0, -40), size=(0, 80), raycast=False)
+    # The whole screen while a round runs: the top bar with the counters and the clock,
+    # and the screen arrow, which has nothing to point at before or after a round.
+    bar = {"name": "Bar", "components": [rect((0, 1), (1, 1), (0, -40), (0, 80)),
+                                         {"type": "Image", "sprite": "ui/white", "color": [0.1, 0.12, 0.18, 0.7],
+                                          "raycastTarget": False}]}
+    arrow = {"name": "Arrow", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [64, 64]},
+        {"type": "Image", "sprite": "ui/arrow", "raycastTarget": False},
+        {"type": "Arrow", "borderSize": 48, "circleSprite": "ui/circle"}]}
+    return {"name": "In Game Panel", "active": False, "components": [rect((0, 0), (1, 1)), {"type": "Panel"}],
+            "children": [
+                bar,
+                label("SurvivorCountText", "生存:    0", (0, 1), (115, -40), (220, 50), 24, align="MiddleLeft"),
+                label("TimerText", "1:30", (0.5, 1), (0, -40), (120, 60), 38, (1, 0.95, 0.4, 1)),
+                label("ButtonCountText", "发电机启动:      0/4", (1, 1), (-125, -40), (240, 50), 24,
+                      align="MiddleRight"),
+                # Leads the player to a generator still off: a circle over it on screen, else
+                # an arrow pinned inside the border.
+                arrow]}
 
 
 def finger_panel():
@@ -259,12 +275,12 @@ def tally(name, label_text, text_name, y):
 
 def rewards_panel():
     return panel("Rewards Panel", (0, 0), (1, 1), (0.05, 0.08, 0.15, 0.78), [
-        label("TeamWinText", "", (0.5, 0.8), (0, 0), (500, 80), 56, (0.95, 0.35, 0.35, 1)),
-        label("Survivor Animation Panel", "SURVIVORS WIN!", (0.5, 0.8), (0, 0), (520, 80), 52,
+        label("TeamWinText", "", (0.5, 0.76), (0, 0), (440, 80), 56, (0.95, 0.35, 0.35, 1)),
+        label("Survivor Animation Panel", "SURVIVORS WIN!", (0.5, 0.76), (0, 0), (440, 80), 48,
               (0.4, 0.8, 1, 1), active=False),
-        label("Impostor Animation Panel", "IMPOSTOR WINS!", (0.5, 0.8), (0, 0), (520, 80), 52,
+        label("Impostor Animation Panel", "IMPOSTOR WINS!", (0.5, 0.76), (0, 0), (440, 80), 48,
               (1, 0.4, 0.4, 1), active=False),
-        label("Lose Animation Panel", "DEFEAT", (0.5, 0.72), (0, 0), (520, 60), 40, (0.8, 0.8, 0.85, 1),
+        label("Lose Animation Panel", "DEFEAT", (0.5, 0.69), (0, 0), (440, 60), 40, (0.8, 0.8, 0.85, 1),
               active=False),
         {"name": "Generator Counter Obj", "active": False, "components": [rect((0.5, 0.6), size=(420, 140))],
          "children": [tally("Generators", "Generators", "GeneratorCounter", 30),
@@ -283,7 +299,7 @@ def rewards_panel():
              {"name": "Coin", "components": [rect((0, 0.5), pos=(32, 0), size=(48, 48)),
                                              {"type": "Image", "sprite": "ui/coin", "raycastTarget": False}]},
              label("RewardsMoneyText", "0", (0.5, 0.5), (20, 0), (160, 60), 36, (1, 0.95, 0.4, 1))]},
-        {"name": "Floating Reward", "components": [rect((0.5, 0.47), pos=(150, 20), size=(160, 50)),
+        {"name": "Floating Reward", "components": [rect((0.5, 0.3), pos=(190, 0), size=(120, 50)),
                                                    {"type": "Text", "text": "+$", "fontSize": 34, "bold": True,
                                                     "alignment": "MiddleCenter", "color": [1, 0.85, 0.2, 1]},
                                                    {"type": "FloatingNumber",
@@ -338,12 +354,6 @@ def canvas():
         start_screen(),
         in_game_panel(),
         finger_panel(),
-        # Leads the player to a generator still off: a circle over it on screen, else an
-        # arrow pinned inside the border.
-        {"name": "Arrow", "components": [
-            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [64, 64]},
-            {"type": "Image", "sprite": "ui/arrow", "raycastTarget": False},
-            {"type": "Arrow", "borderSize": 48, "circleSprite": "ui/circle"}]},
         {"name": "VibrateButton", "components": [
             {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
              "anchoredPosition": [-20, -110], "sizeDelta": [72, 72]},

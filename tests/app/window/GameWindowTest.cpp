@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/core/Random.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/app/window/MouseEvent.h"
@@ -28,6 +29,9 @@ class GameWindow : public test::GameSceneTest {
     std::string error;
     if (!test::OpenTestWindow(window, *world, kWidth, kHeight, error))
       GTEST_SKIP() << "no OpenGL window in this environment: " << error;
+    // The agents' draws decide how soon a round may end by itself; with this seed it
+    // runs for seconds.
+    Rng().Seed(42);
     SceneLoader::Install(*world);
     ASSERT_TRUE(world->LoadSceneNow("game"));
     Play(3);
@@ -92,10 +96,11 @@ TEST_F(GameWindow, ClickingSurvivorStartsASurvivorRoundButADragFromItDoesNot) {
   EXPECT_TRUE(Player().isSurvivor);
   EXPECT_FALSE(Player().isImpostor);
 
-  // The clock counts down in the window's frames.
-  const std::string clock = TextOf("Canvas/In Game Panel/TimerText");
+  // The clock counts down in the window's frames, which last as long as they take.
+  const float before = Ui().timer;
   Play(70);
-  EXPECT_NE(TextOf("Canvas/In Game Panel/TimerText"), clock);
+  EXPECT_LT(Ui().timer, before);
+  EXPECT_EQ(TextOf("Canvas/In Game Panel/TimerText"), UIManager::DisplayTime(Ui().timer));
 }
 
 }  // namespace
