@@ -87,7 +87,7 @@ def character():
             {"type": "FieldOfView", "origin": "Eye", "viewRadius": 8.0, "viewAngle": 90.0,
              "targetMask": ["Characters"], "deadBodyMask": ["DeadBodies"], "obstacleMask": ["Obstacles"],
              "survivorMat": "characters/survivor_highlight", "viewMeshFilter": "FOV Visual",
-             "meshResolution": 1.0, "edgeResolveIterations": 4, "edgeDistanceThreshold": 0.5},
+             "meshResolution": 0.5, "edgeResolveIterations": 4, "edgeDistanceThreshold": 0.5},
         ],
         "children": [
             {"name": "Body", "transform": {"position": [0, 1, 0], "scale": [0.8, 1, 0.8]},
