@@ -14,7 +14,7 @@
 
 namespace lk {
 
-class Button : public Component {
+class Button final : public Component {
   LK_COMPONENT(Button)
  public:
   bool interactable = true;

@@ -17,7 +17,7 @@
 
 namespace lk {
 
-class Canvas : public Component {
+class Canvas final : public Component {
   LK_COMPONENT(Canvas)
  public:
   Vec2 referenceResolution{540.0f, 960.0f};

@@ -28,7 +28,7 @@ namespace lk {
 class Input;
 class UISystem;
 
-class FloatingJoystick : public Component {
+class FloatingJoystick final : public Component {
   LK_COMPONENT(FloatingJoystick)
  public:
   float handleRange = 1.0f;

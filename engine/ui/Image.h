@@ -16,7 +16,7 @@ LK_ENUM_NAMES(ImageType, "simple", "filled")
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 LK_ENUM_NAMES(FillMethod, "horizontal", "vertical", "radial360")
 
-class Image : public Graphic {
+class Image final : public Graphic {
   LK_COMPONENT(Image)
  public:
   std::shared_ptr<Sprite> sprite;

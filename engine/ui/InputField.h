@@ -18,7 +18,7 @@
 
 namespace lk {
 
-class InputField : public Component {
+class InputField final : public Component {
   LK_COMPONENT(InputField)
  public:
   bool interactable = true;

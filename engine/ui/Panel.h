@@ -5,7 +5,7 @@
 
 namespace lk {
 
-class Panel : public Component {
+class Panel final : public Component {
   LK_COMPONENT(Panel)
 };
 

@@ -20,7 +20,7 @@
 
 namespace lk {
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
   LK_COMPONENT(RectTransform)
  public:
   RectTransform() = default;

@@ -24,7 +24,7 @@ enum class TextAnchor {
 LK_ENUM_NAMES(TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
               "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")
 
-class Text : public Graphic {
+class Text final : public Graphic {
   LK_COMPONENT(Text)
  public:
   static constexpr const char* kDefaultFont = "default";
