@@ -27,7 +27,14 @@ float FloatingJoystick::RadiusPixels() const {
 
 void FloatingJoystick::Release() {
   touching_ = false;
-  if (RectTransform* bg = background.get()) bg->gameObject().SetActive(false);
+  ShowVisuals(false);
+}
+
+void FloatingJoystick::ShowVisuals(bool shown) {
+  // The handle may hang beside the background rather than under it, so it is hidden
+  // on its own; only a change is written, as activation wakes and stops components.
+  for (RectTransform* rt : {background.get(), handle.get()})
+    if (rt && rt->gameObject().activeSelf() != shown) rt->gameObject().SetActive(shown);
 }
 
 void FloatingJoystick::PlaceVisuals(const Vec2& touchValue) {
@@ -54,12 +61,10 @@ void FloatingJoystick::Tick(const Input& input, const UISystem& ui) {
     if (inArea && !ui.ButtonAt(p.pressPosition)) {
       touching_ = true;
       base_ = p.pressPosition;
-      if (RectTransform* bg = background.get()) bg->gameObject().SetActive(true);
+      ShowVisuals(true);
     }
   }
-  if (!touching_)
-    if (RectTransform* bg = background.get(); bg && bg->gameObject().activeSelf())
-      bg->gameObject().SetActive(false);
+  if (!touching_) ShowVisuals(false);
   Vec2 touch(0.0f);
   if (touching_) {
     const float r = RadiusPixels();
@@ -81,8 +86,7 @@ void FloatingJoystick::Tick(const Input& input, const UISystem& ui) {
 
 void FloatingJoystick::OnEnable() {
   if (auto* ui = UISystem::Of(world())) ui->Add(this);
-  if (!touching_)
-    if (RectTransform* bg = background.get()) bg->gameObject().SetActive(false);
+  if (!touching_) ShowVisuals(false);
 }
 
 void FloatingJoystick::OnDisable() {

@@ -16,8 +16,9 @@
 // else `radius`, in reference units times the canvas scale. The area is the
 // RectTransform on the joystick's object, or the whole screen without one. A press
 // that lands on an interactable button is the button's, not the joystick's.
-// The handle is drawn at base + value x radius x handleRange; the background is shown
-// only while touched.
+// The handle is drawn at base + value x radius x handleRange; the background and the
+// handle are shown only while touched (keys, a gamepad and the automation's axis move
+// the player without them).
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Types.h"
@@ -65,6 +66,7 @@ class FloatingJoystick final : public Component {
  private:
   void Release();
   void PlaceVisuals(const Vec2& touchValue);
+  void ShowVisuals(bool shown);
 
   bool touching_ = false;
   Vec2 base_{0.0f};

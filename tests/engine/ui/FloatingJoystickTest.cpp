@@ -51,6 +51,53 @@ TEST_F(Joystick, ReadsTheDragFromWhereThePointerWentDownClampedToOne) {
   EXPECT_FALSE(base.gameObject().activeSelf());
 }
 
+TEST_F(Joystick, AHandleBesideTheBackgroundShowsOnlyWhileHeldAndFollowsTheDrag) {
+  // As the shipped canvas has it: both hang from the joystick, so hiding the
+  // background does not take the handle with it.
+  RectTransform& side = Box("Side Handle", {0, 0}, {40, 40}, &area.gameObject());
+  stick.handle = &side;
+  stick.handleRange = 0.5f;
+  Frame();
+  EXPECT_FALSE(side.gameObject().activeSelf());
+  input.SetKey(Key::D, true);  // keys steer without the visuals
+  Frame();
+  EXPECT_FALSE(side.gameObject().activeSelf());
+  input.SetKey(Key::D, false);
+
+  input.PointerDown({150, 250});
+  Frame();
+  EXPECT_TRUE(side.gameObject().activeSelf());
+  EXPECT_TRUE(base.gameObject().activeSelf());
+  EXPECT_EQ(Vec2(side.transform().position()), Vec2(150, 250));  // on the base before any drag
+  struct Case {
+    Vec2 to;
+    Vec2 handle;  // radius 50 x handleRange 0.5 = 25 pixels at full deflection
+  };
+  const Case cases[] = {
+      {{170, 250}, {160, 250}},  // inside the rim: half the offset
+      {{150, 150}, {150, 225}},  // past the rim: clamped to 25 pixels
+      {{150 + 300, 250 + 400}, {150 + 15, 250 + 20}},
+  };
+  for (const Case& c : cases) {
+    input.PointerMove(c.to);
+    Frame();
+    EXPECT_NEAR(side.transform().position().x, c.handle.x, 1e-3f);
+    EXPECT_NEAR(side.transform().position().y, c.handle.y, 1e-3f);
+    EXPECT_EQ(Vec2(base.transform().position()), Vec2(150, 250));  // the base stays put
+  }
+  input.PointerUp({450, 650});
+  Frame();
+  EXPECT_FALSE(side.gameObject().activeSelf());
+  EXPECT_FALSE(base.gameObject().activeSelf());
+  // Switched off mid-drag, both go too.
+  input.PointerDown({150, 250});
+  Frame();
+  ASSERT_TRUE(side.gameObject().activeSelf());
+  stick.SetEnabled(false);
+  EXPECT_FALSE(side.gameObject().activeSelf());
+  EXPECT_FALSE(base.gameObject().activeSelf());
+}
+
 TEST_F(Joystick, DeadZoneZeroesSmallDeflectionsAndPassesLargerOnesUnscaled) {
   stick.deadZone = 0.2f;
   struct Case {
