@@ -350,7 +350,17 @@ def canvas():
     return {"name": "Canvas", "components": [{"type": "Canvas"}, ui_manager(), {"type": "Reward"}], "children": [
         {"name": "Joystick", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.6], "sizeDelta": [0, 0]},
-            {"type": "FloatingJoystick"}]},
+            # Half the background's width is the drag that reads full speed: 64 units.
+            {"type": "FloatingJoystick", "background": "Canvas/Joystick/Background",
+             "handle": "Canvas/Joystick/Handle"}],
+         # Hidden until a finger goes down; they take no taps, so a quick tap still reaches the arena.
+         "children": [
+             {"name": "Background", "active": False, "components": [
+                 rect((0.5, 0.5), size=(128, 128)),
+                 {"type": "Image", "sprite": "ui/joystick_base", "raycastTarget": False}]},
+             {"name": "Handle", "active": False, "components": [
+                 rect((0.5, 0.5), size=(56, 56)),
+                 {"type": "Image", "sprite": "ui/joystick_knob", "raycastTarget": False}]}]},
         start_screen(),
         in_game_panel(),
         finger_panel(),

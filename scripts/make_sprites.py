@@ -77,6 +77,32 @@ def coin(x, y, n=64):
     return (255, 205, 50, 255)
 
 
+def edge(r, radius):
+    # Coverage of a pixel at distance r from the centre by a disc of that radius: a one
+    # pixel ramp, so the round shapes have no stair steps when drawn large.
+    return max(0.0, min(1.0, radius - r + 0.5))
+
+
+def joystick_base(x, y, n=128):
+    # A faint disc with a brighter rim: the stick's reach, seen through to the arena.
+    c = (n - 1) / 2
+    r = math.hypot(x - c, y - c)
+    outer = n / 2 - 1
+    rim = n * 0.045
+    disc = edge(r, outer)
+    alpha = 0.28 + 0.5 * min(1.0, max(0.0, (r - (outer - rim)) / rim + 0.5))
+    return (255, 255, 255, round(255 * disc * alpha))
+
+
+def joystick_knob(x, y, n=64):
+    # A solid knob with a grey rim, so it reads against the pale floor as well.
+    c = (n - 1) / 2
+    r = math.hypot(x - c, y - c)
+    outer = n / 2 - 1
+    shade = 255 if r < outer - n * 0.08 else 190
+    return (shade, shade, shade, round(255 * 0.95 * edge(r, outer)))
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     png(os.path.join(OUT, "vibrate_on.png"), 64, 64, vibrate(True))
@@ -85,3 +111,5 @@ if __name__ == "__main__":
     png(os.path.join(OUT, "arrow.png"), 64, 64, arrow)
     png(os.path.join(OUT, "coin.png"), 64, 64, coin)
     png(os.path.join(OUT, "white.png"), 4, 4, lambda x, y: (255, 255, 255, 255))
+    png(os.path.join(OUT, "joystick_base.png"), 128, 128, joystick_base)
+    png(os.path.join(OUT, "joystick_knob.png"), 64, 64, joystick_knob)

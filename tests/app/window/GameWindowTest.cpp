@@ -4,8 +4,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "app/window/Screenshot.h"
 #include "engine/core/Random.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/RectTransform.h"
@@ -101,6 +103,41 @@ TEST_F(GameWindow, ClickingSurvivorStartsASurvivorRoundButADragFromItDoesNot) {
   Play(70);
   EXPECT_LT(Ui().timer, before);
   EXPECT_EQ(TextOf("Canvas/In Game Panel/TimerText"), UIManager::DisplayTime(Ui().timer));
+}
+
+TEST_F(GameWindow, AHeldDragDrawsTheJoystickWhereThePointerWentDown) {
+  const glm::ivec2 survivor = WindowPoint(kSurvivorButton);
+  Push(SDL_MOUSEBUTTONDOWN, survivor);
+  Push(SDL_MOUSEBUTTONUP, survivor);
+  Play(3);
+  ASSERT_TRUE(Ui().timerRunning);
+  ASSERT_FALSE(Shown("Canvas/Joystick/Handle"));
+
+  const glm::ivec2 down(kWidth / 2, kHeight * 3 / 4);
+  Push(SDL_MOUSEBUTTONDOWN, down);
+  Push(SDL_MOUSEMOTION, down + glm::ivec2(40, -20));
+  Play(2);
+  ASSERT_TRUE(Shown("Canvas/Joystick/Background"));
+  ASSERT_TRUE(Shown("Canvas/Joystick/Handle"));
+
+  // Kept in the temporary folder for a look at what the player sees.
+  const std::string path = ::testing::TempDir() + "lookout_joystick_held.png";
+  std::string error;
+  ASSERT_TRUE(window.SaveScreenshot(*world, path, error)) << error;
+  const glm::ivec2 size = window.drawableSize();
+  const RgbImage frame = ReadFramebuffer(size);
+  const auto center = [&](const std::string& widget) {
+    return Object(widget).GetComponent<RectTransform>()->ScreenRect(size.x, size.y).center();
+  };
+  const Vec2 at = center("Canvas/Joystick/Handle");
+  const glm::u8vec3 knob = frame.At(static_cast<int>(at.x), size.y - 1 - static_cast<int>(at.y));
+  EXPECT_GE(std::min({knob.x, knob.y, knob.z}), 230) << "the knob is drawn, solid, under the pointer";
+  EXPECT_GT(at.x, center("Canvas/Joystick/Background").x) << "and follows the drag off the base";
+
+  Push(SDL_MOUSEBUTTONUP, down + glm::ivec2(40, -20));
+  Play(1);
+  EXPECT_FALSE(Shown("Canvas/Joystick/Background"));
+  EXPECT_FALSE(Shown("Canvas/Joystick/Handle"));
 }
 
 }  // namespace
