@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
+#include "engine/core/Log.h"
+
 namespace lk {
 
 void SdlInput::SetWindowSize(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
@@ -50,6 +52,65 @@ std::optional<Key> SdlInput::MapKey(const SDL_Keysym& key) {
     default:
       return std::nullopt;
   }
+}
+
+Vec2 SdlInput::StickAxis(int16_t x, int16_t y) {
+  // -32768 reaches one step further than 32767; both ends read a full push.
+  const Vec2 v =
+      glm::clamp(Vec2(static_cast<float>(x), -static_cast<float>(y)) / 32767.0f, Vec2(-1.0f), Vec2(1.0f));
+  const float len = glm::length(v);
+  if (len <= kStickDeadZone) return Vec2(0.0f);
+  return v / len * ((std::min(len, 1.0f) - kStickDeadZone) / (1.0f - kStickDeadZone));
+}
+
+SdlInput::Pad& SdlInput::PadFor(SDL_JoystickID id) {
+  for (Pad& p : pads_)
+    if (p.id == id) return p;
+  Pad& p = pads_.emplace_back();
+  p.id = id;
+  return p;
+}
+
+void SdlInput::AddController(int deviceIndex) {
+  SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+  if (!c) {
+    Log::Warning(std::string("Input: cannot open game controller: ") + SDL_GetError());
+    return;
+  }
+  Pad& pad = PadFor(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)));
+  // A controller can be announced twice (present at start-up, then found again); the
+  // second open only counts a reference, which is given back at once.
+  if (pad.controller) {
+    SDL_GameControllerClose(c);
+    return;
+  }
+  pad.controller = c;
+  const char* name = SDL_GameControllerName(c);
+  Log::Infof("Input: game controller \"{}\" connected", name ? name : "?");
+}
+
+void SdlInput::RemoveController(SDL_JoystickID id) {
+  auto it = std::find_if(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.id == id; });
+  if (it == pads_.end()) return;
+  if (it->controller) SDL_GameControllerClose(it->controller);
+  pads_.erase(it);
+}
+
+void SdlInput::CloseControllers() {
+  for (Pad& p : pads_)
+    if (p.controller) SDL_GameControllerClose(p.controller);
+  pads_.clear();
+}
+
+void SdlInput::UpdateGamepadAxis(Input& input) const {
+  Vec2 sum(0.0f);
+  for (const Pad& p : pads_) {
+    // Opposite directions held together cancel, as opposite keys do.
+    const auto held = [&p](uint8_t bit) { return (p.dpad & bit) ? 1.0f : 0.0f; };
+    sum += StickAxis(p.stickX, p.stickY) +
+           Vec2(held(kDpadRight) - held(kDpadLeft), held(kDpadUp) - held(kDpadDown));
+  }
+  input.SetGamepadAxis(glm::clamp(sum, Vec2(-1.0f), Vec2(1.0f)));
 }
 
 void SdlInput::Press(Input& input, const Vec2& at, double now) {
@@ -114,6 +175,49 @@ bool SdlInput::Handle(const SDL_Event& e, Input& input, double now) {
       input.SetKey(*k, pressed);
       return true;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+      AddController(e.cdevice.which);  // a device index here, an instance id below
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      // A controller pulled out mid-push must not keep the player walking.
+      RemoveController(e.cdevice.which);
+      UpdateGamepadAxis(input);
+      return true;
+    case SDL_CONTROLLERAXISMOTION: {
+      if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
+        return false;
+      Pad& pad = PadFor(e.caxis.which);
+      (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? pad.stickX : pad.stickY) = e.caxis.value;
+      UpdateGamepadAxis(input);
+      return true;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      uint8_t bit = 0;
+      switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+          bit = kDpadUp;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+          bit = kDpadDown;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          bit = kDpadLeft;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          bit = kDpadRight;
+          break;
+        default:
+          return false;
+      }
+      Pad& pad = PadFor(e.cbutton.which);
+      if (e.type == SDL_CONTROLLERBUTTONDOWN)
+        pad.dpad |= bit;
+      else
+        pad.dpad &= static_cast<uint8_t>(~bit);
+      UpdateGamepadAxis(input);
+      return true;
+    }
     default:
       return false;
   }
@@ -131,6 +235,13 @@ void SdlInput::ReleaseAll(Input& input) {
     // Not a tap: the press was cut short, not completed.
     input.PointerUp(input.pointer().position);
   }
+  // A background window gets no controller events, so a stick let go meanwhile would
+  // read as still pushed.
+  for (Pad& p : pads_) {
+    p.stickX = p.stickY = 0;
+    p.dpad = 0;
+  }
+  input.SetGamepadAxis(Vec2(0.0f));
 }
 
 }  // namespace lk

@@ -40,6 +40,7 @@ struct WindowFrontend::State {
   // Material textures by sprite name; a name that is not a sprite is asked for once.
   std::unordered_map<std::string, std::shared_ptr<Sprite>> materialSprites;
   bool textInput = false;
+  bool controllers = false;  // the game controller subsystem is ours to shut down
   bool openerBefore = false;
   Uint64 lastCounter = 0;
   long long framesShown = 0;
@@ -131,6 +132,10 @@ bool WindowFrontend::Open(World& world, const WindowOptions& options, std::strin
     Close();
     return false;
   }
+  // Without gamepads the game plays on with touch and keys. Controllers present now
+  // are announced as added by the first event pump, like those plugged in later.
+  s_->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!s_->controllers) Log::Warning(std::string("Window: no game controllers: ") + SDL_GetError());
   // Without the font the game still plays; labels are simply not drawn.
   std::string fontError;
   if (!s_->fonts.Open(fontError)) Log::Error("Window: " + fontError);
@@ -166,6 +171,9 @@ void WindowFrontend::Close() {
     s_->cache.Clear();
   }
   s_->fonts.Close();
+  s_->input.CloseControllers();
+  if (s_->controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  s_->controllers = false;
   if (s_->window.isOpen()) Platform().useSystemOpener = s_->openerBefore;
   s_->window.Close();
   s_.reset();

@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include <glm/common.hpp>
+
 namespace lk {
 
 LK_REGISTER_SYSTEM(Input)
@@ -34,5 +36,7 @@ Vec2 Input::KeyboardAxis() const {
   if (GetKey(Key::Up) || GetKey(Key::W)) a.y += 1.0f;
   return a;
 }
+
+Vec2 Input::DeviceAxis() const { return glm::clamp(KeyboardAxis() + gamepadAxis_, Vec2(-1.0f), Vec2(1.0f)); }
 
 }  // namespace lk

@@ -50,6 +50,13 @@ class Input : public WorldSystem {
 
   // Keyboard direction from WASD and the arrows, each axis in [-1, 1].
   Vec2 KeyboardAxis() const;
+  // A gamepad's direction (stick past its dead zone, d-pad), y up, each axis in
+  // [-1, 1]; held until the frontend sets another.
+  void SetGamepadAxis(const Vec2& v) { gamepadAxis_ = v; }
+  const Vec2& gamepadAxis() const { return gamepadAxis_; }
+  // What steers on desktop when nothing touches the screen: the keyboard and the
+  // gamepad added, each axis kept within [-1, 1].
+  Vec2 DeviceAxis() const;
 
  private:
   std::unordered_map<Key, bool> keys_;
@@ -59,6 +66,7 @@ class Input : public WorldSystem {
   std::vector<Vec2> taps_;
   std::vector<Vec2> tapsThisFrame_;
   std::optional<Vec2> axisOverride_;
+  Vec2 gamepadAxis_{0.0f};
 };
 
 }  // namespace lk

@@ -81,7 +81,7 @@ void FloatingJoystick::Tick(const Input& input, const UISystem& ui) {
   else if (touching_)
     value_ = touch;
   else
-    value_ = ClampLength(input.KeyboardAxis());
+    value_ = ClampLength(input.DeviceAxis());
 }
 
 void FloatingJoystick::OnEnable() {

@@ -10,8 +10,8 @@
 //   - else, while touched: drag offset / radius in pixels, shortened to length 1 when
 //     longer; a length at or below `deadZone` reads (0, 0), above it the value is
 //     passed as it is (no rescaling, no snapping to axes);
-//   - else the keyboard (WASD, arrows), shortened to length 1 (a diagonal reads
-//     (0.7071, 0.7071)).
+//   - else the keyboard (WASD, arrows) and a gamepad (Input::DeviceAxis), shortened
+//     to length 1 (a diagonal reads (0.7071, 0.7071)).
 // The radius is half the background's width (sizeDelta.x) when a background is set,
 // else `radius`, in reference units times the canvas scale. The area is the
 // RectTransform on the joystick's object, or the whole screen without one. A press

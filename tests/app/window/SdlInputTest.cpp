@@ -4,6 +4,7 @@
 
 #include "app/window/SdlInput.h"
 #include "engine/core/World.h"
+#include "engine/ui/FloatingJoystick.h"
 #include "tests/app/window/MouseEvent.h"
 
 namespace lk {
@@ -24,6 +25,24 @@ SDL_Event KeyEvent(Uint32 type, SDL_Scancode code) {
   SDL_Event e{};
   e.type = type;
   e.key.keysym.scancode = code;
+  return e;
+}
+
+SDL_Event StickEvent(SDL_JoystickID pad, SDL_GameControllerAxis axis, int value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.which = pad;
+  e.caxis.axis = static_cast<Uint8>(axis);
+  e.caxis.value = static_cast<Sint16>(value);
+  return e;
+}
+
+SDL_Event PadButton(Uint32 type, SDL_JoystickID pad, SDL_GameControllerButton button) {
+  SDL_Event e{};
+  e.type = type;
+  e.cbutton.which = pad;
+  e.cbutton.button = static_cast<Uint8>(button);
+  e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
   return e;
 }
 
@@ -127,6 +146,61 @@ TEST(SdlInput, KeysFollowTheirScancodesAndFocusLossLetsGoOfEverything) {
   r.Feed(Mouse(SDL_MOUSEBUTTONUP, 100, 100), 0.25);
   r.NextFrame();
   EXPECT_FALSE(r.input.pointer().releasedThisFrame);
+}
+
+TEST(SdlInput, AGamepadSteersTheJoystickAsTheKeysDo) {
+  InputRig r;
+  FloatingJoystick& stick = r.world.CreateObject("Joystick").AddComponent<FloatingJoystick>();
+  const auto read = [&r, &stick] {
+    r.world.Step(1.0f / 60);
+    return stick.Direction();
+  };
+  r.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W), 0.0);
+  const Vec2 byKey = read();
+  ASSERT_EQ(byKey, Vec2(0, 1));
+  r.Feed(KeyEvent(SDL_KEYUP, SDL_SCANCODE_W), 0.0);
+  ASSERT_EQ(read(), Vec2(0, 0));
+
+  struct Case {
+    const char* what;
+    int x, y;  // as SDL reports the left stick: y grows downwards
+    Vec2 expect;
+  };
+  const std::vector<Case> cases = {
+      {"pushed all the way up", 0, -32768, byKey},
+      {"pushed all the way down", 0, 32767, {0, -1}},
+      {"pushed right", 32767, 0, {1, 0}},
+      {"resting off centre inside the dead zone", 6000, -5000, {0, 0}},
+      {"half way past the dead zone", -(32767 * 5 / 8), 0, {-0.5f, 0}},
+      {"a diagonal push stays within the rim", 32767, -32767, {0.7071f, 0.7071f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    r.Feed(StickEvent(3, SDL_CONTROLLER_AXIS_LEFTX, c.x), 0.0);
+    r.Feed(StickEvent(3, SDL_CONTROLLER_AXIS_LEFTY, c.y), 0.0);
+    const Vec2 d = read();
+    EXPECT_NEAR(d.x, c.expect.x, 1e-3f);
+    EXPECT_NEAR(d.y, c.expect.y, 1e-3f);
+  }
+  // The right stick is not for walking.
+  const Vec2 held = read();
+  r.Feed(StickEvent(3, SDL_CONTROLLER_AXIS_RIGHTY, 32767), 0.0);
+  EXPECT_EQ(read(), held);
+
+  // A controller pulled out mid-push stops the player; so does the window losing focus.
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = 3;
+  r.Feed(removed, 0.0);
+  EXPECT_EQ(read(), Vec2(0, 0));
+  r.Feed(PadButton(SDL_CONTROLLERBUTTONDOWN, 4, SDL_CONTROLLER_BUTTON_DPAD_LEFT), 0.0);
+  EXPECT_EQ(read(), Vec2(-1, 0));
+  r.Feed(PadButton(SDL_CONTROLLERBUTTONDOWN, 4, SDL_CONTROLLER_BUTTON_DPAD_RIGHT), 0.0);
+  EXPECT_EQ(read(), Vec2(0, 0)) << "opposite directions cancel";
+  r.Feed(PadButton(SDL_CONTROLLERBUTTONUP, 4, SDL_CONTROLLER_BUTTON_DPAD_LEFT), 0.0);
+  EXPECT_EQ(read(), Vec2(1, 0));
+  r.sdl.ReleaseAll(r.input);
+  EXPECT_EQ(read(), Vec2(0, 0));
 }
 
 }  // namespace
