@@ -193,11 +193,19 @@ bool WindowFrontend::PumpEvents(World& world) {
         if (e.window.windowID != s_->window.windowId()) break;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
           s_->SyncSize();
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input) s_->input.ReleaseAll(*input);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          if (input) s_->input.ReleaseAll(*input);
+          Platform().ReportFocus(false);
+        }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Platform().ReportFocus(true);
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) s_->quit = true;
         break;
       case SDL_APP_WILLENTERBACKGROUND:
         if (input) s_->input.ReleaseAll(*input);
+        Platform().ReportFocus(false);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        Platform().ReportFocus(true);
         break;
       default:
         if (s_->HandleTyping(world, e)) break;

@@ -10,8 +10,16 @@ void Input::BeginFrame(World&) {
   pointer_.pressedThisFrame = pressedPending_;
   pointer_.releasedThisFrame = releasedPending_;
   pressedPending_ = releasedPending_ = false;
+  keysDownThisFrame_ = std::move(keysDownPending_);
+  keysDownPending_.clear();
   tapsThisFrame_ = std::move(taps_);
   taps_.clear();
+}
+
+void Input::SetKey(Key k, bool down) {
+  bool& held = keys_[k];
+  if (down && !held) keysDownPending_.insert(k);
+  held = down;
 }
 
 void Input::PointerDown(const Vec2& screen) {

@@ -4,6 +4,7 @@
 // pixels with the origin at the bottom left, y up.
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -29,7 +30,7 @@ class Input : public WorldSystem {
   void BeginFrame(World&) override;
 
   // Fed by frontends, between frames.
-  void SetKey(Key k, bool down) { keys_[k] = down; }
+  void SetKey(Key k, bool down);
   void PointerDown(const Vec2& screen);
   void PointerMove(const Vec2& screen);
   void PointerUp(const Vec2& screen);
@@ -40,6 +41,11 @@ class Input : public WorldSystem {
     auto it = keys_.find(k);
     return it != keys_.end() && it->second;
   }
+  // True in the frame after the key went down, even when it was let go again before
+  // the frame began (a quick tap of a key is not lost).
+  bool GetKeyDown(Key k) const { return keysDownThisFrame_.contains(k); }
+  // Escape on a keyboard, the back button on a phone (frontends map both to Escape).
+  bool backPressed() const { return GetKeyDown(Key::Escape); }
   const PointerState& pointer() const { return pointer_; }
   const std::vector<Vec2>& tapsThisFrame() const { return tapsThisFrame_; }
 
@@ -60,6 +66,8 @@ class Input : public WorldSystem {
 
  private:
   std::unordered_map<Key, bool> keys_;
+  std::unordered_set<Key> keysDownPending_;
+  std::unordered_set<Key> keysDownThisFrame_;
   PointerState pointer_;
   bool pressedPending_ = false;
   bool releasedPending_ = false;

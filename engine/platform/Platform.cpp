@@ -130,6 +130,12 @@ void PlatformServices::Vibrate(int ms) {
   EventLog::Write({{"service", "device"}, {"name", "vibrate"}, {"ms", ms}});
 }
 
+void PlatformServices::ReportFocus(bool focused) {
+  // A phone going to the background also takes the window's focus; that is one loss.
+  if (hasFocus_ && !focused) ++focusLosses_;
+  hasFocus_ = focused;
+}
+
 PlatformServices& Platform() {
   static PlatformServices services;
   return services;

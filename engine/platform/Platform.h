@@ -57,8 +57,17 @@ class PlatformServices {
   // phone the request goes to the event log, which is the device layer of this build.
   void Vibrate(int ms);
 
+  // The window lost the player's attention (focus gone, the phone sent the app to the background)
+  // or got it back. The count only grows, so a component compares it with the count it saw last
+  // and learns of every loss, even one that came and went between two of its frames.
+  void ReportFocus(bool focused);
+  bool hasFocus() const { return hasFocus_; }
+  int focusLosses() const { return focusLosses_; }
+
  private:
   std::vector<std::string> openedLinks_;
+  bool hasFocus_ = true;
+  int focusLosses_ = 0;
 };
 
 // The services of this run; tests assign PlatformServices{} to start from defaults.
