@@ -103,6 +103,26 @@ def joystick_knob(x, y, n=64):
     return (shade, shade, shade, round(255 * 0.95 * edge(r, outer)))
 
 
+def speaker(on):
+    # A speaker with sound waves when on; crossed out in red when off.
+    n = 64
+    c = n / 2
+    def pixel(x, y):
+        if not disc(x, y, n):
+            return (0, 0, 0, 0)
+        dx, dy = x - c, y - c
+        box = -n * 0.22 <= dx < -n * 0.1 and abs(dy) < n * 0.1
+        cone = -n * 0.1 <= dx < n * 0.06 and abs(dy) < n * 0.1 + (dx + n * 0.1) * 1.1
+        waves = on and dx > n * 0.1 and any(abs(math.hypot(dx, dy) - r) < 1.6 for r in (n * 0.18, n * 0.28)) \
+            and abs(dy) < dx * 1.1
+        if box or cone or waves:
+            return (255, 255, 255, 255)
+        if not on and abs((x - y)) < 3:
+            return (235, 70, 70, 255)
+        return (60, 170, 90, 255) if on else (120, 120, 120, 255)
+    return pixel
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     png(os.path.join(OUT, "vibrate_on.png"), 64, 64, vibrate(True))
@@ -111,5 +131,7 @@ if __name__ == "__main__":
     png(os.path.join(OUT, "arrow.png"), 64, 64, arrow)
     png(os.path.join(OUT, "coin.png"), 64, 64, coin)
     png(os.path.join(OUT, "white.png"), 4, 4, lambda x, y: (255, 255, 255, 255))
+    png(os.path.join(OUT, "sound_on.png"), 64, 64, speaker(True))
+    png(os.path.join(OUT, "sound_off.png"), 64, 64, speaker(False))
     png(os.path.join(OUT, "joystick_base.png"), 128, 128, joystick_base)
     png(os.path.join(OUT, "joystick_knob.png"), 64, 64, joystick_knob)

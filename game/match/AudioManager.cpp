@@ -13,6 +13,7 @@ InstanceSlot<AudioManager> AudioManager::Instance;
 void AudioManager::Describe(Schema& s) {
   s.Field("slashSFX", slashSFX);
   s.Field("sfxSource", sfxSource);
+  s.ReadOnly("soundOn", soundOn_);
 }
 
 void AudioManager::Awake() {
@@ -28,6 +29,15 @@ void AudioManager::PlaySfx(const std::shared_ptr<AudioClip>& clip, float volume)
   if (!source || !clip) return;
   source->volume = volume;
   source->PlayOneShot(clip);
+}
+
+}  // namespace lk
+
+namespace lk {
+
+void AudioManager::SetSoundOn(bool on) {
+  soundOn_ = on;
+  if (AudioSource* source = sfxSource.get()) source->mute = !on;
 }
 
 }  // namespace lk

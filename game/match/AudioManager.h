@@ -1,6 +1,7 @@
 #pragma once
 // The one sound player of a run: plays short effects through one source and
-// survives scene reloads; a later duplicate removes itself.
+// survives scene reloads; a later duplicate removes itself. It also holds the player's
+// sound switch, for the rest of the run only: no stored key keeps it across launches.
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -22,8 +23,15 @@ class AudioManager final : public Component {
   // Overlaps whatever the source is already playing.
   void PlaySfx(const std::shared_ptr<AudioClip>& clip, float volume);
 
+  bool soundOn() const { return soundOn_; }
+  // Off mutes the effects source, what is playing included.
+  void SetSoundOn(bool on);
+
   void Describe(Schema& s) override;
   void Awake() override;
+
+ private:
+  bool soundOn_ = true;
 };
 
 }  // namespace lk

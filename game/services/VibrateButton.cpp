@@ -1,6 +1,7 @@
 #include "game/services/VibrateButton.h"
 
 #include "engine/core/Schema.h"
+#include "engine/core/World.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/ui/Image.h"
 #include "game/progression/SaveKeys.h"
@@ -28,6 +29,7 @@ void VibrateButton::Awake() {
 }
 
 void VibrateButton::Start() {
+  loaded_ = true;
   if (Prefs().HasKey(keys::kVibrateValue)) {
     boolValue = Prefs().GetInt(keys::kVibrateValue);
     isVibrate = boolValue != 0;
@@ -42,6 +44,13 @@ void VibrateButton::OnClickVibrate() {
   ShowIcon();
   boolValue = isVibrate ? 1 : 0;
   Prefs().SetInt(keys::kVibrateValue, boolValue);
+  // Another toggle on screen (the HUD's beside the pause panel's) shows the new setting too.
+  for (VibrateButton* other : world().FindObjectsOfType<VibrateButton>(true)) {
+    if (other == this || !other->loaded_) continue;
+    other->isVibrate = isVibrate;
+    other->boolValue = boolValue;
+    other->ShowIcon();
+  }
 }
 
 void VibrateButton::ShowIcon() {

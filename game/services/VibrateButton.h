@@ -29,6 +29,8 @@ class VibrateButton final : public Component {
 
  private:
   void ShowIcon();
+
+  bool loaded_ = false;  // started: the store has been read
 };
 
 }  // namespace lk
