@@ -346,6 +346,43 @@ def ui_manager():
             "skinsFinger": c + "Start Screen/Skins Finger"}
 
 
+def pause_button():
+    # Top left, under the bar, across from the vibration toggle. PauseMenu shows the button
+    # only while a round runs; it sits on this always-active holder so it keeps running
+    # (Escape, focus loss) while the button and the panel are hidden.
+    menu = "Canvas/Pause Menu"
+    return {"name": "Pause Menu", "components": [
+        rect((0, 0), (1, 1)),
+        {"type": "PauseMenu", "pausePanel": "Canvas/Pause Panel", "pauseButton": menu + "/Pause"}],
+        "children": [dict(button("Pause", "II", (0, 1), (56, -146), (72, 72), (0.1, 0.12, 0.18, 0.8),
+                                 [ui_call("Pause", "PauseMenu", menu)], font_size=34), active=False)]}
+
+
+def icon_toggle(name, caption, x, sprite, component, fields, operation):
+    path = "Canvas/Pause Panel/" + name
+    fields = {k: (path if v is None else v) for k, v in fields.items()}
+    return {"name": name, "components": [
+        rect((0.5, 0.4), pos=(x, 0), size=(96, 96)),
+        {"type": "Image", "sprite": sprite},
+        {"type": "Button", "onClick": [{"target": path, "component": component, "operation": operation}]},
+        dict({"type": component}, **fields)],
+        "children": [label("Caption", caption, (0.5, 0), (0, -24), (160, 36), 22, bold=False)]}
+
+
+def pause_panel():
+    # Over everything else, so a tap while paused reaches only these buttons.
+    return panel("Pause Panel", (0, 0), (1, 1), (0.03, 0.04, 0.08, 0.78), [
+        label("Title", "PAUSED", (0.5, 0.66), (0, 0), (440, 100), 64, (1, 0.95, 0.4, 1)),
+        button("Resume", "RESUME", (0.5, 0.53), (0, 0), (300, 90), (0.25, 0.75, 0.35, 1),
+               [ui_call("Resume", "PauseMenu", "Canvas/Pause Menu")]),
+        icon_toggle("Vibration", "Vibration", -80, "ui/vibrate_on", "VibrateButton",
+                    {"vibrateImg": None, "vibrateOn": "ui/vibrate_on", "vibrateOff": "ui/vibrate_off"},
+                    "OnClickVibrate"),
+        icon_toggle("Sound", "Sound", 80, "ui/sound_on", "SoundButton",
+                    {"soundImg": None, "soundOn": "ui/sound_on", "soundOff": "ui/sound_off"}, "OnClickSound")],
+        active=False)
+
+
 def canvas():
     return {"name": "Canvas", "components": [{"type": "Canvas"}, ui_manager(), {"type": "Reward"}], "children": [
         {"name": "Joystick", "components": [
@@ -374,6 +411,8 @@ def canvas():
              "vibrateOff": "ui/vibrate_off"}]},
         game_over_panel(),
         rewards_panel(),
+        pause_button(),
+        pause_panel(),
         label("DebuggerText", "", (0, 0), (140, 20), (260, 30), 16, (1, 1, 1, 0.6), align="LowerLeft", bold=False),
         flying_cash(),
     ]}
