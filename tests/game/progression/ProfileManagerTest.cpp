@@ -1,6 +1,7 @@
 // The wallet and the unlocked-hats list against the store.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -73,7 +74,9 @@ TEST_F(ProfileManagerTest, GainsAndSpendsAreStoredAtOnce) {
 // Another program holding the file's write lock makes the write fail: the balance
 // stays what the store holds, so the counters never show money the next launch lacks.
 TEST_F(ProfileManagerTest, AWriteTheStoreRefusesLeavesShownAndStoredBalancesEqual) {
-  const auto path = std::filesystem::path(::testing::TempDir()) / "wallet_lock.db";
+  // This process's own file: build trees tested side by side share the temp folder.
+  const auto path =
+      std::filesystem::path(::testing::TempDir()) / ("wallet_lock_" + std::to_string(getpid()) + ".db");
   std::filesystem::remove(path);
   SetPrefs(PreferencesStore::Open(path.string()));
   Prefs().SetInt(keys::kCashAmount, 40);
