@@ -69,15 +69,66 @@ def brain(name):
 
 
 def characters():
-    out = [character("Player", "Player", (0, 0, -7), 0, "characters/white", [{"type": "InputControls"}],
-                     [{"path": "Arrow Pointer", "active": True}])]
+    player_spot, player_yaw = (0, -7), 0
+    out = [character("Player", "Player", (player_spot[0], 0, player_spot[1]), player_yaw, "characters/white",
+                     [{"type": "InputControls"}], [{"path": "Arrow Pointer", "active": True}])]
     colours = ["red", "blue", "green", "yellow", "purple", "orange", "cyan", "pink"]
-    # Free floor between the obstacles, each agent facing the arena's middle.
-    spots = [(-2, 4), (3, 6), (8, 1), (6, -6), (0, -4), (-7, -1), (-8, 4), (3, -8)]
-    for i, (x, z) in enumerate(spots):
-        yaw = (math.degrees(math.atan2(-x, -z)) + 360) % 360
+    # Two agents along each wall, 1.5 units off it and facing it: every other character stands
+    # level with or behind each agent, outside its cone, so nobody is seen (and an impostor
+    # caged) the moment a side is picked. Round the arena clockwise from the north-west.
+    spots = [((-5, 10.5), 0), ((4, 10.5), 0), ((10.5, 4), 90), ((10.5, -3), 90),
+             ((3, -10.5), 180), ((-5, -10.5), 180), ((-10.5, -3), 270), ((-10.5, 2), 270)]
+
+    # The check below keeps that true when the layout changes. Footprints (centre, half size)
+    # of everything on the Obstacles layer, and where the generators and the teleporter stand.
+    def footprint(o):
+        (x, _, z), (sx, _, sz) = o["transform"]["position"], o["transform"]["scale"]
+        return (x, z), (sx / 2, sz / 2)
+
+    blockers = [footprint(o) for o in arena()["children"] if o["layer"] == "Obstacles"]
+    obstacles = [footprint(o) for o in arena()["children"] if o["name"].startswith("Obstacle")]
+    pads = [(g["transform"]["position"][0], g["transform"]["position"][2]) for g in generators()]
+    # The cone's reach plus a capsule's radius (the search finds any capsule it touches),
+    # its half angle, and margins.
+    reach, half_angle, clearance = 8.0 + 0.4 + 0.5, 45.0 + 5.0, 1.0
+
+    def hides(a, b):
+        # Slab test of the segment a-b against each footprint: obstacles stand taller than the eye.
+        for (cx, cz), (hx, hz) in blockers:
+            t0, t1 = 0.0, 1.0
+            for p, d, lo, hi in ((a[0], b[0] - a[0], cx - hx, cx + hx), (a[1], b[1] - a[1], cz - hz, cz + hz)):
+                if abs(d) < 1e-9:
+                    if not lo <= p <= hi:
+                        t0, t1 = 1.0, 0.0
+                    continue
+                s0, s1 = sorted(((lo - p) / d, (hi - p) / d))
+                t0, t1 = max(t0, s0), min(t1, s1)
+            if t0 <= t1:
+                return True
+        return False
+
+    def sees(eye, yaw, other):
+        dx, dz = other[0] - eye[0], other[1] - eye[1]
+        if math.hypot(dx, dz) > reach:
+            return False
+        fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+        cos = (dx * fx + dz * fz) / math.hypot(dx, dz)
+        return math.degrees(math.acos(max(-1.0, min(1.0, cos)))) < half_angle and not hides(eye, other)
+
+    everyone = [(player_spot, player_yaw)] + spots
+    for (x, z), _ in spots:
+        assert abs(x) <= HALF - clearance and abs(z) <= HALF - clearance, (x, z)
+        for (cx, cz), (hx, hz) in obstacles:
+            assert abs(x - cx) >= hx + clearance or abs(z - cz) >= hz + clearance, ((x, z), (cx, cz))
+        for gx, gz in pads:
+            assert math.hypot(x - gx, z - gz) >= 2.5, ((x, z), (gx, gz))
+    for i, (eye, yaw) in enumerate(everyone):
+        for j, (other, _) in enumerate(everyone):
+            assert i == j or not sees(eye, yaw, other), (eye, other)
+
+    for i, ((x, z), yaw) in enumerate(spots):
         name = f"AI {i + 1}"
-        out.append(character(name, "AI", (x, 0, z), round(yaw, 3), f"characters/{colours[i]}", [brain(name)]))
+        out.append(character(name, "AI", (x, 0, z), yaw, f"characters/{colours[i]}", [brain(name)]))
     return out
 
 
