@@ -220,25 +220,34 @@ bool RoundHasEnded() {
 }
 }  // namespace
 
-void UIManager::ShowWin() {
-  if (RoundHasEnded()) return;
+// What the win and the lose screen share: the earnings of the player's side, the
+// player's end animation and the agents' (the other side loses a win; on a loss the
+// player's side loses and the other side wins), then the in-round parts go.
+void UIManager::ShowRoundResult(bool won) {
   Vibration::Vibrate(80);
   Show(inGamePanel.get(), false);
   Controls* me = player.get();
-  InGameManager* referee = InGameManager::instance.get();
-  if (me && me->isSurvivor) {
-    EarningsFor(true);
-    me->OnEndAnimation("win");
-    if (referee) referee->ImpostorAnimation("lose");
-  } else if (me && me->isImpostor) {
-    EarningsFor(true);
-    me->OnEndAnimation("win");
-    if (referee) referee->SurvivorAnimation("lose");
+  if (me && (me->isSurvivor || me->isImpostor)) {
+    const bool survivor = me->isSurvivor;
+    EarningsFor(won);
+    me->OnEndAnimation(won ? "win" : "lose");
+    if (InGameManager* referee = InGameManager::instance.get()) {
+      auto side = [referee](bool survivors, const std::string& animation) {
+        survivors ? referee->SurvivorAnimation(animation) : referee->ImpostorAnimation(animation);
+      };
+      if (!won) side(survivor, "lose");
+      side(!survivor, won ? "lose" : "win");
+    }
   }
   StopRoundDisplay();
+}
+
+void UIManager::ShowWin() {
+  if (RoundHasEnded()) return;
+  ShowRoundResult(true);
   // Before the level goes up, so the round's end reports the level just played.
   if (EventsManager* em = EventsManager::instance.get()) em->Win();
-  if (me) me->HideArrowPointer();
+  if (Controls* me = player.get()) me->HideArrowPointer();
   winCount = AddClamped(winCount, 1);
   Log::Infof("WinCount: {}", winCount);
   Prefs().SetInt(keys::kWinCount, winCount);
@@ -246,28 +255,9 @@ void UIManager::ShowWin() {
 
 void UIManager::ShowLose() {
   if (RoundHasEnded()) return;
-  Vibration::Vibrate(80);
-  Show(inGamePanel.get(), false);
-  Controls* me = player.get();
-  InGameManager* referee = InGameManager::instance.get();
-  if (me && me->isSurvivor) {
-    EarningsFor(false);
-    me->OnEndAnimation("lose");
-    if (referee) {
-      referee->SurvivorAnimation("lose");
-      referee->ImpostorAnimation("win");
-    }
-  } else if (me && me->isImpostor) {
-    EarningsFor(false);
-    me->OnEndAnimation("lose");
-    if (referee) {
-      referee->ImpostorAnimation("lose");
-      referee->SurvivorAnimation("win");
-    }
-  }
-  StopRoundDisplay();
+  ShowRoundResult(false);
   if (EventsManager* em = EventsManager::instance.get()) em->Lose();
-  if (me) me->HideArrowPointer();
+  if (Controls* me = player.get()) me->HideArrowPointer();
 }
 
 void UIManager::ShowGameOverPanel() {

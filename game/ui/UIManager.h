@@ -102,6 +102,7 @@ class UIManager final : public Component {
   void WriteCash(int amount);
   // What every end screen does last: the in-round parts go and the clock stops.
   void StopRoundDisplay();
+  void ShowRoundResult(bool won);
   // The earnings of the player's side, by the role's row of the earnings table.
   void EarningsFor(bool won);
 };

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "engine/animation/Animator.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/InputField.h"
@@ -115,6 +116,7 @@ TEST_F(UIManagerTest, EndScreensPayByTheEarningsTable) {
     NewScene();
     LoadGame();
     (c.survivor ? Player().isSurvivor : Player().isImpostor) = true;
+    Referee().SetRolesForAI();
     Referee().buttonCounter = c.buttons;
     Referee().userCaughtImpostor = c.caught;
     Referee().killCounter = c.kills;
@@ -131,6 +133,20 @@ TEST_F(UIManagerTest, EndScreensPayByTheEarningsTable) {
     EXPECT_EQ(TextOf(std::string(kRewards) + "/Generator Counter Obj/Caught/CaughtCounter"),
               std::to_string(c.survivor ? c.caught : 0));
     EXPECT_FALSE(Shown("Canvas/In Game Panel"));
+    // End animations: the player's own; among the agents the other side loses a win,
+    // and on a loss the player's side loses while the other side wins.
+    auto fired = [](Controls& who) {
+      std::string out;
+      for (const char* t : {"win", "lose"})
+        if (who.anim->IsTriggerSet(t)) out += t;
+      return out;
+    };
+    EXPECT_EQ(fired(Player()), c.win ? "win" : "lose");
+    for (GameObject* agent : world->FindGameObjectsWithTag("AI")) {
+      Controls& a = *agent->GetComponent<Controls>();
+      const bool ownSide = a.isSurvivor == c.survivor;
+      EXPECT_EQ(fired(a), c.win ? (ownSide ? "" : "lose") : (ownSide ? "lose" : "win")) << agent->name();
+    }
     EXPECT_FALSE(Object("Canvas/Joystick").GetComponent<FloatingJoystick>()->enabled())
         << "the end stops the player's input";
   }
