@@ -469,9 +469,38 @@ def canvas():
     ]}
 
 
+def decorations():
+    # A siren turning beside the teleporter, a coin bobbing over the arena's middle
+    # and a crate the player can tap over. None of them touches the round's rules; the
+    # crate sits on the default layer, which no vision, kill or objective query reads.
+    siren = {"name": "Siren", "transform": {"position": [2.2, 2.3, 10.5], "rotation": [-90, 0, 0]},
+             "components": [{"type": "Siren_Rotate"}],
+             "children": [mesh("Lamp", "builtin/sphere", "characters/red", (0, 0, 0), (0.3, 0.3, 0.3)),
+                          mesh("Beam", "builtin/cube", "characters/orange", (0.3, 0, 0), (0.6, 0.08, 0.08))]}
+    post = mesh("Siren Post", "builtin/cylinder", "level/wall", (2.2, 1.1, 10.5), (0.12, 1.1, 0.12))
+    coin = {"name": "Floating Coin", "transform": {"position": [0, 2.2, 0], "rotation": [90, 0, 0],
+                                                    "scale": [0.5, 0.05, 0.5]},
+            "components": [{"type": "MeshFilter", "mesh": "builtin/cylinder"},
+                           {"type": "MeshRenderer", "materials": ["items/hat_gold"]},
+                           {"type": "AnimateObject", "Obj": "Floating Coin", "rotate": True, "rotateSpeed": 120,
+                            "move": True, "moveSpeed": 0.5, "range": 0.2}]}
+    crate = {"name": "Crate", "transform": {"position": [-2.5, 0.35, -9], "scale": [0.7, 0.7, 0.7]},
+             "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
+                            {"type": "MeshFilter", "mesh": "builtin/cube"},
+                            {"type": "MeshRenderer", "materials": ["items/prop_crate"]},
+                            {"type": "Rigidbody", "mass": 1, "isKinematic": True},
+                            {"type": "Click", "rb": "Crate", "particles": ["Crate/Burst"]}],
+             "children": [{"name": "Burst", "active": False,
+                           "components": [{"type": "ParticleSystem", "playOnAwake": True, "duration": 0.3,
+                                           "loop": False, "startLifetime": 0.7, "startSpeed": 3, "startSize": 0.12,
+                                           "startColor": [1, 0.85, 0.3, 1], "gravityModifier": 1,
+                                           "emissionRate": 0, "burstCount": 30, "maxParticles": 32}]}]}
+    return [post, siren, coin, crate]
+
+
 def scene():
     return {"objects": [camera(), light(), managers(), audio(), arena(), search_field()] + characters() + generators()
-            + [canvas()]}
+            + decorations() + [canvas()]}
 
 
 if __name__ == "__main__":

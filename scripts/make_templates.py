@@ -113,8 +113,12 @@ def character():
             # Low, so the cone's axis stays level with the characters it looks for; the
             # FOV Visual above must share its rotation and scale.
             {"name": "Eye", "transform": {"position": [0, 0.1, 0]}},
-            shape("Warning Sign", "builtin/sphere", "characters/red", (0, 2.6, 0), (0.35, 0.35, 0.35),
-                  active=False),
+            # A flat "!" plate that keeps facing the screen.
+            {"name": "Warning Sign", "active": False, "transform": {"position": [0, 2.6, 0]},
+             "components": [{"type": "Warning"}],
+             "children": [shape("Plate", "builtin/cube", "characters/red", (0, 0, 0), (0.5, 0.5, 0.04)),
+                          shape("Bar", "builtin/cube", "characters/white", (0, 0.05, -0.03), (0.08, 0.24, 0.02)),
+                          shape("Dot", "builtin/cube", "characters/white", (0, -0.15, -0.03), (0.08, 0.07, 0.02))]},
         ],
     }
 

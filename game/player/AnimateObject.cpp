@@ -1,0 +1,50 @@
+#include "game/player/AnimateObject.h"
+
+#include <cmath>
+
+#include "engine/core/Schema.h"
+#include "engine/core/World.h"
+
+namespace lk {
+
+LK_REGISTER_COMPONENT(AnimateObject)
+
+void AnimateObject::Describe(Schema& s) {
+  s.Field("Obj", Obj);
+  s.Field("rotate", rotate);
+  s.Field("rotateSpeed", rotateSpeed);
+  s.Field("move", move);
+  s.Field("moveSpeed", moveSpeed);
+  s.Field("range", range);
+  s.Field("yStartPos", yStartPos);
+  s.Field("timer", timer);
+  s.Field("positionOrigin", positionOrigin);
+}
+
+void AnimateObject::Start() {
+  if (GameObject* o = Obj.get()) yStartPos = o->transform().position().y;
+}
+
+void AnimateObject::Update() {
+  if (rotate) RotateObject();
+  if (move) MoveObject();
+}
+
+void AnimateObject::RotateObject() {
+  if (GameObject* o = Obj.get())
+    o->transform().Rotate(Vec3(0.0f, 0.0f, rotateSpeed * world().time().deltaTime));
+}
+
+// Reads the spun object's position but places its own object: the two are the same
+// object in the scene, or the spun one sits under this one.
+void AnimateObject::MoveObject() {
+  GameObject* o = Obj.get();
+  if (!o) return;
+  positionOrigin = o->transform().position();
+  timer += world().time().deltaTime * moveSpeed * kTwoPi;
+  if (timer > kTwoPi) timer -= kTwoPi;
+  transform().SetPosition(
+      Vec3(positionOrigin.x, yStartPos + range * (1.0f - std::cos(timer)), positionOrigin.z));
+}
+
+}  // namespace lk

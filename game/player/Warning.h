@@ -1,0 +1,18 @@
+#pragma once
+// A sign that stays parallel to the screen: it takes the main camera's rotation every
+// frame.
+#include "engine/core/Component.h"
+
+namespace lk {
+
+class Warning final : public Component {
+  LK_COMPONENT(Warning)
+ public:
+  Ref<Transform> cameraPos;
+
+  void Describe(Schema& s) override;
+  void Start() override;
+  void Update() override;
+};
+
+}  // namespace lk
