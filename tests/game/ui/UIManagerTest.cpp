@@ -2,12 +2,14 @@
 // their earnings, and the cash counters.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "engine/animation/Animator.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/InputField.h"
+#include "game/match/ButtonGenerator.h"
 #include "game/progression/SaveKeys.h"
 #include "game/ui/Reward.h"
 #include "tests/game/GameSceneFixture.h"
@@ -181,6 +183,65 @@ TEST_F(UIManagerTest, OnlyTheFirstEndOfARoundIsShownAndOnlyAWinRaisesTheLevelAft
   NewScene();
   LoadGame();
   EXPECT_EQ(TextOf("Canvas/Start Screen/LevelText"), "关卡2");
+}
+
+// Who decides the round and which screen it ends on, through the callers themselves:
+// the referee's checks in its frame, the player's capture and the player's death.
+TEST_F(UIManagerTest, EachWayARoundEndsShowsItsOwnScreen) {
+  struct Case {
+    const char* name;
+    bool survivor;
+    std::function<void(World&)> decide;
+    const char* shown;  // the banner or panel that must be on screen
+    bool levelUp;
+    bool playerKilled = false;
+  };
+  const Case cases[] = {
+      {"a survivor's side caught both impostors", true, [](World&) { Referee().impostorCaughtCounter = 2; },
+       "Canvas/Rewards Panel/Survivor Animation Panel", true},
+      {"every generator on against an impostor", false,
+       [](World& w) {
+         for (ButtonGenerator* g : w.FindObjectsOfType<ButtonGenerator>()) g->isPressed = true;
+       },
+       "Canvas/Rewards Panel/Lose Animation Panel", false},
+      {"an impostor left with one agent", false,
+       [](World& w) {
+         std::vector<GameObject*> agents = w.FindGameObjectsWithTag("AI");
+         for (size_t i = 1; i < agents.size(); ++i) w.Destroy(agents[i]);
+       },
+       "Canvas/Rewards Panel/Impostor Animation Panel", true},
+      {"the impostor player caught", false, [](World&) { Player().Caught(); }, "Canvas/Game Over Panel",
+       false},
+      {"the survivor player killed", true,
+       [](World& w) {
+         for (GameObject* agent : w.FindGameObjectsWithTag("AI")) {
+           Controls& killer = *agent->GetComponent<Controls>();
+           if (!killer.isImpostor) continue;
+           killer.closestGuy = &Player().gameObject();
+           killer.Slash();
+           return;
+         }
+       },
+       "Canvas/Game Over Panel", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetPrefs(nullptr);
+    NewScene();
+    LoadGame();
+    (c.survivor ? Player().isSurvivor : Player().isImpostor) = true;
+    Referee().SetRolesForAI();
+    c.decide(*world);
+    Frames(2);
+    EXPECT_TRUE(Round().hasGameEnded);
+    EXPECT_TRUE(Shown(c.shown));
+    EXPECT_EQ(Prefs().GetInt(keys::kWinCount), c.levelUp ? 2 : 0);
+    // Every end but a death stops the player's input; a killed player is gone.
+    if (!c.playerKilled)
+      EXPECT_FALSE(Object("Canvas/Joystick").GetComponent<FloatingJoystick>()->enabled());
+    else
+      EXPECT_EQ(world->FindWithTag("Player"), nullptr);
+  }
 }
 
 TEST_F(UIManagerTest, GameOverPaysNothing) {
