@@ -87,10 +87,20 @@ float DeltaAngle(float current, float target) {
   return d;
 }
 
-float MoveTowards(float current, float target, float maxDelta) {
-  const float diff = target - current;
+namespace {
+template <class T>
+T MoveTowardsT(T current, T target, T maxDelta) {
+  const T diff = target - current;
   if (std::fabs(diff) <= maxDelta) return target;
   return current + std::copysign(maxDelta, diff);
+}
+}  // namespace
+
+float MoveTowards(float current, float target, float maxDelta) {
+  return MoveTowardsT(current, target, maxDelta);
+}
+double MoveTowards(double current, double target, double maxDelta) {
+  return MoveTowardsT(current, target, maxDelta);
 }
 
 // --- Vectors -----------------------------------------------------------------
@@ -140,8 +150,7 @@ float SignedAngle(Vec3 from, Vec3 to, Vec3 axis) {
 
 float YawOf(Vec3 dir) {
   if (dir.x == 0.0f && dir.z == 0.0f) return 0.0f;
-  return WrapToRange(std::atan2(static_cast<double>(dir.x), static_cast<double>(dir.z)) * kRadToDeg,
-                     360.0);
+  return WrapToRange(std::atan2(static_cast<double>(dir.x), static_cast<double>(dir.z)) * kRadToDeg, 360.0);
 }
 
 Vec3 DirectionFromYaw(float degrees) {

@@ -38,8 +38,10 @@ float Repeat(float t, float length);
 // Shortest signed turn from `current` to `target`, in (-180, 180].
 float DeltaAngle(float current, float target);
 
-// Steps by at most maxDelta and lands exactly on target instead of passing it.
+// Steps by at most maxDelta and lands exactly on target instead of passing it. The
+// double form is for counts beyond a float's whole numbers (2^24), such as money.
 float MoveTowards(float current, float target, float maxDelta);
+double MoveTowards(double current, double target, double maxDelta);
 
 // --- Vectors -----------------------------------------------------------------
 

@@ -55,25 +55,30 @@ void ProfileManager::Start() {
   if (UIManager* ui = UIManager::instance.get()) ui->UpdateMoney();
 }
 
+namespace {
+// Stores `before` + `amount`; false, logged, when the store refuses it.
+bool StoreBalance(int before, int amount, int& after) {
+  after = AddClamped(before, amount);
+  if (Prefs().SetInt(keys::kCashAmount, after)) return true;
+  Log::Errorf("Wallet: the balance {} could not be stored; it stays at {}", after, before);
+  return false;
+}
+}  // namespace
+
 bool ProfileManager::AddCash(int amountToAdd) {
   UIManager* ui = UIManager::instance.get();
   // Without an interface the stored balance is the true one.
-  const int before = ui ? ui->newCashAmount : Prefs().GetInt(keys::kCashAmount);
-  const int after = AddClamped(before, amountToAdd);
-  if (!Prefs().SetInt(keys::kCashAmount, after)) {
-    Log::Errorf("Wallet: the balance {} could not be stored; it stays at {}", after, before);
-    return false;
-  }
-  if (ui) {
-    ui->newCashAmount = after;
-    ui->CashPunch();
-  }
+  if (!ui) return DepositToStore(amountToAdd);
+  int after = 0;
+  if (!StoreBalance(ui->newCashAmount, amountToAdd, after)) return false;
+  ui->newCashAmount = after;
+  ui->CashPunch();
   return true;
 }
 
 bool ProfileManager::DepositToStore(int amount) {
-  const int after = AddClamped(Prefs().GetInt(keys::kCashAmount), amount);
-  return Prefs().SetInt(keys::kCashAmount, after);
+  int after = 0;
+  return StoreBalance(Prefs().GetInt(keys::kCashAmount), amount, after);
 }
 
 void ProfileManager::UpdateLockedHats() {

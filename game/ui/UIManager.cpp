@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
+#include "engine/math/MathUtil.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/InputField.h"
@@ -289,9 +290,8 @@ void UIManager::CashRoll() {
   ProfileManager* wallet = ProfileManager::instance.get();
   if (!wallet) return;
   // In double, so balances past 2^24 still land exactly.
-  const double step = static_cast<double>(cashLerpTime * world().time().deltaTime);
-  const double from = wallet->cash, to = newCashAmount;
-  const double moved = std::abs(to - from) <= step ? to : from + (to > from ? step : -step);
+  const double moved = MoveTowards(static_cast<double>(wallet->cash), static_cast<double>(newCashAmount),
+                                   static_cast<double>(cashLerpTime * world().time().deltaTime));
   wallet->cash = static_cast<int>(std::trunc(moved));
   WriteCash(wallet->cash);
 }

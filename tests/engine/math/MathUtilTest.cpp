@@ -183,6 +183,10 @@ TEST(MathUtilMoveTowards, StepsAndNeverOvershoots) {
   }
   EXPECT_EQ(0.95f, x);
 
+  // Past 2^24 a float cannot hold every whole number; a balance rolls in double.
+  EXPECT_EQ(MoveTowards(16777217.0, 16777300.0, 1.0), 16777218.0);
+  EXPECT_EQ(MoveTowards(16777217.0, 16777216.0, 5.0), 16777216.0);
+
   const Vec3 target(3.3f, -1.1f, 7.7f);
   Vec3 p(-2, 4, 0.5f);
   float last = Distance(p, target);
