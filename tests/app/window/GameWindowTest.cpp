@@ -8,49 +8,17 @@
 #include <string>
 
 #include "app/window/Screenshot.h"
-#include "engine/core/Random.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/app/window/GameSceneWindowFixture.h"
 #include "tests/app/window/MouseEvent.h"
-#include "tests/app/window/WindowFixture.h"
-#include "tests/game/GameSceneFixture.h"
 
 namespace lk {
 namespace {
 
 constexpr const char* kSurvivorButton = "Canvas/Start Screen/Role Buttons/Survivor";
 
-class GameWindow : public test::GameSceneTest {
+class GameWindow : public test::GameSceneWindowTest {
  protected:
-  // Smaller than the canvas's reference size, so a click placed in reference units
-  // instead of screen pixels would miss.
-  static constexpr int kWidth = 360;
-  static constexpr int kHeight = 640;
-
-  void SetUp() override {
-    std::string error;
-    if (!test::OpenTestWindow(window, *world, kWidth, kHeight, error))
-      GTEST_SKIP() << "no OpenGL window in this environment: " << error;
-    // The agents' draws decide how soon a round may end by itself; with this seed it
-    // runs for seconds.
-    Rng().Seed(42);
-    SceneLoader::Install(*world);
-    ASSERT_TRUE(world->LoadSceneNow("game"));
-    Play(3);
-    ASSERT_NE(UIManager::instance.get(), nullptr);
-  }
-  void TearDown() override {
-    window.Close();
-    Screen::Reset();
-  }
-
-  void Play(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      ASSERT_TRUE(window.PumpEvents(*world));
-      window.Frame(*world);
-    }
-  }
-
   // The centre of the widget's rect in SDL window coordinates (from the top left).
   glm::ivec2 WindowPoint(const std::string& path) {
     const glm::ivec2 drawable = window.drawableSize();
@@ -67,8 +35,6 @@ class GameWindow : public test::GameSceneTest {
     SDL_Event e = test::MouseEvent(type, p.x, p.y);
     SDL_PushEvent(&e);
   }
-
-  WindowFrontend window;
 };
 
 TEST_F(GameWindow, ClickingSurvivorStartsASurvivorRoundButADragFromItDoesNot) {

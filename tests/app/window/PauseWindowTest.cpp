@@ -5,36 +5,20 @@
 
 #include <string>
 
-#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
 #include "game/ui/PauseMenu.h"
-#include "tests/app/window/WindowFixture.h"
-#include "tests/game/GameSceneFixture.h"
+#include "tests/app/window/GameSceneWindowFixture.h"
 
 namespace lk {
 namespace {
 
-class PauseWindow : public test::GameSceneTest {
+class PauseWindow : public test::GameSceneWindowTest {
  protected:
   void SetUp() override {
-    std::string error;
-    if (!test::OpenTestWindow(window, *world, 360, 640, error))
-      GTEST_SKIP() << "no OpenGL window in this environment: " << error;
-    SceneLoader::Install(*world);
-    ASSERT_TRUE(world->LoadSceneNow("game"));
-    Play(2);
+    GameSceneWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(Object("Canvas/Start Screen/Role Buttons/Survivor").GetComponent<Button>()->Press());
     Play(2);
-  }
-  void TearDown() override {
-    window.Close();
-    Screen::Reset();
-  }
-  void Play(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      ASSERT_TRUE(window.PumpEvents(*world));
-      window.Frame(*world);
-    }
   }
   static void PushKey(Uint32 type) {
     SDL_Event e{};
@@ -54,8 +38,6 @@ class PauseWindow : public test::GameSceneTest {
   bool Paused() const {
     return world->time().timeScale == 0.0f && PauseMenu::instance->isPaused() && Shown("Canvas/Pause Panel");
   }
-
-  WindowFrontend window;
 };
 
 TEST_F(PauseWindow, EscapeTogglesThePauseAndFocusLossPauses) {
