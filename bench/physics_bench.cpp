@@ -142,7 +142,6 @@ struct Arena {
     }
 
     // Ours: walls on "Obstacles", characters as movers on "Characters".
-    world.MakeCurrent();
     physics = lk::PhysicsWorld::Of(world);
     int obstacles = lk::Layers::NameToLayer("Obstacles"), characters = lk::Layers::NameToLayer("Characters");
     wallMask = lk::LayerMask::Of(obstacles);
@@ -257,7 +256,6 @@ Arena& ArenaOf(int walls) {
   static std::map<int, std::unique_ptr<Arena>> arenas;
   auto& a = arenas[walls];
   if (!a) a = std::make_unique<Arena>(walls);
-  a->world.MakeCurrent();
   return *a;
 }
 

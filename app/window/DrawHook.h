@@ -21,7 +21,6 @@ class DrawHook : public WorldSystem {
   bool attached() const { return !draw_.expired(); }
 
   // Drawing comes after every other system's late hook.
-  int Priority() const override { return 1000; }
   void AfterLateUpdate(World& world) override {
     if (auto draw = draw_.lock()) (*draw)(world);
   }

@@ -14,7 +14,6 @@ class AnimationSystem : public WorldSystem {
   static AnimationSystem* Of(World& w) { return w.GetSystem<AnimationSystem>(); }
 
   // After physics, so triggers set by trigger contacts are seen in the same frame.
-  int Priority() const override { return 100; }
   void AfterRoutines(World& world, float dt) override;
 
   void Add(Animator* a);

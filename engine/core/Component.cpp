@@ -8,6 +8,7 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!owner_ || destroyed_) return;
+  world().RefreshRunning(this);
   if (enabled && owner_->activeInHierarchy() && !world().loading())
     world().ActivateComponent(this);
   else if (!enabled && live_) {

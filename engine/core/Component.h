@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -32,6 +33,10 @@ class Component {
   // Binds settings, readable fields and operations by name: used by scene data,
   // template copies (reference remapping) and the automation script.
   virtual void Describe(Schema& schema) {}
+  // Which per-frame passes the class has (kUpdatePass, kLateUpdatePass): the frame
+  // visits a component only in the passes its class overrides.
+  static constexpr unsigned kUpdatePass = 1, kLateUpdatePass = 2;
+  virtual unsigned FramePasses() const { return kUpdatePass | kLateUpdatePass; }
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const { return owner_->transform(); }
@@ -81,6 +86,8 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool live_ = false;  // OnEnable called without a matching OnDisable
+  bool running_ = false;  // in the world's frame passes
+  bool dying_ = false;    // its destroy callbacks are running or have run
   bool destroyed_ = false;
 };
 
@@ -96,6 +103,10 @@ class Component {
     return &id;                                                                                           \
   }                                                                                                       \
   const void* TypeId() const override { return StaticTypeId(); }                                          \
+  unsigned FramePasses() const override {                                                                 \
+    return (std::is_same_v<decltype(&T::Update), void (::lk::Component::*)()> ? 0u : kUpdatePass) |       \
+           (std::is_same_v<decltype(&T::LateUpdate), void (::lk::Component::*)()> ? 0u : kLateUpdatePass);  \
+  }                                                                                                       \
   std::unique_ptr<::lk::Component> CloneComponent() const override { return std::make_unique<T>(*this); } \
                                                                                                           \
  private:

@@ -6,9 +6,21 @@
 namespace lk {
 
 GameObject::GameObject(World* world, std::string name)
-    : world_(world), id_(ObjectTable::Allocate()), name_(std::move(name)), transform_(this) {}
+    : world_(world), id_(world->AllocateId()), name_(std::move(name)), transform_(this) {}
 
-GameObject::~GameObject() { ObjectTable::Release(id_); }
+GameObject::~GameObject() { world_->ReleaseId(id_); }
+
+void GameObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  world_->Retag(*this, tag_, tag);
+  tag_ = std::move(tag);
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  world_->NoteLayerChanged();
+}
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;

@@ -27,16 +27,12 @@ class GameObject {
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void SetLayer(int layer) {
-    layer_ = layer;
-    ++layerEpoch_;
-  }
-  // Grows with every SetLayer on any object; lets physics keep layers cached for
-  // its broadphase and refresh them only when some layer changed.
-  static uint64_t layerEpoch() { return layerEpoch_; }
+  // Noted in the world's change log, so caches of layers (the physics broadphase)
+  // refresh only when some layer changed.
+  void SetLayer(int layer);
 
   // Own flag vs. effective flag (own flag and every ancestor's).
   bool activeSelf() const { return activeSelf_; }
@@ -131,7 +127,6 @@ class GameObject {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
-  static inline uint64_t layerEpoch_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyRequested_ = false;

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/math/MathUtil.h"
 
 namespace lk {
+
+void Transform::NoteChanged() { owner_->world().NoteMoved(*this); }
 
 Vec3 Transform::localEulerAngles() const { return EulerAngles(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vec3& degrees) {

@@ -1,7 +1,6 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent, and the
 // ordered list of its children.
-#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -80,23 +79,9 @@ class Transform {
   Transform* root();
   bool IsChildOf(const Transform* ancestor) const;
 
-  // Grows whenever any transform's local pose or parent changes. Caches of world
-  // poses (physics shapes) compare it to skip revalidating when nothing moved.
-  static uint64_t poseEpoch() { return poseEpoch_; }
-  // The latest pose epoch at which this transform or one of its holders changed: its
-  // world pose is the same as at epoch E when this is not above E. Lets a cache
-  // revalidate only what moved instead of recomputing every world pose.
-  uint64_t worldPoseStamp() const {
-    uint64_t stamp = poseStamp_;
-    for (const Transform* t = parent_; t; t = t->parent_) stamp = std::max(stamp, t->poseStamp_);
-    return stamp;
-  }
-  // The transform whose change made pose epoch `epoch`, for the last kRecentChanges
-  // epochs: a cache that synced a few epochs ago revalidates what those transforms
-  // hold instead of visiting every transform it knows. An entry may be a transform
-  // freed since: compare it with ones known to be alive before reading it.
-  static constexpr uint64_t kRecentChanges = 1024;
-  static const Transform* changedAt(uint64_t epoch) { return recent_[epoch % kRecentChanges]; }
+  // Whether this transform's local pose or parent changed since its world's change
+  // list was last cleared (World::movedTransforms).
+  bool inChangeList() const { return changeSlot_ != kNotListed; }
 
  private:
   friend class GameObject;
@@ -109,13 +94,12 @@ class Transform {
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};
-  uint64_t poseStamp_ = 0;  // the epoch of this transform's last own change
-  static inline uint64_t poseEpoch_ = 0;
-  static inline const Transform* recent_[kRecentChanges] = {};
+  static constexpr uint32_t kNotListed = UINT32_MAX;
+  uint32_t changeSlot_ = kNotListed;  // index in the world's change list
   void Touch() {
-    poseStamp_ = ++poseEpoch_;
-    recent_[poseEpoch_ % kRecentChanges] = this;
+    if (changeSlot_ == kNotListed) NoteChanged();
   }
+  void NoteChanged();
 };
 
 }  // namespace lk

@@ -7,39 +7,167 @@
 
 namespace lk {
 namespace {
-World* gCurrent = nullptr;
+
+// The frame's engine systems, in the order they run within each hook:
+//   BeginFrame       Input (keys, touches, the joystick axes), then the interface
+//                    (layout, taps), then taps the interface left for the 3D scene;
+//   AfterRoutines    physics (trigger enter, rigid bodies), then animators;
+//   AfterLateUpdate  the interface layout, then the window frontend's drawing.
+// Every registered system must be listed here.
+constexpr std::string_view kSystemOrder[] = {
+    "Input", "UISystem", "SceneTaps", "PhysicsWorld", "AnimationSystem", "RenderScene", "DrawHook",
+};
+
+size_t SystemRank(std::string_view name) {
+  for (size_t i = 0; i < std::size(kSystemOrder); ++i)
+    if (kSystemOrder[i] == name) return i;
+  return std::size(kSystemOrder);
 }
 
-bool SystemRegistry::Register(Factory f) {
-  const_cast<std::vector<Factory>&>(factories()).push_back(std::move(f));
+// Live worlds by number (0 is never used); an entry empties when its world goes.
+std::vector<World*>& Worlds() {
+  static std::vector<World*> worlds{nullptr};
+  return worlds;
+}
+
+thread_local uint32_t tRunning = 0;
+
+}  // namespace
+
+// Marks a world as the one running on this thread for a frame, a load or its shutdown.
+class World::RunningScope {
+ public:
+  explicit RunningScope(const World& w) : previous_(tRunning) { tRunning = w.number_; }
+  ~RunningScope() { tRunning = previous_; }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+ private:
+  uint32_t previous_;
+};
+
+bool SystemRegistry::Register(std::string name, Factory f) {
+  const_cast<std::vector<Entry>&>(entries()).push_back({std::move(name), std::move(f)});
   return true;
 }
 
-const std::vector<SystemRegistry::Factory>& SystemRegistry::factories() {
-  static std::vector<Factory> f;
-  return f;
+const std::vector<SystemRegistry::Entry>& SystemRegistry::entries() {
+  static std::vector<Entry> e;
+  return e;
 }
 
-World::World() {
-  gCurrent = this;
-  for (auto& f : SystemRegistry::factories()) systems_.push_back(f());
-  std::stable_sort(systems_.begin(), systems_.end(),
-                   [](auto& a, auto& b) { return a->Priority() < b->Priority(); });
+World::World() : number_(static_cast<uint32_t>(Worlds().size())) {
+  Worlds().push_back(this);
+  std::vector<const SystemRegistry::Entry*> order;
+  for (auto& e : SystemRegistry::entries()) {
+    LK_ASSERT(SystemRank(e.name) < std::size(kSystemOrder),
+              "engine system {} is not in the frame table (kSystemOrder in World.cpp)", e.name);
+    order.push_back(&e);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](auto* a, auto* b) { return SystemRank(a->name) < SystemRank(b->name); });
+  for (auto* e : order) systems_.push_back(e->make());
   for (auto& s : systems_) systemsByType_[typeid(*s)] = s.get();
 }
 
 World::~World() {
-  gCurrent = this;
-  // Shutdown: every component is disabled and destroyed, then the systems go.
-  for (auto& o : objects_)
-    if (o && !o->transform().parent()) DestroyTree(o.get());
-  Compact();
-  systems_.clear();
-  if (gCurrent == this) gCurrent = nullptr;
+  {
+    RunningScope running(*this);
+    // Shutdown: every component is disabled and destroyed, then the systems go.
+    for (auto& o : objects_)
+      if (o && !o->transform().parent()) DestroyTree(o.get());
+    Compact();
+    systems_.clear();
+  }
+  Worlds()[number_] = nullptr;
 }
 
-World* World::Current() { return gCurrent; }
-void World::MakeCurrent() { gCurrent = this; }
+const ObjectTable* World::TableOf(uint32_t number) {
+  const auto& worlds = Worlds();
+  return number < worlds.size() && worlds[number] ? &worlds[number]->table_ : nullptr;
+}
+
+uint32_t World::RunningNumber() { return tRunning; }
+
+void World::NoteMoved(Transform& t) {
+  t.changeSlot_ = static_cast<uint32_t>(moved_.size());
+  moved_.push_back(&t);
+}
+
+void World::ClearChanges() {
+  for (Transform* t : moved_)
+    if (t) t->changeSlot_ = Transform::kNotListed;
+  moved_.clear();
+  layersChanged_ = false;
+}
+
+void World::Retag(GameObject& go, const std::string& from, const std::string& to) {
+  if (from != "Untagged")
+    if (auto it = tagged_.find(from); it != tagged_.end())
+      std::erase(it->second, &go);
+  if (to == "Untagged") return;
+  auto& list = tagged_[to];
+  auto at = std::lower_bound(list.begin(), list.end(), go.serial_,
+                             [](const GameObject* o, uint64_t serial) { return o->serial_ < serial; });
+  list.insert(at, &go);
+}
+
+// ---------------------------------------------------------------------------
+// Frame passes
+
+void World::RunList::Add(Component* c) {
+  auto at = std::lower_bound(entries.begin(), entries.end(), c->serial_,
+                             [](const Entry& e, uint64_t serial) { return e.serial < serial; });
+  ++live;
+  if (at != entries.end() && at->serial == c->serial_) {  // a hole it left during this pass
+    at->c = c;
+    return;
+  }
+  size_t index = static_cast<size_t>(at - entries.begin());
+  entries.insert(at, {c->serial_, c});
+  // Inserted at or before the entry running now: it waits for the next frame, as a
+  // component earlier in creation order would.
+  if (running && index <= cursor) ++cursor;
+}
+
+void World::RunList::Remove(Component* c) {
+  auto at = std::lower_bound(entries.begin(), entries.end(), c->serial_,
+                             [](const Entry& e, uint64_t serial) { return e.serial < serial; });
+  if (at == entries.end() || at->c != c) return;
+  --live;
+  if (running) {
+    at->c = nullptr;
+    holes = true;
+  } else {
+    entries.erase(at);
+  }
+}
+
+template <class F>
+void World::RunList::Run(F&& call) {
+  running = true;
+  for (cursor = 0; cursor < entries.size(); ++cursor)
+    if (Component* c = entries[cursor].c) call(c);
+  running = false;
+  if (holes) {
+    std::erase_if(entries, [](const Entry& e) { return e.c == nullptr; });
+    holes = false;
+  }
+}
+
+void World::RefreshRunning(Component* c) {
+  const bool run = c->started_ && !c->destroyed_ && c->enabled_ && c->owner_->activeInHierarchy_;
+  if (run == c->running_) return;
+  c->running_ = run;
+  const unsigned passes = c->FramePasses();
+  if (run) {
+    if (passes & Component::kUpdatePass) updates_.Add(c);
+    if (passes & Component::kLateUpdatePass) lateUpdates_.Add(c);
+  } else {
+    if (passes & Component::kUpdatePass) updates_.Remove(c);
+    if (passes & Component::kLateUpdatePass) lateUpdates_.Remove(c);
+  }
+}
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
@@ -82,11 +210,13 @@ void World::DeactivateComponent(Component* c) {
 }
 
 void World::OnActivationChanged(GameObject& go) {
+  // Components the callbacks below add are woken by their own registration.
+  const size_t count = go.components_.size();
+  for (size_t i = 0; i < count; ++i)
+    if (!go.components_[i]->destroyed_) RefreshRunning(go.components_[i].get());
   if (loading()) return;
-  // Copy: callbacks may add components.
-  std::vector<Component*> comps;
-  for (auto& c : go.components_) comps.push_back(c.get());
-  for (Component* c : comps) {
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = go.components_[i].get();
     if (c->destroyed_) continue;
     if (go.activeInHierarchy())
       ActivateComponent(c);
@@ -99,6 +229,7 @@ void World::BeginLoad() { ++loadDepth_; }
 
 void World::EndLoad() {
   if (loadDepth_ == 0 || --loadDepth_ > 0) return;
+  RunningScope running(*this);
   // Creation callbacks of everything made during the load, in creation order.
   std::vector<Component*> waiting;
   for (Component* c : components_)
@@ -108,7 +239,11 @@ void World::EndLoad() {
 }
 
 void World::Destroy(GameObject* go) {
-  if (!go || go->destroyRequested_) return;
+  if (!go) return;
+  LK_ASSERT(!go->gone_, "destroyed object \"{}\" again after its destruction ran: the pointer is stale",
+            go->name_);
+  // A second request in the frame of the first is the same request.
+  if (go->destroyRequested_) return;
   std::vector<GameObject*> stack{go};
   while (!stack.empty()) {
     GameObject* g = stack.back();
@@ -120,12 +255,18 @@ void World::Destroy(GameObject* go) {
 }
 
 void World::Destroy(Component* c) {
-  if (!c || c->destroyed_) return;
+  if (!c) return;
+  LK_ASSERT(!c->destroyed_, "destroyed a {} component of \"{}\" that was already destroyed", c->TypeName(),
+            c->owner_->name_);
+  if (c->destroyed_) return;
   pendingComponentDestroy_.push_back(c);
 }
 
 void World::DestroyImmediate(GameObject* go) {
   if (!go) return;
+  LK_ASSERT(!go->gone_, "destroyed object \"{}\" again after its destruction ran: the pointer is stale",
+            go->name_);
+  RunningScope running(*this);
   DestroyTree(go);
   Compact();
 }
@@ -147,8 +288,10 @@ void World::DestroyTree(GameObject* go) {
       if (c->destroyed_) continue;
       DeactivateComponent(c.get());
       CancelInvokes(c.get());
+      c->dying_ = true;
       if (c->awoken_) c->OnDestroy();
       c->destroyed_ = true;
+      RefreshRunning(c.get());
     }
   }
   go->transform().DetachFromParent();
@@ -174,10 +317,15 @@ void World::Compact() {
   for (auto& [type, list] : byType_) list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
   std::vector<std::unique_ptr<GameObject>> dying;
+  bool taggedDying = false;
   for (auto& o : objects_) {
-    if (!o) continue;
-    if (o->gone_) dying.push_back(std::move(o));
+    if (!o || !o->gone_) continue;
+    if (o->transform_.inChangeList()) moved_[o->transform_.changeSlot_] = nullptr;
+    taggedDying |= o->tag_ != "Untagged";
+    dying.push_back(std::move(o));
   }
+  if (taggedDying)
+    for (auto& [tag, list] : tagged_) std::erase_if(list, [](const GameObject* o) { return o->gone_; });
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
   // Break parent links among the dying before freeing them.
   for (auto& o : dying) {
@@ -196,8 +344,10 @@ void World::FlushDestroys() {
       if (c->destroyed_) continue;
       DeactivateComponent(c);
       CancelInvokes(c);
+      c->dying_ = true;
       if (c->awoken_) c->OnDestroy();
       c->destroyed_ = true;
+      RefreshRunning(c);
       auto& list = c->owner_->components_;
       auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
       if (it != list.end()) {
@@ -219,8 +369,8 @@ void World::FlushDestroys() {
 GameObject* World::CloneTree(const GameObject& src, Transform* parent,
                              std::unordered_map<const GameObject*, GameObject*>& map) {
   GameObject& copy = CreateObject(src.name_, nullptr);
-  copy.tag_ = src.tag_;
-  copy.layer_ = src.layer_;
+  copy.SetTag(src.tag_);
+  copy.SetLayer(src.layer_);
   copy.activeSelf_ = src.activeSelf_;
   copy.activeInHierarchy_ = src.activeSelf_;
   copy.transform().SetLocalPosition(src.transform().localPosition());
@@ -269,19 +419,38 @@ GameObject* World::Instantiate(const GameObject& original, const Vec3& position,
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-  for (auto& o : objects_)
-    if (o && !o->gone_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+  if (tag == "Untagged") {
+    for (auto& o : objects_)
+      if (o && !o->gone_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    return nullptr;
+  }
+  auto it = tagged_.find(tag);
+  if (it == tagged_.end()) return nullptr;
+  for (GameObject* o : it->second)
+    if (!o->gone_ && o->activeInHierarchy_) return o;
   return nullptr;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  for (auto& o : objects_)
-    if (o && !o->gone_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  if (tag == "Untagged") {
+    for (auto& o : objects_)
+      if (o && !o->gone_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+  }
+  if (auto it = tagged_.find(tag); it != tagged_.end())
+    for (GameObject* o : it->second)
+      if (!o->gone_ && o->activeInHierarchy_) out.push_back(o);
   return out;
 }
 
-size_t World::CountWithTag(std::string_view tag) const { return FindGameObjectsWithTag(tag).size(); }
+size_t World::CountWithTag(std::string_view tag) const {
+  if (tag == "Untagged") return FindGameObjectsWithTag(tag).size();
+  auto it = tagged_.find(tag);
+  if (it == tagged_.end()) return 0;
+  return static_cast<size_t>(
+      std::count_if(it->second.begin(), it->second.end(), [](const GameObject* o) { return !o->gone_ && o->activeInHierarchy_; }));
+}
 
 GameObject* World::Find(std::string_view path, bool includeInactive) const {
   if (!path.empty() && path.front() == '/') path.remove_prefix(1);
@@ -314,6 +483,10 @@ std::vector<GameObject*> World::AllObjects() const {
 }
 
 RoutineId World::StartRoutine(Component* owner, Routine routine) {
+  LK_ASSERT(!owner->dying_, "started a routine on a {} component of \"{}\" that is being destroyed",
+            owner->TypeName(), owner->owner_->name_);
+  // It would outlive its owner: never started.
+  if (owner->dying_) return {};
   Routine::Handle h = routine.Release();
   if (!h) return {};
   h.promise().world = this;
@@ -364,6 +537,7 @@ void World::RunStarts() {
     if (c->awoken_ && c->isActiveAndEnabled()) {
       c->started_ = true;
       c->Start();
+      RefreshRunning(c);
     } else {
       keep.push_back(c);
     }
@@ -427,7 +601,7 @@ void World::RunRoutinesAndCalls() {
 }
 
 void World::Step(float realDelta) {
-  gCurrent = this;
+  RunningScope running(*this);
   time_.unscaledDeltaTime = realDelta;
   time_.deltaTime = realDelta * time_.timeScale;
   time_.time += time_.deltaTime;
@@ -438,23 +612,15 @@ void World::Step(float realDelta) {
   for (auto& s : systems_) s->BeginFrame(*this);
   // 2. Scene start for components that have not started.
   RunStarts();
-  // 3. Per-frame updates, in creation order; components made during the loop wait
+  // 3. Per-frame updates, in creation order; components made during the pass wait
   //    for the next frame (their scene start comes first).
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->Update();
-  }
+  updates_.Run([](Component* c) { c->Update(); });
   // 4. Waiting routines and delayed calls whose time has come.
   RunRoutinesAndCalls();
-  // 5. Physics.
+  // 5. Physics, then animators.
   for (auto& s : systems_) s->AfterRoutines(*this, time_.deltaTime);
   // 6. After-update calls.
-  n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->LateUpdate();
-  }
+  lateUpdates_.Run([](Component* c) { c->LateUpdate(); });
   // 7. Drawing.
   for (auto& s : systems_) s->AfterLateUpdate(*this);
   // 8. Deferred destroys, then a requested scene load.
@@ -479,6 +645,7 @@ void World::UnloadScene() {
 }
 
 bool World::LoadSceneNow(const std::string& scene) {
+  RunningScope running(*this);
   UnloadScene();
   activeScene_ = scene;
   if (!sceneLoader_) {

@@ -17,12 +17,11 @@ namespace lk {
 class World;
 
 // An engine subsystem with hooks at fixed points of the frame. Systems register
-// themselves (LK_REGISTER_SYSTEM) and every world gets one of each.
+// themselves (LK_REGISTER_SYSTEM) and every world gets one of each, ordered by the
+// frame table in World.cpp.
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
-  // Lower runs first within each hook.
-  virtual int Priority() const { return 0; }
   virtual void BeginFrame(World&) {}            // input
   virtual void AfterRoutines(World&, float) {}  // physics: triggers, rigid bodies
   virtual void AfterLateUpdate(World&) {}       // drawing
@@ -32,8 +31,12 @@ class WorldSystem {
 class SystemRegistry {
  public:
   using Factory = std::function<std::unique_ptr<WorldSystem>()>;
-  static bool Register(Factory f);
-  static const std::vector<Factory>& factories();
+  struct Entry {
+    std::string name;
+    Factory make;
+  };
+  static bool Register(std::string name, Factory f);
+  static const std::vector<Entry>& entries();
 };
 
 class World {
@@ -43,10 +46,12 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world whose frame is running (or the last one made); components reach the
-  // engine through their object, this is for code that has no object.
-  static World* Current();
-  void MakeCurrent();
+  // This world's number, unique in the process; handles carry it.
+  uint32_t number() const { return number_; }
+  // The object slots of the live world with that number; nullptr once it is gone.
+  static const ObjectTable* TableOf(uint32_t number);
+  // The number of the world whose frame, load or shutdown runs on this thread, 0 outside.
+  static uint32_t RunningNumber();
 
   // Objects.
   GameObject& CreateObject(std::string name, Transform* parent = nullptr);
@@ -65,6 +70,7 @@ class World {
                           Transform* parent = nullptr);
 
   // Lookups, in creation order; only active objects unless asked otherwise.
+  // Tag lookups read an index of the objects by tag, so they cost what they return.
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   size_t CountWithTag(std::string_view tag) const;
@@ -125,20 +131,63 @@ class World {
     return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
   }
 
-  // Engine internals used by GameObject and Component.
+  // What moved since the change list was last cleared: every transform whose local
+  // pose or parent changed, each once (null where one was freed since), and whether
+  // any object's layer changed. Read by caches of world poses (the physics cache),
+  // which clear it once they are current.
+  const std::vector<Transform*>& movedTransforms() const { return moved_; }
+  bool layersChanged() const { return layersChanged_; }
+  void ClearChanges();
+
+  // Counters for tests and benchmarks: components the frame's update and
+  // after-update passes visit.
+  size_t updateCount() const { return updates_.live; }
+  size_t lateUpdateCount() const { return lateUpdates_.live; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+
+  // Components of one frame pass (Update or LateUpdate), in creation order: those
+  // that are started, enabled, on an active object and have the pass. Entries that
+  // leave while the pass runs become holes, closed after it.
+  struct RunList {
+    struct Entry {
+      uint64_t serial;
+      Component* c;
+    };
+    std::vector<Entry> entries;
+    size_t live = 0;
+    size_t cursor = 0;  // the entry being run, while running
+    bool running = false;
+    bool holes = false;
+    void Add(Component* c);
+    void Remove(Component* c);
+    template <class F>
+    void Run(F&& call);
+  };
+  class RunningScope;
+
+  // Engine internals used by GameObject, Component and Transform.
+  ObjectId AllocateId() { return table_.Allocate(number_); }
+  void ReleaseId(ObjectId id) { table_.Release(id); }
+  void NoteMoved(Transform& t);
+  void NoteLayerChanged() { layersChanged_ = true; }
+  void Retag(GameObject& go, const std::string& from, const std::string& to);
   void RegisterComponent(Component* c);
   void OnActivationChanged(GameObject& go);
   void ActivateComponent(Component* c);
   void DeactivateComponent(Component* c);
+  // Puts the component in or takes it out of the frame passes it has, as its flags say.
+  void RefreshRunning(Component* c);
   RoutineId StartRoutine(Component* owner, Routine routine);
   void StopRoutine(RoutineId id);
   void StopRoutines(Component* owner);
   void Invoke(Component* owner, std::function<void()> call, float delay);
   void CancelInvokes(Component* owner);
   uint64_t NextSerial() { return ++serial_; }
-  void QueueSceneStart(Component* c) { pendingStart_.push_back(c); }
 
- private:
   struct RunningRoutine {
     RoutineId id;
     Component* owner;
@@ -159,8 +208,19 @@ class World {
   void Compact();
   GameObject* CloneTree(const GameObject& src, Transform* parent,
                         std::unordered_map<const GameObject*, GameObject*>& map);
-  void AwakeTree(GameObject* go);
 
+  uint32_t number_;
+  ObjectTable table_;
+  std::vector<Transform*> moved_;
+  bool layersChanged_ = false;
+  struct TagHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // Objects by tag in creation order ("Untagged" is not indexed).
+  std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
+  RunList updates_;
+  RunList lateUpdates_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once gone
   std::vector<Component*> components_;                // creation order; null once gone
   // The same components by exact type, each list in creation order.
@@ -169,7 +229,6 @@ class World {
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
-  std::vector<GameObject*> loadedDuringLoad_;
   std::vector<RunningRoutine> routines_;
   std::vector<DelayedCall> delayedCalls_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
@@ -187,8 +246,9 @@ class World {
 
 }  // namespace lk
 
-#define LK_REGISTER_SYSTEM(T)                                                                     \
-  namespace {                                                                                     \
-  [[maybe_unused]] const bool kSystemRegistered_##T =                                             \
-      ::lk::SystemRegistry::Register([] { return std::unique_ptr<::lk::WorldSystem>(new T()); }); \
+// In the system's source file; the system's name must be in the frame table (World.cpp).
+#define LK_REGISTER_SYSTEM(T)                                                                          \
+  namespace {                                                                                          \
+  [[maybe_unused]] const bool kSystemRegistered_##T =                                                  \
+      ::lk::SystemRegistry::Register(#T, [] { return std::unique_ptr<::lk::WorldSystem>(new T()); }); \
   }

@@ -26,7 +26,6 @@ class Input : public WorldSystem {
  public:
   static Input* Of(World& w) { return w.GetSystem<Input>(); }
 
-  int Priority() const override { return -100; }
   void BeginFrame(World&) override;
 
   // Fed by frontends, between frames.

@@ -43,6 +43,11 @@ Vec3 Collider::ClosestPoint(const Vec3& point) const { return geom::ClosestPoint
 
 void Collider::Describe(Schema& s) { s.Field("isTrigger", isTrigger); }
 
+void Collider::ShapeChanged() {
+  ++shapeVersion_;
+  if (physics_) physics_->NoteShapeChanged();
+}
+
 void Collider::Awake() {
   if (PhysicsWorld* pw = PhysicsWorld::Of(world())) pw->Register(this);
 }

@@ -60,21 +60,16 @@ class Collider : public Component {
   void Awake() override;
   void OnDestroy() override;
 
-  // Bumped by every change to a shape setting of any collider; PhysicsWorld
-  // compares it, with the transforms' pose epoch, to know its cached shapes are current.
-  static uint64_t shapeEpoch() { return shapeEpoch_; }
+  // Bumped by every change to a shape setting; the physics cache of its world
+  // compares it to know the cached shape is current.
   uint64_t shapeVersion() const { return shapeVersion_; }
 
  protected:
-  void ShapeChanged() {
-    ++shapeVersion_;
-    ++shapeEpoch_;
-  }
+  void ShapeChanged();
 
  private:
   friend class PhysicsWorld;
   static inline uint64_t nextCreationOrder_ = 0;
-  static inline uint64_t shapeEpoch_ = 0;
   uint64_t creationOrder_;
   uint64_t shapeVersion_ = 0;
   PhysicsWorld* physics_ = nullptr;  // set while registered

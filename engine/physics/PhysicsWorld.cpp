@@ -113,13 +113,8 @@ bool PhysicsWorld::RefreshProxy(Proxy& p) {
   return true;
 }
 
-void PhysicsWorld::Revalidate(Proxy& p, bool everyPose) {
+void PhysicsWorld::Revalidate(Proxy& p) {
   bool wasFresh = p.fresh;
-  // Neither moved (itself or a holder) nor reshaped since the last sync: the cached
-  // shape stands, and its world pose need not be recomputed.
-  if (!p.fresh && !everyPose && p.collider->transform().worldPoseStamp() <= syncedPoseEpoch_ &&
-      p.collider->shapeVersion() == p.shapeVersion)
-    return;
   if (!RefreshProxy(p)) return;
   p.stillFrames = 0;
   if (!wasFresh && !p.moving) {
@@ -131,34 +126,31 @@ void PhysicsWorld::Revalidate(Proxy& p, bool everyPose) {
 }
 
 void PhysicsWorld::Sync() {
-  uint64_t poseEpoch = Transform::poseEpoch();
-  uint64_t shapeEpoch = Collider::shapeEpoch();
-  uint64_t layerEpoch = GameObject::layerEpoch();
-  if (!membershipDirty_ && !staticsDirty_ && poseEpoch == syncedPoseEpoch_ &&
-      shapeEpoch == syncedShapeEpoch_ && layerEpoch == syncedLayerEpoch_)
+  if (!world_) return;
+  const std::vector<Transform*>& moved = world_->movedTransforms();
+  const bool layersChanged = world_->layersChanged();
+  if (!membershipDirty_ && !staticsDirty_ && !firstSync_ && moved.empty() && !shapesChanged_ && !layersChanged)
     return;
   bool staticLayersChanged = false, movingLayersChanged = false;
-  if (layerEpoch != syncedLayerEpoch_) {
+  if (layersChanged || firstSync_) {
     for (Proxy& p : proxies_) {
       uint32_t bit = LayerBitOf(p.collider);
       if (bit != p.layerBit && !p.fresh) (p.moving ? movingLayersChanged : staticLayersChanged) = true;
       p.layerBit = bit;
     }
   }
-  // The first sync has no epoch to compare against.
-  const bool everyPose = syncedPoseEpoch_ == ~0ull;
   // Visiting every collider after each move made a frame of N moving characters
-  // cost N^2: when the transforms changed since the last sync are still known,
-  // only the colliders on or under them are revalidated.
-  bool visitAll = everyPose || membershipDirty_ || watchDirty_ || shapeEpoch != syncedShapeEpoch_ ||
-                  poseEpoch - syncedPoseEpoch_ > Transform::kRecentChanges;
-  if (!visitAll && poseEpoch != syncedPoseEpoch_) {
+  // cost N^2: only the colliders on or under the transforms that moved since the
+  // last sync are revalidated.
+  bool visitAll = firstSync_ || membershipDirty_ || watchDirty_ || shapesChanged_;
+  if (!visitAll && !moved.empty()) {
     ++pass_;
-    for (uint64_t e = syncedPoseEpoch_ + 1; e <= poseEpoch && !visitAll; ++e) {
-      auto it = watch_.find(Transform::changedAt(e));
+    for (const Transform* t : moved) {
+      if (!t) continue;  // freed since it moved
+      auto it = watch_.find(t);
       if (it == watch_.end()) continue;
       // Reparented: what it holds may have changed.
-      if (it->first->parent() != it->second.parent) {
+      if (t->parent() != it->second.parent) {
         visitAll = watchDirty_ = true;
         break;
       }
@@ -166,12 +158,12 @@ void PhysicsWorld::Sync() {
         Proxy& p = proxies_[i];
         if (p.pass == pass_) continue;
         p.pass = pass_;
-        Revalidate(p, false);
+        Revalidate(p);
       }
     }
   }
   if (visitAll) {
-    for (Proxy& p : proxies_) Revalidate(p, everyPose);
+    for (Proxy& p : proxies_) Revalidate(p);
     // A parent change may have gone by unseen.
     if (!watchDirty_ && WatchStale()) watchDirty_ = true;
   }
@@ -194,9 +186,9 @@ void PhysicsWorld::Sync() {
       bits[k] = statics_[k].layerBit = hot_[k].layerBit = proxies_[statics_[k].proxy].layerBit;
     bvh_.SetLayerBits(bits);
   }
-  syncedPoseEpoch_ = poseEpoch;
-  syncedShapeEpoch_ = shapeEpoch;
-  syncedLayerEpoch_ = layerEpoch;
+  world_->ClearChanges();
+  firstSync_ = false;
+  shapesChanged_ = false;
 }
 
 void PhysicsWorld::RebuildMoving() {

@@ -16,8 +16,8 @@
 //   since it was created; one that then stays still for 30 frames goes back to the
 //   hierarchy. Cached shapes are revalidated whenever any transform or collider
 //   setting changed since the last query, so a collider is always answered at its
-//   current pose, even in the middle of a frame: when only a few transforms changed
-//   since, just the colliders on or under them are looked at.
+//   current pose, even in the middle of a frame: the world's list of moved
+//   transforms says which, and just the colliders on or under them are looked at.
 //
 // Trigger enter (after routines, every frame): a pair starts when an enabled
 //   trigger volume and an enabled non-trigger collider on another object begin to
@@ -112,6 +112,7 @@ class PhysicsWorld : public WorldSystem {
   void Unregister(Collider* c);
   void Register(Rigidbody* rb);
   void Unregister(Rigidbody* rb);
+  void NoteShapeChanged() { shapesChanged_ = true; }
   // The cached world shape of a registered collider, current as of this call.
   const geom::Shape* ShapeOf(const Collider* c);
   // Enabled non-trigger colliders whose bounds touch the box, in no fixed order.
@@ -168,7 +169,7 @@ class PhysicsWorld : public WorldSystem {
   };
 
   void Sync();
-  void Revalidate(Proxy& p, bool everyPose);
+  void Revalidate(Proxy& p);
   bool RefreshProxy(Proxy& p);  // true when the pose or shape changed
   void RebuildMoving();
   void RebuildWatch();
@@ -200,9 +201,8 @@ class PhysicsWorld : public WorldSystem {
   Bvh bvh_;
   bool membershipDirty_ = true;
   bool staticsDirty_ = true;
-  uint64_t syncedPoseEpoch_ = ~0ull;
-  uint64_t syncedShapeEpoch_ = ~0ull;
-  uint64_t syncedLayerEpoch_ = ~0ull;
+  bool firstSync_ = true;
+  bool shapesChanged_ = false;  // a registered collider's shape setting changed since the last sync
   size_t bvhBuilds_ = 0;
   std::vector<PairKey> triggerPairs_;  // sorted
   std::vector<Rigidbody*> bodies_;

@@ -10,7 +10,6 @@ namespace lk {
 
 class SceneTaps : public WorldSystem {
  public:
-  int Priority() const override { return -40; }  // after the interface (-50)
   void BeginFrame(World& world) override;
 };
 

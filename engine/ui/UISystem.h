@@ -29,7 +29,6 @@ class UISystem : public WorldSystem {
  public:
   static UISystem* Of(World& w) { return w.GetSystem<UISystem>(); }
 
-  int Priority() const override { return -50; }  // after Input (-100)
   void BeginFrame(World& world) override;
   void AfterLateUpdate(World& world) override;
 
