@@ -114,6 +114,7 @@ bool PhysicsWorld::RefreshProxy(Proxy& p) {
 }
 
 void PhysicsWorld::Revalidate(Proxy& p) {
+  ++lastRevalidated_;
   bool wasFresh = p.fresh;
   if (!RefreshProxy(p)) return;
   p.stillFrames = 0;
@@ -126,6 +127,7 @@ void PhysicsWorld::Revalidate(Proxy& p) {
 }
 
 void PhysicsWorld::Sync() {
+  lastRevalidated_ = 0;
   if (!world_) return;
   const std::vector<Transform*>& moved = world_->movedTransforms();
   const bool layersChanged = world_->layersChanged();

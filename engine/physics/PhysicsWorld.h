@@ -121,6 +121,8 @@ class PhysicsWorld : public WorldSystem {
   size_t staticCount() const { return statics_.size(); }
   size_t movingCount() const { return moving_.size(); }
   size_t bvhBuilds() const { return bvhBuilds_; }
+  // Colliders whose cached shape the latest query's sync looked at again.
+  size_t lastRevalidated() const { return lastRevalidated_; }
 
  private:
   struct Proxy {
@@ -204,6 +206,7 @@ class PhysicsWorld : public WorldSystem {
   bool firstSync_ = true;
   bool shapesChanged_ = false;  // a registered collider's shape setting changed since the last sync
   size_t bvhBuilds_ = 0;
+  size_t lastRevalidated_ = 0;
   std::vector<PairKey> triggerPairs_;  // sorted
   std::vector<Rigidbody*> bodies_;
   std::unique_ptr<BulletScene> bullet_;
