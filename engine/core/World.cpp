@@ -444,6 +444,13 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
   return out;
 }
 
+std::span<GameObject* const> World::ObjectsTagged(std::string_view tag) const {
+  LK_ASSERT(tag != "Untagged", "asked for every untagged object: that list is not kept");
+  auto it = tagged_.find(tag);
+  if (it == tagged_.end()) return {};
+  return it->second;
+}
+
 size_t World::CountWithTag(std::string_view tag) const {
   if (tag == "Untagged") return FindGameObjectsWithTag(tag).size();
   auto it = tagged_.find(tag);

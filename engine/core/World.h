@@ -3,6 +3,7 @@
 // loading and the engine systems (physics, input, audio ...).
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -74,6 +75,9 @@ class World {
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   size_t CountWithTag(std::string_view tag) const;
+  // Every object with the tag, active or not, in creation order, without a copy
+  // (not for "Untagged", which is not indexed). Valid until objects change tags or go.
+  std::span<GameObject* const> ObjectsTagged(std::string_view tag) const;
   // A root object by name, or a path "Root/Child/Grandchild".
   GameObject* Find(std::string_view nameOrPath, bool includeInactive = false) const;
   template <class T>

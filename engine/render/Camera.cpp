@@ -16,9 +16,13 @@ namespace lk {
 LK_REGISTER_COMPONENT(Camera)
 
 Camera* Camera::Main(World& world) {
-  for (GameObject* go : world.FindGameObjectsWithTag("MainCamera"))
-    for (Camera* c : go->GetComponents<Camera>())
-      if (c->isActiveAndEnabled()) return c;
+  // The tag index keeps the candidates (one in practice); no scene walk per call.
+  for (GameObject* go : world.ObjectsTagged("MainCamera")) {
+    if (!go->activeInHierarchy()) continue;
+    for (auto& c : go->components())
+      if (auto* cam = GameObject::As<Camera>(c.get()); cam && !cam->destroyed() && cam->isActiveAndEnabled())
+        return cam;
+  }
   return nullptr;
 }
 
