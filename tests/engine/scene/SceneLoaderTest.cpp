@@ -54,19 +54,19 @@ class SceneProbe : public Component {
   int awakeCount = -1;
   bool awakeSawTarget = false;
 
-  void Describe(Schema& s) override {
-    s.Field("count", count)
-        .Field("speed", speed)
-        .Field("label", label)
-        .Field("flag", flag)
-        .Field("offset", offset)
-        .Field("turn", turn)
-        .Field("target", target)
-        .Field("anchor", anchor)
-        .Field("peer", peer)
-        .Field("list", list)
-        .Field("asset", asset)
-        .ReadOnly("awakeCount", awakeCount);
+  static void Describe(Schema& s) {
+    s.Setting("count", &SceneProbe::count)
+        .Setting("speed", &SceneProbe::speed)
+        .Setting("label", &SceneProbe::label)
+        .Setting("flag", &SceneProbe::flag)
+        .Setting("offset", &SceneProbe::offset)
+        .Setting("turn", &SceneProbe::turn)
+        .Setting("target", &SceneProbe::target)
+        .Setting("anchor", &SceneProbe::anchor)
+        .Setting("peer", &SceneProbe::peer)
+        .Setting("list", &SceneProbe::list)
+        .Setting("asset", &SceneProbe::asset)
+        .ReadOnly("awakeCount", &SceneProbe::awakeCount);
   }
   void Awake() override {
     awakeCount = count;
@@ -83,7 +83,7 @@ class Spawner : public Component {
   std::shared_ptr<Template> effect;
   Ref<GameObject> spawned;
   bool tried = false;
-  void Describe(Schema& s) override { s.Field("effect", effect); }
+  static void Describe(Schema& s) { s.Setting("effect", &Spawner::effect); }
   void Update() override {
     if (tried || !effect) return;
     tried = true;
