@@ -216,10 +216,8 @@ bool Automation::Read(World& world, const Target& t, nlohmann::json& value, std:
     case Target::Kind::Component: {
       Component* c = FindComponent(world, t.type, t.object, error);
       if (!c) return false;
-      Schema s;
-      c->Describe(s);
-      if (const FieldDesc* f = s.FindField(t.member)) {
-        value = f->get();
+      if (const FieldDesc* f = c->schema().FindField(t.member)) {
+        value = f->get(*c);
         return true;
       }
       if (t.member == "enabled") {
@@ -272,9 +270,7 @@ bool Automation::Write(World& world, const Target& t, const std::string& text, s
     case Target::Kind::Component: {
       Component* c = FindComponent(world, t.type, t.object, error);
       if (!c) return false;
-      Schema s;
-      c->Describe(s);
-      const FieldDesc* f = s.FindField(t.member);
+      const FieldDesc* f = c->schema().FindField(t.member);
       if (!f && t.member == "enabled") {
         if (!value.is_boolean()) return error = "expected true or false", false;
         c->SetEnabled(value.get<bool>());
@@ -284,7 +280,7 @@ bool Automation::Write(World& world, const Target& t, const std::string& text, s
       if (!f->set) return error = t.type + "." + t.member + " is read-only", false;
       WorldResolver resolver(world);
       // A word that is not JSON is a string; a field of another kind gets its own message.
-      if (!f->set(value, &resolver, error)) return error = t.type + "." + t.member + ": " + error, false;
+      if (!f->set(*c, value, &resolver, error)) return error = t.type + "." + t.member + ": " + error, false;
       return true;
     }
   }
@@ -407,11 +403,9 @@ bool Automation::Execute(const Command& c, World& world) {
         if (!go->activeInHierarchy()) continue;
         Component* button = go->GetComponentByTypeName("Button");
         if (!button || !button->enabled()) continue;
-        Schema s;
-        button->Describe(s);
-        const OperationDesc* press = s.FindOperation("Press");
+        const OperationDesc* press = button->schema().FindOperation("Press");
         if (!press || !press->call) return Fail(c, "press " + c.name + ": the Button has no Press operation");
-        press->call();
+        press->call(*button);
         return true;
       }
       return Fail(c, seen ? "press " + c.name + ": no active, enabled Button on an object of that name"
@@ -420,16 +414,14 @@ bool Automation::Execute(const Command& c, World& world) {
     case Op::Call: {
       Component* comp = FindComponent(world, c.target.type, c.target.object, error);
       if (!comp) return Fail(c, error);
-      Schema s;
-      comp->Describe(s);
-      const OperationDesc* op = s.FindOperation(c.target.member);
+      const OperationDesc* op = comp->schema().FindOperation(c.target.member);
       if (!op) return Fail(c, c.target.type + " has no operation \"" + c.target.member + "\"");
       if (c.hasValue) {
         if (!op->callWithString) return Fail(c, c.target.type + "." + c.target.member + " takes no argument");
-        op->callWithString(c.value);
+        op->callWithString(*comp, c.value);
       } else {
         if (!op->call) return Fail(c, c.target.type + "." + c.target.member + " needs an argument");
-        op->call();
+        op->call(*comp);
       }
       return true;
     }

@@ -8,6 +8,8 @@ import json
 import math
 import os
 
+from scene_defaults import strip_scene
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "game.json")
 HALF = 12.0
 
@@ -505,5 +507,5 @@ def scene():
 
 if __name__ == "__main__":
     with open(OUT, "w") as f:
-        json.dump(scene(), f, indent=1)
+        json.dump(strip_scene(scene()), f, indent=1)
         f.write("\n")

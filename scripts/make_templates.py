@@ -12,6 +12,8 @@ It also writes the props an impostor hides as, the dead body and the blood splat
 import json
 import os
 
+from scene_defaults import strip_object
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates")
 HATS = 10
 WEAPONS = 17
@@ -160,7 +162,7 @@ def write(path, doc):
     full = os.path.join(ROOT, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "w") as f:
-        json.dump(doc, f, indent=1)
+        json.dump(strip_object(doc), f, indent=1)
         f.write("\n")
 
 

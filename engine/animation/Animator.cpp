@@ -292,15 +292,13 @@ void Animator::Dispatch(const AnimationEvent& e, const AnimatorState& from) {
   bool answered = false;
   for (Component* c : targets) {
     if (c->destroyed()) continue;
-    Schema s;
-    c->Describe(s);
-    const OperationDesc* op = s.FindOperation(e.function);
+    const OperationDesc* op = c->schema().FindOperation(e.function);
     if (!op) continue;
     answered = true;
     if (op->callWithString && (e.hasStringParameter || !op->call))
-      op->callWithString(e.stringParameter);
+      op->callWithString(*c, e.stringParameter);
     else if (op->call)
-      op->call();
+      op->call(*c);
   }
   if (!answered)
     Warn("event:" + e.function,
@@ -367,14 +365,14 @@ void Animator::OnDisable() {
 }
 
 void Animator::Describe(Schema& s) {
-  s.Field("controller", controller);
-  s.Field("speed", speed);
-  s.Field("unscaledTime", unscaledTime);
-  s.ReadOnly("stateName", stateName_);
-  s.ReadOnly("normalizedTime", normalizedTime_);
-  s.OperationWithString("SetTrigger", [this](const std::string& n) { SetTrigger(n); });
-  s.OperationWithString("ResetTrigger", [this](const std::string& n) { ResetTrigger(n); });
-  s.OperationWithString("Play", [this](const std::string& n) { Play(n); });
+  s.Setting("controller", &Animator::controller);
+  s.Setting("speed", &Animator::speed);
+  s.Setting("unscaledTime", &Animator::unscaledTime);
+  s.ReadOnly("stateName", &Animator::stateName_);
+  s.ReadOnly("normalizedTime", &Animator::normalizedTime_);
+  s.Operation("SetTrigger", [](Animator& a, const std::string& n) { a.SetTrigger(n); });
+  s.Operation("ResetTrigger", [](Animator& a, const std::string& n) { a.ResetTrigger(n); });
+  s.Operation("Play", [](Animator& a, const std::string& n) { a.Play(n); });
 }
 
 }  // namespace lk

@@ -46,12 +46,6 @@ class Animator : public Component {
   bool unscaledTime = false;
 
   Animator() = default;
-  // Settings only: the copy starts in the default state with default parameters.
-  Animator(const Animator& other)
-      : Component(other),
-        controller(other.controller),
-        speed(other.speed),
-        unscaledTime(other.unscaledTime) {}
 
   // Parameters. An unknown name, or a value of the wrong type, logs a warning once
   // and changes nothing; triggers also answer to SetBool / GetBool.
@@ -85,7 +79,7 @@ class Animator : public Component {
   // Advances by `dt` seconds before `speed`; the AnimationSystem calls this once per frame.
   void Evaluate(float dt);
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void OnEnable() override;
   void OnDisable() override;
 

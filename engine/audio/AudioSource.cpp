@@ -11,15 +11,6 @@ namespace lk {
 
 LK_REGISTER_COMPONENT(AudioSource)
 
-AudioSource::AudioSource(const AudioSource& o)
-    : Component(o),
-      clip(o.clip),
-      volume(o.volume),
-      pitch(o.pitch),
-      loop(o.loop),
-      playOnAwake(o.playOnAwake),
-      mute(o.mute) {}
-
 double AudioSource::Now() const { return world().time().unscaledTime; }
 
 void AudioSource::Play() {
@@ -83,14 +74,14 @@ void AudioSource::OnDisable() {
 }
 
 void AudioSource::Describe(Schema& s) {
-  s.Field("clip", clip);
-  s.Field("volume", volume);
-  s.Field("pitch", pitch);
-  s.Field("loop", loop);
-  s.Field("playOnAwake", playOnAwake);
-  s.Field("mute", mute);
-  s.Operation("Play", [this] { Play(); });
-  s.Operation("Stop", [this] { Stop(); });
+  s.Setting("clip", &AudioSource::clip);
+  s.Setting("volume", &AudioSource::volume);
+  s.Setting("pitch", &AudioSource::pitch);
+  s.Setting("loop", &AudioSource::loop);
+  s.Setting("playOnAwake", &AudioSource::playOnAwake);
+  s.Setting("mute", &AudioSource::mute);
+  s.Operation("Play", &AudioSource::Play);
+  s.Operation("Stop", &AudioSource::Stop);
 }
 
 }  // namespace lk

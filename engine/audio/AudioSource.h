@@ -41,8 +41,6 @@ class AudioSource : public Component {
   bool mute = false;
 
   AudioSource() = default;
-  // Copies the settings; the copy is silent and its record empty.
-  AudioSource(const AudioSource& other);
 
   // (Re)starts the main clip from its beginning.
   void Play();
@@ -56,7 +54,7 @@ class AudioSource : public Component {
   size_t CountPlayed(const std::string& clipName) const;
   void ClearPlayed() { played_.clear(); }
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;

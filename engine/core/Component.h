@@ -9,19 +9,18 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Schema.h"
 
 namespace lk {
 
 class Collider;
-class Schema;
 class World;
 
 class Component {
  public:
   Component() = default;
-  // Copies (template instantiation) take the settings of the original but none of
-  // its identity or lifecycle state.
-  Component(const Component& other) : enabled_(other.enabled_) {}
+  // Objects are copied through the schema (settings only), never by copying a component.
+  Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
 
@@ -29,15 +28,20 @@ class Component {
   // One address per component class, unique in the program: lookups compare it instead
   // of casting (see GameObject::As).
   virtual const void* TypeId() const = 0;
-  virtual std::unique_ptr<Component> CloneComponent() const = 0;
-  // Binds settings, readable fields and operations by name: used by scene data,
-  // template copies (reference remapping) and the automation script.
-  virtual void Describe(Schema& schema) {}
+  // The description of this component's class (LK_COMPONENT): settings, runtime state,
+  // read-only values and operations by name, for scene data, object copies, the
+  // automation script, buttons and animation events.
+  virtual const Schema& schema() const = 0;
+  // A class with something to describe declares its own `static void Describe(Schema&)`
+  // (calling its base's first); this one describes nothing.
+  static void Describe(Schema&) {}
   // Which per-frame passes the class has (kUpdatePass, kLateUpdatePass): the frame
   // visits a component only in the passes its class overrides.
   static constexpr unsigned kUpdatePass = 1, kLateUpdatePass = 2;
   virtual unsigned FramePasses() const { return kUpdatePass | kLateUpdatePass; }
 
+  // False only for an instance not added to an object (a class's default probe).
+  bool attached() const { return owner_ != nullptr; }
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const { return owner_->transform(); }
   World& world() const { return owner_->world(); }
@@ -93,7 +97,7 @@ class Component {
 
 }  // namespace lk
 
-// Inside a component class body: names the type and gives copies.
+// Inside a component class body: names the type and gives its schema.
 #define LK_COMPONENT(T)                                                                                   \
  public:                                                                                                  \
   static constexpr const char* kTypeName = #T;                                                            \
@@ -107,6 +111,6 @@ class Component {
     return (std::is_same_v<decltype(&T::Update), void (::lk::Component::*)()> ? 0u : kUpdatePass) |       \
            (std::is_same_v<decltype(&T::LateUpdate), void (::lk::Component::*)()> ? 0u : kLateUpdatePass);  \
   }                                                                                                       \
-  std::unique_ptr<::lk::Component> CloneComponent() const override { return std::make_unique<T>(*this); } \
+  const ::lk::Schema& schema() const override { return ::lk::Schema::Of<T>(); }                          \
                                                                                                           \
  private:

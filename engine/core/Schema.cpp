@@ -18,6 +18,30 @@ const OperationDesc* Schema::FindOperation(std::string_view name) const {
   return nullptr;
 }
 
+FieldDesc& Schema::Add(const char* name, const char* typeName, FieldKind kind) {
+  FieldDesc& d = fields_.emplace_back();
+  d.name = name;
+  d.typeName = typeName;
+  d.kind = kind;
+  return d;
+}
+
+std::unique_ptr<Component> Schema::Create() const { return factory_(); }
+
+void Schema::ReadDefaults(const Component& probe) {
+  for (FieldDesc& f : fields_) f.defaultValue = f.get(probe);
+}
+
+void Schema::CopySettings(const Component& from, Component& to) const {
+  for (const FieldDesc& f : fields_)
+    if (f.copy) f.copy(from, to);
+}
+
+void Schema::RemapReferences(Component& c, ReferenceRemapper& m) const {
+  for (const FieldDesc& f : fields_)
+    if (f.remap) f.remap(c, m);
+}
+
 Json FieldTraits<Quat>::Get(const Quat& q) { return FieldTraits<Vec3>::Get(EulerAngles(q)); }
 
 bool FieldTraits<Quat>::Set(Quat& q, const Json& j, ReferenceResolver* r, std::string& err) {

@@ -366,28 +366,33 @@ void World::FlushDestroys() {
   Compact();
 }
 
-GameObject* World::CloneTree(const GameObject& src, Transform* parent,
-                             std::unordered_map<const GameObject*, GameObject*>& map) {
-  GameObject& copy = CreateObject(src.name_, nullptr);
-  copy.SetTag(src.tag_);
-  copy.SetLayer(src.layer_);
-  copy.activeSelf_ = src.activeSelf_;
-  copy.activeInHierarchy_ = src.activeSelf_;
-  copy.transform().SetLocalPosition(src.transform().localPosition());
-  copy.transform().SetLocalRotation(src.transform().localRotation());
-  copy.transform().SetLocalScale(src.transform().localScale());
-  if (parent) copy.transform().SetParent(parent, false);
-  map[&src] = &copy;
-  for (auto& c : src.components_)
-    if (!c->destroyed_) copy.AttachComponent(c->CloneComponent());
-  for (Transform* child : src.transform().children()) CloneTree(child->gameObject(), &copy.transform(), map);
-  return &copy;
+GameObject* World::CopyTree(const GameObject& src, Transform* parent, TreeCopy& copy) {
+  GameObject& go = CreateObject(src.name_, nullptr);
+  go.SetTag(src.tag_);
+  go.SetLayer(src.layer_);
+  go.activeSelf_ = src.activeSelf_;
+  go.activeInHierarchy_ = src.activeSelf_;
+  go.transform().SetLocalPosition(src.transform().localPosition());
+  go.transform().SetLocalRotation(src.transform().localRotation());
+  go.transform().SetLocalScale(src.transform().localScale());
+  if (parent) go.transform().SetParent(parent, false);
+  copy.objects[&src] = &go;
+  for (auto& c : src.components_) {
+    if (c->destroyed_) continue;
+    Component& fresh = go.AttachComponent(c->schema().Create());
+    fresh.enabled_ = c->enabled_;
+    copy.components.emplace_back(c.get(), &fresh);
+  }
+  for (Transform* child : src.transform().children()) CopyTree(child->gameObject(), &go.transform(), copy);
+  return &go;
 }
 
 GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
   BeginLoad();
-  std::unordered_map<const GameObject*, GameObject*> map;
-  GameObject* root = CloneTree(original, parent, map);
+  TreeCopy copy;
+  GameObject* root = CopyTree(original, parent, copy);
+  // Settings only, once every object of the copy exists; then references into the
+  // original tree are pointed at the copy.
   struct Remapper : ReferenceRemapper {
     std::unordered_map<const GameObject*, GameObject*>* map;
     GameObject* Map(GameObject* o) override {
@@ -395,15 +400,9 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
       return it == map->end() ? o : it->second;
     }
   } remapper;
-  remapper.map = &map;
-  for (auto& [orig, copy] : map) {
-    for (auto& c : copy->components_) {
-      Schema s;
-      c->Describe(s);
-      for (auto& f : s.fields())
-        if (f.remap) f.remap(remapper);
-    }
-  }
+  remapper.map = &copy.objects;
+  for (auto& [from, to] : copy.components) from->schema().CopySettings(*from, *to);
+  for (auto& [from, to] : copy.components) to->schema().RemapReferences(*to, remapper);
   EndLoad();
   return root;
 }

@@ -64,8 +64,11 @@ class World {
   void DontDestroyOnLoad(GameObject* go);
   bool IsPersistent(const GameObject* go) const;
 
-  // Copies an object tree with its components and settings; references inside the
-  // copy that pointed into the original tree point into the copy.
+  // Copies an object tree: fresh components of the same classes with the original's
+  // settings (through each class's schema) and enabled flags, names, tags, layers, active
+  // flags and local poses. Runtime state starts from the class defaults and no event
+  // subscriber is carried over. References inside the copy that pointed into the
+  // original tree point into the copy.
   GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
   GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                           Transform* parent = nullptr);
@@ -210,8 +213,11 @@ class World {
   void FlushDestroys();
   void DestroyTree(GameObject* go);
   void Compact();
-  GameObject* CloneTree(const GameObject& src, Transform* parent,
-                        std::unordered_map<const GameObject*, GameObject*>& map);
+  struct TreeCopy {
+    std::unordered_map<const GameObject*, GameObject*> objects;
+    std::vector<std::pair<const Component*, Component*>> components;  // original, copy
+  };
+  GameObject* CopyTree(const GameObject& src, Transform* parent, TreeCopy& copy);
 
   uint32_t number_;
   ObjectTable table_;

@@ -14,9 +14,11 @@ geom::Shape BoxCollider::ShapeAt(const ColliderPose& pose) const {
 void BoxCollider::Describe(Schema& s) {
   Collider::Describe(s);
   s.Property(
-      "center", [this] { return center_; }, [this](const Vec3& v) { SetCenter(v); });
+      "center", [](const BoxCollider& c) { return c.center_; },
+      [](BoxCollider& c, const Vec3& v) { c.SetCenter(v); });
   s.Property(
-      "size", [this] { return size_; }, [this](const Vec3& v) { SetSize(v); });
+      "size", [](const BoxCollider& c) { return c.size_; },
+      [](BoxCollider& c, const Vec3& v) { c.SetSize(v); });
 }
 
 }  // namespace lk

@@ -20,7 +20,7 @@ class BoxCollider : public Collider {
   }
 
   geom::Shape ShapeAt(const ColliderPose& pose) const override;
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
 
  private:
   Vec3 center_{0.0f};

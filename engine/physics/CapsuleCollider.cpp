@@ -29,13 +29,17 @@ geom::Shape CapsuleCollider::ShapeAt(const ColliderPose& pose) const {
 void CapsuleCollider::Describe(Schema& s) {
   Collider::Describe(s);
   s.Property(
-      "center", [this] { return center_; }, [this](const Vec3& v) { SetCenter(v); });
+      "center", [](const CapsuleCollider& c) { return c.center_; },
+      [](CapsuleCollider& c, const Vec3& v) { c.SetCenter(v); });
   s.Property(
-      "radius", [this] { return radius_; }, [this](float v) { SetRadius(v); });
+      "radius", [](const CapsuleCollider& c) { return c.radius_; },
+      [](CapsuleCollider& c, float v) { c.SetRadius(v); });
   s.Property(
-      "height", [this] { return height_; }, [this](float v) { SetHeight(v); });
+      "height", [](const CapsuleCollider& c) { return c.height_; },
+      [](CapsuleCollider& c, float v) { c.SetHeight(v); });
   s.Property(
-      "direction", [this] { return direction_; }, [this](int v) { SetDirection(v); });
+      "direction", [](const CapsuleCollider& c) { return c.direction_; },
+      [](CapsuleCollider& c, int v) { c.SetDirection(v); });
 }
 
 }  // namespace lk

@@ -30,7 +30,7 @@ class CapsuleCollider : public Collider {
   void SetDirection(int axis);
 
   geom::Shape ShapeAt(const ColliderPose& pose) const override;
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
 
  private:
   Vec3 center_{0.0f};

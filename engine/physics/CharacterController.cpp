@@ -114,17 +114,20 @@ void CharacterController::SetPositionDirect(const Vec3& position) { transform().
 void CharacterController::Describe(Schema& s) {
   Collider::Describe(s);
   s.Property(
-      "center", [this] { return center_; }, [this](const Vec3& v) { SetCenter(v); });
+      "center", [](const CharacterController& c) { return c.center_; },
+      [](CharacterController& c, const Vec3& v) { c.SetCenter(v); });
   s.Property(
-      "radius", [this] { return radius_; }, [this](float v) { SetRadius(v); });
+      "radius", [](const CharacterController& c) { return c.radius_; },
+      [](CharacterController& c, float v) { c.SetRadius(v); });
   s.Property(
-      "height", [this] { return height_; }, [this](float v) { SetHeight(v); });
-  s.Field("skinWidth", skinWidth);
-  s.Field("stepOffset", stepOffset);
-  s.Field("slopeLimit", slopeLimit);
-  s.Field("minMoveDistance", minMoveDistance);
-  s.ReadOnly("isGrounded", grounded_);
-  s.ReadOnly("velocity", velocity_);
+      "height", [](const CharacterController& c) { return c.height_; },
+      [](CharacterController& c, float v) { c.SetHeight(v); });
+  s.Setting("skinWidth", &CharacterController::skinWidth);
+  s.Setting("stepOffset", &CharacterController::stepOffset);
+  s.Setting("slopeLimit", &CharacterController::slopeLimit);
+  s.Setting("minMoveDistance", &CharacterController::minMoveDistance);
+  s.ReadOnly("isGrounded", &CharacterController::grounded_);
+  s.ReadOnly("velocity", &CharacterController::velocity_);
 }
 
 }  // namespace lk

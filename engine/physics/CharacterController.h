@@ -65,7 +65,7 @@ class CharacterController : public Collider {
   Vec3 velocity() const { return velocity_; }
 
   geom::Shape ShapeAt(const ColliderPose& pose) const override;
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
 
  private:
   Vec3 center_{0.0f};

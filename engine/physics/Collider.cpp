@@ -9,10 +9,6 @@ namespace lk {
 
 Collider::Collider() : creationOrder_(++nextCreationOrder_) {}
 
-// A copy is a new collider: it gets its own place in the query order.
-Collider::Collider(const Collider& other)
-    : Component(other), isTrigger(other.isTrigger), creationOrder_(++nextCreationOrder_) {}
-
 Collider::~Collider() {
   if (physics_) physics_->Unregister(this);
 }
@@ -41,7 +37,9 @@ bool Collider::Raycast(const Vec3& origin, const Vec3& direction, float maxDista
 
 Vec3 Collider::ClosestPoint(const Vec3& point) const { return geom::ClosestPoint(WorldShape(), point); }
 
-void Collider::Describe(Schema& s) { s.Field("isTrigger", isTrigger); }
+void Collider::Describe(Schema& s) {
+  s.Setting("isTrigger", &Collider::isTrigger);
+}
 
 void Collider::ShapeChanged() {
   ++shapeVersion_;

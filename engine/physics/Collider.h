@@ -32,7 +32,6 @@ struct ColliderPose {
 class Collider : public Component {
  public:
   Collider();
-  Collider(const Collider& other);
   ~Collider() override;
 
   // A trigger volume reports colliders that enter it and does not block movement.
@@ -56,7 +55,7 @@ class Collider : public Component {
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit) const;
   Vec3 ClosestPoint(const Vec3& point) const;
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override;
   void OnDestroy() override;
 

@@ -9,14 +9,6 @@ namespace lk {
 
 LK_REGISTER_COMPONENT(Rigidbody)
 
-Rigidbody::Rigidbody(const Rigidbody& other)
-    : Component(other),
-      mass(other.mass),
-      drag(other.drag),
-      angularDrag(other.angularDrag),
-      useGravity(other.useGravity),
-      isKinematic_(other.isKinematic_) {}
-
 Rigidbody::~Rigidbody() {
   if (physics_) physics_->Unregister(this);
 }
@@ -55,13 +47,14 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
 }
 
 void Rigidbody::Describe(Schema& s) {
-  s.Field("mass", mass);
-  s.Field("drag", drag);
-  s.Field("angularDrag", angularDrag);
-  s.Field("useGravity", useGravity);
+  s.Setting("mass", &Rigidbody::mass);
+  s.Setting("drag", &Rigidbody::drag);
+  s.Setting("angularDrag", &Rigidbody::angularDrag);
+  s.Setting("useGravity", &Rigidbody::useGravity);
   s.Property(
-      "isKinematic", [this] { return isKinematic_; }, [this](bool v) { SetKinematic(v); });
-  s.ReadOnly("velocity", velocity_);
+      "isKinematic", [](const Rigidbody& c) { return c.isKinematic_; },
+      [](Rigidbody& c, bool v) { c.SetKinematic(v); });
+  s.ReadOnly("velocity", &Rigidbody::velocity_);
 }
 
 void Rigidbody::Awake() {

@@ -26,8 +26,6 @@ class Rigidbody : public Component {
 
  public:
   Rigidbody() = default;
-  // Settings only: the copy gets its own body in the simulation.
-  Rigidbody(const Rigidbody& other);
   ~Rigidbody() override;
 
   float mass = 1.0f;
@@ -48,7 +46,7 @@ class Rigidbody : public Component {
   bool IsSleeping() const { return sleeping_; }
   void WakeUp() { wakeRequested_ = true; }
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override;
   void OnDestroy() override;
 

@@ -17,9 +17,11 @@ geom::Shape SphereCollider::ShapeAt(const ColliderPose& pose) const {
 void SphereCollider::Describe(Schema& s) {
   Collider::Describe(s);
   s.Property(
-      "center", [this] { return center_; }, [this](const Vec3& v) { SetCenter(v); });
+      "center", [](const SphereCollider& c) { return c.center_; },
+      [](SphereCollider& c, const Vec3& v) { c.SetCenter(v); });
   s.Property(
-      "radius", [this] { return radius_; }, [this](float v) { SetRadius(v); });
+      "radius", [](const SphereCollider& c) { return c.radius_; },
+      [](SphereCollider& c, float v) { c.SetRadius(v); });
 }
 
 }  // namespace lk

@@ -91,13 +91,13 @@ Camera::Ray Camera::ScreenPointToRay(const Vec2& screen) const {
 }
 
 void Camera::Describe(Schema& s) {
-  s.Field("fieldOfView", fieldOfView);
-  s.Field("nearClipPlane", nearClipPlane);
-  s.Field("farClipPlane", farClipPlane);
-  s.Field("orthographic", orthographic);
-  s.Field("orthographicSize", orthographicSize);
-  s.Field("backgroundColor", backgroundColor);
-  s.Field("depth", depth);
+  s.Setting("fieldOfView", &Camera::fieldOfView);
+  s.Setting("nearClipPlane", &Camera::nearClipPlane);
+  s.Setting("farClipPlane", &Camera::farClipPlane);
+  s.Setting("orthographic", &Camera::orthographic);
+  s.Setting("orthographicSize", &Camera::orthographicSize);
+  s.Setting("backgroundColor", &Camera::backgroundColor);
+  s.Setting("depth", &Camera::depth);
 }
 
 void Camera::OnEnable() {

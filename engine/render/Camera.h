@@ -55,7 +55,7 @@ class Camera : public Component {
   Ray ScreenPointToRay(const Vec2& screen) const;
   Ray ViewportPointToRay(const Vec2& viewport) const;
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void OnEnable() override;
   void OnDisable() override;
 };

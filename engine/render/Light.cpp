@@ -8,10 +8,10 @@ namespace lk {
 LK_REGISTER_COMPONENT(Light)
 
 void Light::Describe(Schema& s) {
-  s.Field("lightType", type);
-  s.Field("color", color);
-  s.Field("intensity", intensity);
-  s.Field("range", range);
+  s.Setting("lightType", &Light::type);
+  s.Setting("color", &Light::color);
+  s.Setting("intensity", &Light::intensity);
+  s.Setting("range", &Light::range);
 }
 
 void Light::OnEnable() {

@@ -18,7 +18,7 @@ class Light : public Component {
   float intensity = 1.0f;
   float range = 10.0f;  // point lights
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void OnEnable() override;
   void OnDisable() override;
 };

@@ -8,9 +8,10 @@ namespace lk {
 LK_REGISTER_COMPONENT(MeshFilter)
 
 void MeshFilter::Describe(Schema& s) {
-  s.Field("mesh", mesh);
+  s.Setting("mesh", &MeshFilter::mesh);
   s.Property(
-      "sharedMesh", [this] { return mesh; }, [this](std::shared_ptr<Mesh> m) { mesh = std::move(m); });
+      "sharedMesh", [](const MeshFilter& c) { return c.mesh; },
+      [](MeshFilter& c, std::shared_ptr<Mesh> m) { c.mesh = std::move(m); });
 }
 
 }  // namespace lk

@@ -17,7 +17,7 @@ class MeshFilter : public Component {
   const std::shared_ptr<Mesh>& sharedMesh() const { return mesh; }
   void SetMesh(std::shared_ptr<Mesh> m) { mesh = std::move(m); }
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
 };
 
 }  // namespace lk

@@ -10,8 +10,6 @@ class MeshRenderer : public Renderer {
   LK_COMPONENT(MeshRenderer)
  public:
   MeshRenderer() = default;
-  // The filter is looked up again on the copy's own object.
-  MeshRenderer(const MeshRenderer& other) : Renderer(other) {}
 
   Mesh* meshToDraw() const override;
   MeshFilter* filter() const;

@@ -12,26 +12,6 @@ namespace lk {
 
 LK_REGISTER_COMPONENT(ParticleSystem)
 
-ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : Component(o),
-      playOnAwake(o.playOnAwake),
-      duration(o.duration),
-      loop(o.loop),
-      startDelay(o.startDelay),
-      startLifetime(o.startLifetime),
-      startSpeed(o.startSpeed),
-      startSize(o.startSize),
-      startColor(o.startColor),
-      gravityModifier(o.gravityModifier),
-      emissionRate(o.emissionRate),
-      burstCount(o.burstCount),
-      maxParticles(o.maxParticles),
-      shapeAngle(o.shapeAngle),
-      simulationSpace(o.simulationSpace),
-      stopAction(o.stopAction),
-      fadeOut(o.fadeOut),
-      randomSeed(o.randomSeed) {}
-
 template <class F>
 void ParticleSystem::ForEachSystem(bool withChildren, F f) {
   if (!withChildren) {
@@ -166,26 +146,26 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Describe(Schema& s) {
-  s.Field("playOnAwake", playOnAwake);
-  s.Field("duration", duration);
-  s.Field("loop", loop);
-  s.Field("startDelay", startDelay);
-  s.Field("startLifetime", startLifetime);
-  s.Field("startSpeed", startSpeed);
-  s.Field("startSize", startSize);
-  s.Field("startColor", startColor);
-  s.Field("gravityModifier", gravityModifier);
-  s.Field("emissionRate", emissionRate);
-  s.Field("burstCount", burstCount);
-  s.Field("maxParticles", maxParticles);
-  s.Field("shapeAngle", shapeAngle);
-  s.Field("simulationSpace", simulationSpace);
-  s.Field("stopAction", stopAction);
-  s.Field("fadeOut", fadeOut);
-  s.Field("randomSeed", randomSeed);
-  s.Operation("Play", [this] { Play(); });
-  s.Operation("Stop", [this] { Stop(); });
-  s.Operation("Clear", [this] { Clear(); });
+  s.Setting("playOnAwake", &ParticleSystem::playOnAwake);
+  s.Setting("duration", &ParticleSystem::duration);
+  s.Setting("loop", &ParticleSystem::loop);
+  s.Setting("startDelay", &ParticleSystem::startDelay);
+  s.Setting("startLifetime", &ParticleSystem::startLifetime);
+  s.Setting("startSpeed", &ParticleSystem::startSpeed);
+  s.Setting("startSize", &ParticleSystem::startSize);
+  s.Setting("startColor", &ParticleSystem::startColor);
+  s.Setting("gravityModifier", &ParticleSystem::gravityModifier);
+  s.Setting("emissionRate", &ParticleSystem::emissionRate);
+  s.Setting("burstCount", &ParticleSystem::burstCount);
+  s.Setting("maxParticles", &ParticleSystem::maxParticles);
+  s.Setting("shapeAngle", &ParticleSystem::shapeAngle);
+  s.Setting("simulationSpace", &ParticleSystem::simulationSpace);
+  s.Setting("stopAction", &ParticleSystem::stopAction);
+  s.Setting("fadeOut", &ParticleSystem::fadeOut);
+  s.Setting("randomSeed", &ParticleSystem::randomSeed);
+  s.Operation("Play", [](ParticleSystem& p) { p.Play(); });
+  s.Operation("Stop", [](ParticleSystem& p) { p.Stop(); });
+  s.Operation("Clear", [](ParticleSystem& p) { p.Clear(); });
 }
 
 }  // namespace lk

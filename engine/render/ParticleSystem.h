@@ -62,8 +62,6 @@ class ParticleSystem : public Component {
   uint32_t randomSeed = 1;
 
   ParticleSystem() = default;
-  // Copies the settings; a copy starts stopped, with no particles.
-  ParticleSystem(const ParticleSystem& other);
 
   void Play(bool withChildren = true);
   void Stop(bool withChildren = true, bool clear = false);
@@ -85,7 +83,7 @@ class ParticleSystem : public Component {
   // A particle's position in world space, whatever the simulation space.
   Vec3 WorldPosition(const Particle& p) const;
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;

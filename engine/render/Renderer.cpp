@@ -58,12 +58,10 @@ Bounds Renderer::worldBounds() const {
 }
 
 void Renderer::Describe(Schema& s) {
-  s.Field("materials", materials_);
-  s.Property(
-      "sharedMaterial", [this] { return sharedMaterial(); },
-      [this](std::shared_ptr<Material> m) { SetSharedMaterial(m); });
-  s.Property(
-      "enabled", [this] { return enabled(); }, [this](bool e) { SetEnabled(e); });
+  s.Setting("materials", &Renderer::materials_);
+  s.StateProperty(
+      "sharedMaterial", [](const Renderer& c) { return c.sharedMaterial(); },
+      [](Renderer& c, std::shared_ptr<Material> m) { c.SetSharedMaterial(m); });
 }
 
 void Renderer::OnEnable() {

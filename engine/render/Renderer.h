@@ -24,7 +24,6 @@ namespace lk {
 class Renderer : public Component {
  public:
   Renderer() = default;
-  Renderer(const Renderer& other) : Component(other), materials_(other.materials_) {}
 
   // The mesh this renderer draws now; nullptr for none.
   virtual Mesh* meshToDraw() const = 0;
@@ -52,7 +51,7 @@ class Renderer : public Component {
   // there is no mesh).
   Bounds worldBounds() const;
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void OnEnable() override;
   void OnDisable() override;
 

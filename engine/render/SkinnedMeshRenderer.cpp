@@ -9,7 +9,7 @@ LK_REGISTER_COMPONENT(SkinnedMeshRenderer)
 
 void SkinnedMeshRenderer::Describe(Schema& s) {
   Renderer::Describe(s);
-  s.Field("sharedMesh", sharedMesh);
+  s.Setting("sharedMesh", &SkinnedMeshRenderer::sharedMesh);
 }
 
 }  // namespace lk

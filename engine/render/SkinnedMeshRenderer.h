@@ -11,7 +11,7 @@ class SkinnedMeshRenderer : public Renderer {
   std::shared_ptr<Mesh> sharedMesh;
 
   Mesh* meshToDraw() const override { return sharedMesh.get(); }
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
 };
 
 }  // namespace lk

@@ -80,10 +80,9 @@ class Resolver : public ReferenceResolver {
 
 struct PendingSetting {
   Component* component;
-  std::string field;
+  const FieldDesc* field;
   Json value;
   Context where;
-  std::string type;
 };
 
 const std::set<std::string> kObjectKeys = {"name",       "tag",      "layer",    "active",   "transform",
@@ -121,16 +120,12 @@ class Builder {
 
   // Second pass: every setting, now that each object the references may name exists.
   bool ApplyPendingSettings() {
-    std::map<Component*, Schema> schemas;
     for (PendingSetting& p : pending_) {
-      auto [it, fresh] = schemas.try_emplace(p.component);
-      if (fresh) p.component->Describe(it->second);
-      const FieldDesc* f = it->second.FindField(p.field);
       Resolver resolver(*p.where.scope);
       std::string err;
-      if (!f || !f->set || !f->set(p.value, &resolver, err)) {
+      if (!p.field->set(*p.component, p.value, &resolver, err)) {
         if (!resolver.assetError.empty()) err = resolver.assetError;
-        return FailField(p.where, p.type, p.field, err.empty() ? "cannot be set" : err);
+        return FailField(p.where, p.component->TypeName(), p.field->name, err.empty() ? "cannot be set" : err);
       }
     }
     pending_.clear();
@@ -245,19 +240,20 @@ class Builder {
   // Checks names now (so an unknown field fails before anything else is built) and
   // queues the values for the second pass.
   bool ApplySettings(Component& c, const Json& j, const std::set<std::string>& skip, const Context& ctx) {
-    Schema schema;
-    c.Describe(schema);
+    const Schema& schema = c.schema();
     for (auto& [key, value] : j.items()) {
       if (skip.count(key)) continue;
-      if (key == "enabled" && !schema.FindField(key)) {
+      const FieldDesc* f = schema.FindField(key);
+      if (!f && key == "enabled") {
         if (!value.is_boolean()) return FailField(ctx, c.TypeName(), key, "expected a boolean");
         c.SetEnabled(value.get<bool>());
         continue;
       }
-      const FieldDesc* f = schema.FindField(key);
       if (!f) return FailField(ctx, c.TypeName(), key, "unknown field");
-      if (!f->set) return FailField(ctx, c.TypeName(), key, "read-only field");
-      pending_.push_back({&c, key, value, ctx, c.TypeName()});
+      if (f->kind == FieldKind::ReadOnly) return FailField(ctx, c.TypeName(), key, "read-only field");
+      if (f->kind == FieldKind::State)
+        return FailField(ctx, c.TypeName(), key, "runtime state, not a setting");
+      pending_.push_back({&c, f, value, ctx});
     }
     return true;
   }

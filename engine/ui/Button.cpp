@@ -16,10 +16,10 @@ bool Button::Press() {
 }
 
 void Button::Describe(Schema& s) {
-  s.Field("interactable", interactable);
-  s.Field("onClick", onClick);
-  s.ReadOnly("pressCount", pressCount_);
-  s.Operation("Press", [this] { Press(); });
+  s.Setting("interactable", &Button::interactable);
+  s.Setting("onClick", &Button::onClick);
+  s.ReadOnly("pressCount", &Button::pressCount_);
+  s.Operation("Press", &Button::Press);
 }
 
 }  // namespace lk

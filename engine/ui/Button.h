@@ -21,9 +21,6 @@ class Button final : public Component {
   std::vector<OperationBinding> onClick;
 
   Button() = default;
-  // Listeners added from code belong to the instance they were added to: a copy
-  // starts without them.
-  Button(const Button& o) : Component(o), interactable(o.interactable), onClick(o.onClick) {}
 
   // True when the press happened.
   bool Press();
@@ -44,7 +41,7 @@ class Button final : public Component {
   void RemoveAllListeners() { listeners_.Clear(); }
   size_t listenerCount() const { return listeners_.Count(); }
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
 
  private:
   Event listeners_;

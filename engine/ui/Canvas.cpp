@@ -53,10 +53,10 @@ void Canvas::Layout() {
 }
 
 void Canvas::Describe(Schema& s) {
-  s.Field("referenceResolution", referenceResolution);
-  s.Field("matchWidthOrHeight", matchWidthOrHeight);
-  s.Field("scaleWithScreenSize", scaleWithScreenSize);
-  s.Field("sortingOrder", sortingOrder);
+  s.Setting("referenceResolution", &Canvas::referenceResolution);
+  s.Setting("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  s.Setting("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
+  s.Setting("sortingOrder", &Canvas::sortingOrder);
 }
 
 void Canvas::Awake() { Layout(); }

@@ -39,7 +39,7 @@ class Canvas final : public Component {
   // size now); the interface system does this every frame.
   void Layout();
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -96,13 +96,13 @@ void FloatingJoystick::OnDisable() {
 }
 
 void FloatingJoystick::Describe(Schema& s) {
-  s.Field("handleRange", handleRange);
-  s.Field("deadZone", deadZone);
-  s.Field("radius", radius);
-  s.Field("background", background);
-  s.Field("handle", handle);
-  s.ReadOnly("horizontal", value_.x);
-  s.ReadOnly("vertical", value_.y);
+  s.Setting("handleRange", &FloatingJoystick::handleRange);
+  s.Setting("deadZone", &FloatingJoystick::deadZone);
+  s.Setting("radius", &FloatingJoystick::radius);
+  s.Setting("background", &FloatingJoystick::background);
+  s.Setting("handle", &FloatingJoystick::handle);
+  s.ReadOnly("horizontal", [](const FloatingJoystick& c) { return c.value_.x; });
+  s.ReadOnly("vertical", [](const FloatingJoystick& c) { return c.value_.y; });
 }
 
 }  // namespace lk

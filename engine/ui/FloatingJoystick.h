@@ -39,13 +39,6 @@ class FloatingJoystick final : public Component {
   Ref<RectTransform> handle;
 
   FloatingJoystick() = default;
-  FloatingJoystick(const FloatingJoystick& o)
-      : Component(o),
-        handleRange(o.handleRange),
-        deadZone(o.deadZone),
-        radius(o.radius),
-        background(o.background),
-        handle(o.handle) {}
 
   float Horizontal() const { return Direction().x; }
   float Vertical() const { return Direction().y; }
@@ -59,7 +52,7 @@ class FloatingJoystick final : public Component {
   // One frame of input; the interface system calls it.
   void Tick(const Input& input, const UISystem& ui);
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void OnEnable() override;
   void OnDisable() override;
 

@@ -5,8 +5,8 @@
 namespace lk {
 
 void Graphic::Describe(Schema& s) {
-  s.Field("color", color);
-  s.Field("raycastTarget", raycastTarget);
+  s.Setting("color", &Graphic::color);
+  s.Setting("raycastTarget", &Graphic::raycastTarget);
 }
 
 }  // namespace lk

@@ -13,7 +13,7 @@ class Graphic : public Component {
   Color color = Color::White();
   bool raycastTarget = true;
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
 };
 
 }  // namespace lk

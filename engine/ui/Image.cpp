@@ -9,11 +9,11 @@ LK_REGISTER_COMPONENT(Image)
 
 void Image::Describe(Schema& s) {
   Graphic::Describe(s);
-  s.Field("sprite", sprite);
-  s.Field("imageType", type);
-  s.Field("fillMethod", fillMethod);
-  s.Field("fillAmount", fillAmount);
-  s.Field("preserveAspect", preserveAspect);
+  s.Setting("sprite", &Image::sprite);
+  s.Setting("imageType", &Image::type);
+  s.Setting("fillMethod", &Image::fillMethod);
+  s.Setting("fillAmount", &Image::fillAmount);
+  s.Setting("preserveAspect", &Image::preserveAspect);
 }
 
 }  // namespace lk

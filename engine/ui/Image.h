@@ -27,7 +27,7 @@ class Image final : public Graphic {
   // Fit the sprite inside the rect at its own aspect ratio instead of stretching it.
   bool preserveAspect = false;
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
 };
 
 }  // namespace lk

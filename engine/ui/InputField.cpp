@@ -83,15 +83,16 @@ void InputField::OnDisable() {
 }
 
 void InputField::Describe(Schema& s) {
-  s.Field("interactable", interactable);
-  s.Field("characterLimit", characterLimit);
-  s.Field("textComponent", textComponent);
-  s.Field("placeholder", placeholder);
-  s.Field("onEndEdit", onEndEdit);
+  s.Setting("interactable", &InputField::interactable);
+  s.Setting("characterLimit", &InputField::characterLimit);
+  s.Setting("textComponent", &InputField::textComponent);
+  s.Setting("placeholder", &InputField::placeholder);
+  s.Setting("onEndEdit", &InputField::onEndEdit);
   s.Property(
-      "text", [this] { return text_; }, [this](std::string t) { SetText(std::move(t)); });
-  s.OperationWithString("SetTextAndSubmit", [this](const std::string& t) { SetTextAndSubmit(t); });
-  s.Operation("Submit", [this] { Submit(); });
+      "text", [](const InputField& c) { return c.text_; },
+      [](InputField& c, std::string t) { c.SetText(std::move(t)); });
+  s.Operation("SetTextAndSubmit", [](InputField& f, const std::string& t) { f.SetTextAndSubmit(t); });
+  s.Operation("Submit", &InputField::Submit);
 }
 
 }  // namespace lk

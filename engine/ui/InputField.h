@@ -28,15 +28,6 @@ class InputField final : public Component {
   std::vector<OperationBinding> onEndEdit;
 
   InputField() = default;
-  // Code listeners and focus stay with the original.
-  InputField(const InputField& o)
-      : Component(o),
-        interactable(o.interactable),
-        characterLimit(o.characterLimit),
-        textComponent(o.textComponent),
-        placeholder(o.placeholder),
-        onEndEdit(o.onEndEdit),
-        text_(o.text_) {}
 
   const std::string& text() const { return text_; }
   // Cut to the character limit; does not end the edit.
@@ -61,7 +52,7 @@ class InputField final : public Component {
   // The first `count` code points.
   static std::string TruncateCodePoints(const std::string& utf8, size_t count);
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void OnEnable() override;
   void OnDisable() override;
 

@@ -18,15 +18,13 @@ GameObject* ResolveTarget(GameObject& self, const std::string& path) {
 }
 
 bool CallOn(Component& c, const OperationBinding& b, const std::string* arg, bool& found) {
-  Schema s;
-  c.Describe(s);
-  const OperationDesc* op = s.FindOperation(b.operation);
+  const OperationDesc* op = c.schema().FindOperation(b.operation);
   if (!op) return false;
   found = true;
   if (op->callWithString && (arg || !op->call))
-    op->callWithString(arg ? *arg : std::string());
+    op->callWithString(c, arg ? *arg : std::string());
   else if (op->call)
-    op->call();
+    op->call(c);
   return true;
 }
 

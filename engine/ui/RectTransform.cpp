@@ -12,18 +12,6 @@ namespace lk {
 
 LK_REGISTER_COMPONENT(RectTransform)
 
-RectTransform::RectTransform(const RectTransform& o)
-    : Component(o),
-      anchorMin_(o.anchorMin_),
-      anchorMax_(o.anchorMax_),
-      pivot_(o.pivot_),
-      sizeDelta_(o.sizeDelta_),
-      anchoredPosition_(o.anchoredPosition_),
-      anchoredDirty_(o.anchoredDirty_),
-      // The copy's transform starts where the original's is, so the original's view
-      // of it tells whether the copy was moved before its first layout.
-      lastLocal_(o.lastLocal_) {}
-
 int RectTransform::ScreenW() { return Screen::width(); }
 int RectTransform::ScreenH() { return Screen::height(); }
 
@@ -154,15 +142,25 @@ bool RectTransform::Contains(const Vec2& screenPoint) { return ScreenRect().Cont
 
 void RectTransform::Describe(Schema& s) {
   s.Property(
-      "anchorMin", [this] { return anchorMin_; }, [this](Vec2 v) { SetAnchorMin(v); });
+      "anchorMin", [](const RectTransform& c) { return c.anchorMin_; },
+      [](RectTransform& c, Vec2 v) { c.SetAnchorMin(v); });
   s.Property(
-      "anchorMax", [this] { return anchorMax_; }, [this](Vec2 v) { SetAnchorMax(v); });
+      "anchorMax", [](const RectTransform& c) { return c.anchorMax_; },
+      [](RectTransform& c, Vec2 v) { c.SetAnchorMax(v); });
   s.Property(
-      "pivot", [this] { return pivot_; }, [this](Vec2 v) { SetPivot(v); });
+      "pivot", [](const RectTransform& c) { return c.pivot_; },
+      [](RectTransform& c, Vec2 v) { c.SetPivot(v); });
   s.Property(
-      "sizeDelta", [this] { return sizeDelta_; }, [this](Vec2 v) { SetSizeDelta(v); });
+      "sizeDelta", [](const RectTransform& c) { return c.sizeDelta_; },
+      [](RectTransform& c, Vec2 v) { c.SetSizeDelta(v); });
+  // Read as anchoredPosition() reads it, laid out first; a rect not on an object yet
+  // (the class default) has nothing to lay out against.
   s.Property(
-      "anchoredPosition", [this] { return anchoredPosition(); }, [this](Vec2 v) { SetAnchoredPosition(v); });
+      "anchoredPosition",
+      [](const RectTransform& c) {
+        return c.attached() ? const_cast<RectTransform&>(c).anchoredPosition() : c.anchoredPosition_;
+      },
+      [](RectTransform& c, Vec2 v) { c.SetAnchoredPosition(v); });
 }
 
 void RectTransform::Awake() { Layout(); }

@@ -24,7 +24,6 @@ class RectTransform final : public Component {
   LK_COMPONENT(RectTransform)
  public:
   RectTransform() = default;
-  RectTransform(const RectTransform& o);
 
   Vec2 anchorMin() const { return anchorMin_; }
   Vec2 anchorMax() const { return anchorMax_; }
@@ -58,7 +57,7 @@ class RectTransform final : public Component {
   // without either; the whole screen above every canvas.
   static Rect LocalRectOf(const Transform& t, int screenWidth, int screenHeight);
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override;
 
  private:

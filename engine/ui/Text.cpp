@@ -14,11 +14,11 @@ Vec2 Text::AlignmentPivot(TextAnchor a) {
 
 void Text::Describe(Schema& s) {
   Graphic::Describe(s);
-  s.Field("text", text);
-  s.Field("fontSize", fontSize);
-  s.Field("alignment", alignment);
-  s.Field("font", font);
-  s.Field("bold", bold);
+  s.Setting("text", &Text::text);
+  s.Setting("fontSize", &Text::fontSize);
+  s.Setting("alignment", &Text::alignment);
+  s.Setting("font", &Text::font);
+  s.Setting("bold", &Text::bold);
 }
 
 }  // namespace lk

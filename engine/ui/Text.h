@@ -44,7 +44,7 @@ class Text final : public Graphic {
   // bottom / middle / top: where in the rect the text block sits.
   static Vec2 AlignmentPivot(TextAnchor a);
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
 };
 
 }  // namespace lk

@@ -18,36 +18,39 @@ namespace lk {
 LK_REGISTER_COMPONENT(AI)
 
 void AI::Describe(Schema& s) {
-  s.Field("destination", destination);
-  s.Field("button", button);
-  s.Field("stoppingDistance", stoppingDistance);
-  s.Field("movementSpeed", movementSpeed);
-  s.Field("rotationSpeed", rotationSpeed);
-  s.Field("impostorSearchRange", impostorSearchRange);
-  s.Field("survivorSearchRange", survivorSearchRange);
-  s.Field("hideDelay", hideDelay);
-  s.Field("alertTime", alertTime);
-  s.Field("guyMask", guyMask);
-  s.Field("stuckCheckTime", stuckCheckTime);
-  s.Field("distanceCheck", distanceCheck);
-  s.Field("fovAnim", fovAnim);
-  s.Field("warningSignObj", warningSignObj);
-  s.Field("closestTarget", closestTarget);
-  s.Field("reachedDestination", reachedDestination);
-  s.Field("startSpeed", startSpeed);
-  s.Field("alertTimer", alertTimer);
-  s.Field("lastCheckTime", lastCheckTime);
-  s.Field("hideTimer", hideTimer);
-  s.Field("lastCheckPos", lastCheckPos);
+  s.State("destination", &AI::destination);
+  s.State("button", &AI::button);
+  s.Setting("stoppingDistance", &AI::stoppingDistance);
+  s.Setting("movementSpeed", &AI::movementSpeed);
+  s.Setting("rotationSpeed", &AI::rotationSpeed);
+  s.Setting("impostorSearchRange", &AI::impostorSearchRange);
+  s.Setting("survivorSearchRange", &AI::survivorSearchRange);
+  s.Setting("hideDelay", &AI::hideDelay);
+  s.Setting("alertTime", &AI::alertTime);
+  s.Setting("guyMask", &AI::guyMask);
+  s.Setting("stuckCheckTime", &AI::stuckCheckTime);
+  s.Setting("distanceCheck", &AI::distanceCheck);
+  s.Setting("fovAnim", &AI::fovAnim);
+  s.Setting("warningSignObj", &AI::warningSignObj);
+  s.State("closestTarget", &AI::closestTarget);
+  s.State("reachedDestination", &AI::reachedDestination);
+  s.State("startSpeed", &AI::startSpeed);
+  s.State("alertTimer", &AI::alertTimer);
+  s.State("lastCheckTime", &AI::lastCheckTime);
+  s.State("hideTimer", &AI::hideTimer);
+  s.State("lastCheckPos", &AI::lastCheckPos);
   s.Property(
-      "MovementSpeed", [this] { return movementSpeed; }, [this](float v) { movementSpeed = v; });
+      "MovementSpeed", [](const AI& c) { return c.movementSpeed; },
+      [](AI& c, float v) { c.movementSpeed = v; });
+  s.StateProperty(
+      "StartSpeed", [](const AI& c) { return c.startSpeed; },
+      [](AI& c, float v) { c.startSpeed = v; });
   s.Property(
-      "StartSpeed", [this] { return startSpeed; }, [this](float v) { startSpeed = v; });
-  s.Property(
-      "AlertTime", [this] { return alertTime; }, [this](float v) { alertTime = v; });
-  s.Operation("OnGameStarted", [this] { OnGameStarted(); });
-  s.Operation("SurvivorAlert", [this] { SurvivorAlert(); });
-  s.Operation("CheckDestination", [this] { CheckDestination(); });
+      "AlertTime", [](const AI& c) { return c.alertTime; },
+      [](AI& c, float v) { c.alertTime = v; });
+  s.Operation("OnGameStarted", &AI::OnGameStarted);
+  s.Operation("SurvivorAlert", &AI::SurvivorAlert);
+  s.Operation("CheckDestination", &AI::CheckDestination);
 }
 
 void AI::Start() {

@@ -74,7 +74,7 @@ class AI final : public Component {
   void ImpostorObjective();
   void SurvivorAlert();
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Start() override;
   void Update() override;
   void OnDisable() override;

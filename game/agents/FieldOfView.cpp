@@ -32,24 +32,24 @@ void SetBodyMaterial(const GameObject& character, std::shared_ptr<Material> mate
 }
 
 void FieldOfView::Describe(Schema& s) {
-  s.Field("origin", origin);
-  s.Field("viewRadius", viewRadius);
-  s.Field("viewAngle", viewAngle);
-  s.Field("targetMask", targetMask);
-  s.Field("deadBodyMask", deadBodyMask);
-  s.Field("obstacleMask", obstacleMask);
-  s.Field("visibleTargets", visibleTargets);
-  s.Field("survivorMat", survivorMat);
-  s.Field("meshResolution", meshResolution);
-  s.Field("edgeResolveIterations", edgeResolveIterations);
-  s.Field("edgeDistanceThreshold", edgeDistanceThreshold);
-  s.Field("viewMeshFilter", viewMeshFilter);
-  s.Field("startMat", startMat);
-  s.Operation("FindVisibleTargets", [this] { FindVisibleTargets(); });
-  s.Operation("CageImpostor", [this] { CageImpostor(); });
-  s.Operation("DrawFieldOfView", [this] { DrawFieldOfView(); });
-  s.ReadOnly("viewRayCount", lastRayCount_);
-  s.ReadOnly("viewPointCount", lastPointCount_);
+  s.Setting("origin", &FieldOfView::origin);
+  s.Setting("viewRadius", &FieldOfView::viewRadius);
+  s.Setting("viewAngle", &FieldOfView::viewAngle);
+  s.Setting("targetMask", &FieldOfView::targetMask);
+  s.Setting("deadBodyMask", &FieldOfView::deadBodyMask);
+  s.Setting("obstacleMask", &FieldOfView::obstacleMask);
+  s.State("visibleTargets", &FieldOfView::visibleTargets);
+  s.Setting("survivorMat", &FieldOfView::survivorMat);
+  s.Setting("meshResolution", &FieldOfView::meshResolution);
+  s.Setting("edgeResolveIterations", &FieldOfView::edgeResolveIterations);
+  s.Setting("edgeDistanceThreshold", &FieldOfView::edgeDistanceThreshold);
+  s.Setting("viewMeshFilter", &FieldOfView::viewMeshFilter);
+  s.State("startMat", &FieldOfView::startMat);
+  s.Operation("FindVisibleTargets", &FieldOfView::FindVisibleTargets);
+  s.Operation("CageImpostor", &FieldOfView::CageImpostor);
+  s.Operation("DrawFieldOfView", &FieldOfView::DrawFieldOfView);
+  s.ReadOnly("viewRayCount", &FieldOfView::lastRayCount_);
+  s.ReadOnly("viewPointCount", &FieldOfView::lastPointCount_);
 }
 
 void FieldOfView::Start() {

@@ -86,7 +86,7 @@ class FieldOfView final : public Component {
   int lastRayCount() const { return lastRayCount_; }
   int lastPointCount() const { return lastPointCount_; }
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Start() override;
   void Update() override;
   void LateUpdate() override;

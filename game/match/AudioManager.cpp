@@ -11,9 +11,9 @@ LK_REGISTER_COMPONENT(AudioManager)
 InstanceSlot<AudioManager> AudioManager::Instance;
 
 void AudioManager::Describe(Schema& s) {
-  s.Field("slashSFX", slashSFX);
-  s.Field("sfxSource", sfxSource);
-  s.ReadOnly("soundOn", soundOn_);
+  s.Setting("slashSFX", &AudioManager::slashSFX);
+  s.Setting("sfxSource", &AudioManager::sfxSource);
+  s.ReadOnly("soundOn", &AudioManager::soundOn_);
 }
 
 void AudioManager::Awake() {

@@ -27,7 +27,7 @@ class AudioManager final : public Component {
   // Off mutes the effects source, what is playing included.
   void SetSoundOn(bool on);
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override;
 
  private:

@@ -13,11 +13,11 @@ namespace lk {
 LK_REGISTER_COMPONENT(ButtonGenerator)
 
 void ButtonGenerator::Describe(Schema& s) {
-  s.Field("isPressed", isPressed);
-  s.Field("wireOn", wireOn);
-  s.Field("wireMesh", wireMesh);
-  s.Field("powerOnObj", powerOnObj);
-  s.Operation("ButtonPressed", [this] { ButtonPressed(); });
+  s.State("isPressed", &ButtonGenerator::isPressed);
+  s.Setting("wireOn", &ButtonGenerator::wireOn);
+  s.Setting("wireMesh", &ButtonGenerator::wireMesh);
+  s.Setting("powerOnObj", &ButtonGenerator::powerOnObj);
+  s.Operation("ButtonPressed", &ButtonGenerator::ButtonPressed);
 }
 
 void ButtonGenerator::OnTriggerEnter(Collider& other) {

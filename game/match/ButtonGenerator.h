@@ -19,7 +19,7 @@ class ButtonGenerator final : public Component {
 
   void ButtonPressed();
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void OnTriggerEnter(Collider& other) override;
 };
 

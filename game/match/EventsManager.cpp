@@ -13,18 +13,18 @@ LK_REGISTER_COMPONENT(EventsManager)
 InstanceSlot<EventsManager> EventsManager::instance;
 
 void EventsManager::Describe(Schema& s) {
-  s.Field("buttonSelectionAnim", buttonSelectionAnim);
-  s.Field("hasGameEnded", hasGameEnded);
-  s.Field("sessionsCount", sessionsCount);
-  s.Field("levelTimer", levelTimer);
-  s.Field("hasRoundStarted", hasRoundStarted);
-  s.Operation("StartGame", [this] { StartGame(); });
-  s.Operation("Win", [this] { Win(); });
-  s.Operation("Lose", [this] { Lose(); });
-  s.Operation("GameOver", [this] { GameOver(); });
-  s.Operation("IncrementSessions", [this] { IncrementSessions(); });
-  s.Operation("CheckFirstTime", [this] { CheckFirstTime(); });
-  s.OperationWithString("AnalyticsSendEvent", [this](const std::string& p) { AnalyticsSendEvent(p); });
+  s.Setting("buttonSelectionAnim", &EventsManager::buttonSelectionAnim);
+  s.State("hasGameEnded", &EventsManager::hasGameEnded);
+  s.State("sessionsCount", &EventsManager::sessionsCount);
+  s.State("levelTimer", &EventsManager::levelTimer);
+  s.State("hasRoundStarted", &EventsManager::hasRoundStarted);
+  s.Operation("StartGame", &EventsManager::StartGame);
+  s.Operation("Win", &EventsManager::Win);
+  s.Operation("Lose", &EventsManager::Lose);
+  s.Operation("GameOver", &EventsManager::GameOver);
+  s.Operation("IncrementSessions", &EventsManager::IncrementSessions);
+  s.Operation("CheckFirstTime", &EventsManager::CheckFirstTime);
+  s.Operation("AnalyticsSendEvent", &EventsManager::AnalyticsSendEvent);
 }
 
 void EventsManager::Awake() {

@@ -35,7 +35,7 @@ class EventsManager final : public Component {
   void IncrementSessions();
   void CheckFirstTime();
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override;
   void Start() override;
   void Update() override;

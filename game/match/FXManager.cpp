@@ -10,7 +10,9 @@ LK_REGISTER_COMPONENT(FXManager)
 
 InstanceSlot<FXManager> FXManager::instance;
 
-void FXManager::Describe(Schema& s) { s.Field("bloodSplatterFx", bloodSplatterFx); }
+void FXManager::Describe(Schema& s) {
+  s.Setting("bloodSplatterFx", &FXManager::bloodSplatterFx);
+}
 
 GameObject* FXManager::SpawnFX(const Template& tmpl, Transform& spawnPoint, bool isParent) {
   GameObject* fx = tmpl.Instantiate(world());

@@ -20,7 +20,7 @@ class FXManager final : public Component {
   // spawn point only when asked, so a kill's splatter stays where the kill happened.
   GameObject* SpawnFX(const Template& tmpl, Transform& spawnPoint, bool isParent);
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override { instance = this; }
 };
 

@@ -20,19 +20,19 @@ LK_REGISTER_COMPONENT(InGameManager)
 InstanceSlot<InGameManager> InGameManager::instance;
 
 void InGameManager::Describe(Schema& s) {
-  s.Field("player", player);
-  s.Field("impostorCaughtCounter", impostorCaughtCounter);
-  s.Field("survivorCounter", survivorCounter);
-  s.Field("impostorCounter", impostorCounter);
-  s.Field("buttonCounter", buttonCounter);
-  s.Field("killCounter", killCounter);
-  s.Field("userCaughtImpostor", userCaughtImpostor);
-  s.Operation("SetRolesForAI", [this] { SetRolesForAI(); });
-  s.Operation("SetFOVForAI", [this] { SetFOVForAI(); });
-  s.Operation("UpdateButtonCounter", [this] { UpdateButtonCounter(); });
-  s.Operation("WinSurvivor", [this] { WinSurvivor(); });
-  s.OperationWithString("ImpostorAnimation", [this](const std::string& a) { ImpostorAnimation(a); });
-  s.OperationWithString("SurvivorAnimation", [this](const std::string& a) { SurvivorAnimation(a); });
+  s.State("player", &InGameManager::player);
+  s.State("impostorCaughtCounter", &InGameManager::impostorCaughtCounter);
+  s.State("survivorCounter", &InGameManager::survivorCounter);
+  s.State("impostorCounter", &InGameManager::impostorCounter);
+  s.State("buttonCounter", &InGameManager::buttonCounter);
+  s.State("killCounter", &InGameManager::killCounter);
+  s.State("userCaughtImpostor", &InGameManager::userCaughtImpostor);
+  s.Operation("SetRolesForAI", &InGameManager::SetRolesForAI);
+  s.Operation("SetFOVForAI", &InGameManager::SetFOVForAI);
+  s.Operation("UpdateButtonCounter", &InGameManager::UpdateButtonCounter);
+  s.Operation("WinSurvivor", &InGameManager::WinSurvivor);
+  s.Operation("ImpostorAnimation", &InGameManager::ImpostorAnimation);
+  s.Operation("SurvivorAnimation", &InGameManager::SurvivorAnimation);
 }
 
 Controls* InGameManager::FindPlayer() {

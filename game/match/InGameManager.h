@@ -35,7 +35,7 @@ class InGameManager final : public Component {
   void WinCheckForSurvivor();
   void WinCheckForImpostor();
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override { instance = this; }
   void Update() override;
 

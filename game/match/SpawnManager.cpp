@@ -12,7 +12,9 @@ LK_REGISTER_COMPONENT(SpawnManager)
 
 InstanceSlot<SpawnManager> SpawnManager::instance;
 
-void SpawnManager::Describe(Schema& s) { s.Field("deadBodyTemplate", deadBodyTemplate); }
+void SpawnManager::Describe(Schema& s) {
+  s.Setting("deadBodyTemplate", &SpawnManager::deadBodyTemplate);
+}
 
 GameObject* SpawnManager::SpawnDeadBody(const Template& tmpl, Transform& spawnPos,
                                         std::shared_ptr<Material> guyMat) {

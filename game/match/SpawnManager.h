@@ -21,7 +21,7 @@ class SpawnManager final : public Component {
   // victim faced; its first child's skinned renderer wears `guyMat`.
   GameObject* SpawnDeadBody(const Template& tmpl, Transform& spawnPos, std::shared_ptr<Material> guyMat);
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override { instance = this; }
 };
 

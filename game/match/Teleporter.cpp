@@ -12,8 +12,8 @@ LK_REGISTER_COMPONENT(Teleporter)
 InstanceSlot<Teleporter> Teleporter::instance;
 
 void Teleporter::Describe(Schema& s) {
-  s.Field("teleporterFX", teleporterFX);
-  s.Field("teleporterCollider", teleporterCollider);
+  s.Setting("teleporterFX", &Teleporter::teleporterFX);
+  s.Setting("teleporterCollider", &Teleporter::teleporterCollider);
 }
 
 void Teleporter::ActivateTeleporter(Pointer* playerPointer) {

@@ -19,7 +19,7 @@ class Teleporter final : public Component {
   // Repeating it changes nothing.
   void ActivateTeleporter(Pointer* playerPointer);
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override { instance = this; }
   void OnTriggerEnter(Collider& other) override;
 };

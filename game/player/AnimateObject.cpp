@@ -10,15 +10,15 @@ namespace lk {
 LK_REGISTER_COMPONENT(AnimateObject)
 
 void AnimateObject::Describe(Schema& s) {
-  s.Field("Obj", Obj);
-  s.Field("rotate", rotate);
-  s.Field("rotateSpeed", rotateSpeed);
-  s.Field("move", move);
-  s.Field("moveSpeed", moveSpeed);
-  s.Field("range", range);
-  s.Field("yStartPos", yStartPos);
-  s.Field("timer", timer);
-  s.Field("positionOrigin", positionOrigin);
+  s.Setting("Obj", &AnimateObject::Obj);
+  s.Setting("rotate", &AnimateObject::rotate);
+  s.Setting("rotateSpeed", &AnimateObject::rotateSpeed);
+  s.Setting("move", &AnimateObject::move);
+  s.Setting("moveSpeed", &AnimateObject::moveSpeed);
+  s.Setting("range", &AnimateObject::range);
+  s.State("yStartPos", &AnimateObject::yStartPos);
+  s.State("timer", &AnimateObject::timer);
+  s.State("positionOrigin", &AnimateObject::positionOrigin);
 }
 
 void AnimateObject::Start() {

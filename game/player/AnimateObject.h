@@ -23,7 +23,7 @@ class AnimateObject final : public Component {
   void RotateObject();
   void MoveObject();
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Start() override;
   void Update() override;
 };

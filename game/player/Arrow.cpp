@@ -17,16 +17,16 @@ namespace lk {
 LK_REGISTER_COMPONENT(Arrow)
 
 void Arrow::Describe(Schema& s) {
-  s.Field("target", target);
-  s.Field("borderSize", borderSize);
-  s.Field("circleSprite", circleSprite);
-  s.Field("pointerRect", pointerRect);
-  s.Field("targetPos", targetPos);
-  s.Field("screenMiddle", screenMiddle);
-  s.Field("arrowImg", arrowImg);
-  s.Field("startSprite", startSprite);
-  s.Operation("FindClosestButton", [this] { FindClosestButton(); });
-  s.Operation("ArrowPointer", [this] { ArrowPointer(); });
+  s.State("target", &Arrow::target);
+  s.Setting("borderSize", &Arrow::borderSize);
+  s.Setting("circleSprite", &Arrow::circleSprite);
+  s.State("pointerRect", &Arrow::pointerRect);
+  s.State("targetPos", &Arrow::targetPos);
+  s.State("screenMiddle", &Arrow::screenMiddle);
+  s.State("arrowImg", &Arrow::arrowImg);
+  s.State("startSprite", &Arrow::startSprite);
+  s.Operation("FindClosestButton", &Arrow::FindClosestButton);
+  s.Operation("ArrowPointer", &Arrow::ArrowPointer);
 }
 
 void Arrow::Start() {

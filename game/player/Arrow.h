@@ -35,7 +35,7 @@ class Arrow final : public Component {
   // Places and turns the arrow; with no target it stays as last drawn.
   void ArrowPointer();
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Start() override;
   void Update() override;
 };

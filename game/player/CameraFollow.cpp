@@ -10,18 +10,18 @@ LK_REGISTER_COMPONENT(CameraFollow)
 InstanceSlot<CameraFollow> CameraFollow::instance;
 
 void CameraFollow::Describe(Schema& s) {
-  s.Field("target", target);
-  s.Field("offsetPosition", offsetPosition);
-  s.Field("lookAt", lookAt);
-  s.Field("smoothStep", smoothStep);
-  s.Field("inPlay", inPlay);
-  s.Operation("StartGameCamera", [this] { StartGameCamera(); });
-  s.Operation("EndGameCamera", [this] { EndGameCamera(); });
-  s.Operation("MainMenuCamera", [this] { MainMenuCamera(); });
-  s.Operation("CustomizeGameCamera", [this] { CustomizeGameCamera(); });
-  s.Operation("SwordShopCamera", [this] { SwordShopCamera(); });
-  s.Operation("HatShopCamera", [this] { HatShopCamera(); });
-  s.Operation("Refresh", [this] { Refresh(); });
+  s.Setting("target", &CameraFollow::target);
+  s.Setting("offsetPosition", &CameraFollow::offsetPosition);
+  s.Setting("lookAt", &CameraFollow::lookAt);
+  s.Setting("smoothStep", &CameraFollow::smoothStep);
+  s.State("inPlay", &CameraFollow::inPlay);
+  s.Operation("StartGameCamera", &CameraFollow::StartGameCamera);
+  s.Operation("EndGameCamera", &CameraFollow::EndGameCamera);
+  s.Operation("MainMenuCamera", &CameraFollow::MainMenuCamera);
+  s.Operation("CustomizeGameCamera", &CameraFollow::CustomizeGameCamera);
+  s.Operation("SwordShopCamera", &CameraFollow::SwordShopCamera);
+  s.Operation("HatShopCamera", &CameraFollow::HatShopCamera);
+  s.Operation("Refresh", &CameraFollow::Refresh);
 }
 
 void CameraFollow::StartGameCamera() {

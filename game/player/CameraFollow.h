@@ -29,7 +29,7 @@ class CameraFollow final : public Component {
   // The end view every end of a round sets: look at the target from (0, 3, -3).
   static void SetEndView();
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override { instance = this; }
   void LateUpdate() override { Refresh(); }
 };

@@ -10,9 +10,9 @@ namespace lk {
 LK_REGISTER_COMPONENT(Click)
 
 void Click::Describe(Schema& s) {
-  s.Field("rb", rb);
-  s.Field("particles", particles);
-  s.Operation("OnMouseDown", [this] { OnMouseDown(); });
+  s.Setting("rb", &Click::rb);
+  s.Setting("particles", &Click::particles);
+  s.Operation("OnMouseDown", &Click::OnMouseDown);
 }
 
 void Click::OnMouseDown() {

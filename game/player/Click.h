@@ -16,7 +16,7 @@ class Click final : public Component {
   Ref<Rigidbody> rb;
   std::vector<Ref<GameObject>> particles;
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void OnMouseDown() override;
 };
 

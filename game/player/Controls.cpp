@@ -31,43 +31,44 @@ namespace lk {
 LK_REGISTER_COMPONENT(Controls)
 
 void Controls::Describe(Schema& s) {
-  s.Field("speed", speed);
-  s.Field("guysMask", guysMask);
-  s.Field("visualCharacterObj", visualCharacterObj);
-  s.Field("visualFOVObj", visualFOVObj);
-  s.Field("arrowPointerObj", arrowPointerObj);
-  s.Field("dummyObj", dummyObj);
-  s.Field("hatPos", hatPos);
-  s.Field("knifePos", knifePos);
-  s.Field("dummyHatPos", dummyHatPos);
-  s.Field("dummyKnifePos", dummyKnifePos);
-  s.Field("isSurvivor", isSurvivor);
-  s.Field("isImpostor", isImpostor);
-  s.Field("props", props);
-  s.Field("propsSpawnPoint", propsSpawnPoint);
-  s.Field("killRange", killRange);
-  s.Field("cage", cage);
-  s.Field("knife", knife);
-  s.Field("animKnife", animKnife);
-  s.Field("aiShowKnife", aiShowKnife);
-  s.Field("isInput", isInput);
-  s.Field("hasSpawnedProp", hasSpawnedProp);
-  s.Field("spawnedProp", spawnedProp);
-  s.Field("closestGuy", closestGuy);
-  s.Field("isRevealed", isRevealed);
-  s.Operation("StopInput", [this] { StopInput(); });
-  s.Operation("OnWin", [this] { OnWin(); });
-  s.Operation("OnLose", [this] { OnLose(); });
-  s.Operation("KnifeShow", [this] { KnifeShow(); });
-  s.Operation("Slash", [this] { Slash(); });
-  s.Operation("KnifeHide", [this] { KnifeHide(); });
-  s.Operation("HideArrowPointer", [this] { HideArrowPointer(); });
-  s.Operation("Caught", [this] { Caught(); });
-  s.Operation("Win", [this] { Win(); });
-  s.Operation("SetDummyMaterial", [this] { SetDummyMaterial(); });
-  s.Operation("RandomizeHat", [this] { RandomizeHat(); });
-  s.OperationWithString("OnEndAnimation", [this](const std::string& a) { OnEndAnimation(a); });
-  s.OperationWithString("ApplyHat", [this](const std::string& i) { ApplyHat(std::atoi(i.c_str())); });
+  s.Setting("speed", &Controls::speed);
+  s.Setting("guysMask", &Controls::guysMask);
+  s.Setting("visualCharacterObj", &Controls::visualCharacterObj);
+  s.Setting("visualFOVObj", &Controls::visualFOVObj);
+  s.Setting("arrowPointerObj", &Controls::arrowPointerObj);
+  s.Setting("dummyObj", &Controls::dummyObj);
+  s.Setting("hatPos", &Controls::hatPos);
+  s.Setting("knifePos", &Controls::knifePos);
+  s.Setting("dummyHatPos", &Controls::dummyHatPos);
+  s.Setting("dummyKnifePos", &Controls::dummyKnifePos);
+  s.State("isSurvivor", &Controls::isSurvivor);
+  s.State("isImpostor", &Controls::isImpostor);
+  s.Setting("props", &Controls::props);
+  s.Setting("propsSpawnPoint", &Controls::propsSpawnPoint);
+  s.Setting("killRange", &Controls::killRange);
+  s.Setting("cage", &Controls::cage);
+  s.Setting("knife", &Controls::knife);
+  s.Setting("animKnife", &Controls::animKnife);
+  s.Setting("aiShowKnife", &Controls::aiShowKnife);
+  s.State("isInput", &Controls::isInput);
+  s.State("hasSpawnedProp", &Controls::hasSpawnedProp);
+  s.State("spawnedProp", &Controls::spawnedProp);
+  s.State("closestGuy", &Controls::closestGuy);
+  s.State("isRevealed", &Controls::isRevealed);
+  s.Operation("StopInput", &Controls::StopInput);
+  s.Operation("OnWin", &Controls::OnWin);
+  s.Operation("OnLose", &Controls::OnLose);
+  s.Operation("KnifeShow", &Controls::KnifeShow);
+  s.Operation("Slash", &Controls::Slash);
+  s.Operation("KnifeHide", &Controls::KnifeHide);
+  s.Operation("HideArrowPointer", &Controls::HideArrowPointer);
+  s.Operation("Caught", &Controls::Caught);
+  s.Operation("Win", &Controls::Win);
+  s.Operation("SetDummyMaterial", &Controls::SetDummyMaterial);
+  s.Operation("RandomizeHat", &Controls::RandomizeHat);
+  s.Operation("OnEndAnimation", &Controls::OnEndAnimation);
+  s.Operation("ApplyHat",
+              [](Controls& c, const std::string& i) { c.ApplyHat(std::atoi(i.c_str())); });
 }
 
 void Controls::Awake() {

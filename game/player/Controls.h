@@ -90,7 +90,7 @@ class Controls final : public Component {
   float Horizontal() const;
   float Vertical() const;
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override;
   void Start() override;
   void Update() override;

@@ -9,9 +9,9 @@ namespace lk {
 LK_REGISTER_COMPONENT(InputControls)
 
 void InputControls::Describe(Schema& s) {
-  s.Field("joystick", joystick);
-  s.Field("Horizontal", Horizontal);
-  s.Field("Vertical", Vertical);
+  s.State("joystick", &InputControls::joystick);
+  s.State("Horizontal", &InputControls::Horizontal);
+  s.State("Vertical", &InputControls::Vertical);
 }
 
 void InputControls::FindJoyStick() { joystick = world().FindObjectOfType<FloatingJoystick>(true); }

@@ -16,7 +16,7 @@ class InputControls final : public Component {
   void FindJoyStick();
   void GetInput();
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override { FindJoyStick(); }
   void Update() override { GetInput(); }
 };

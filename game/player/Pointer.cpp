@@ -12,8 +12,8 @@ namespace lk {
 LK_REGISTER_COMPONENT(Pointer)
 
 void Pointer::Describe(Schema& s) {
-  s.Field("targetPos", targetPos);
-  s.Operation("FindClosestButton", [this] { FindClosestButton(); });
+  s.State("targetPos", &Pointer::targetPos);
+  s.Operation("FindClosestButton", &Pointer::FindClosestButton);
 }
 
 // On equal distances the later generator wins; with all of them on the target stays,

@@ -12,7 +12,7 @@ class Pointer final : public Component {
 
   void FindClosestButton();
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Update() override { FindClosestButton(); }
   void LateUpdate() override;
 };

@@ -13,7 +13,7 @@ class Siren_Rotate final : public Component {
  public:
   Ref<Transform> _transform;
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Start() override { _transform = &transform(); }
   void Update() override;
 

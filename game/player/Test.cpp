@@ -8,7 +8,9 @@ namespace lk {
 
 LK_REGISTER_COMPONENT(Test)
 
-void Test::Describe(Schema& s) { s.Field("target", target); }
+void Test::Describe(Schema& s) {
+  s.Setting("target", &Test::target);
+}
 
 void Test::Update() {
   Transform* t = target.get();

@@ -10,7 +10,7 @@ class Test final : public Component {
  public:
   Ref<Transform> target;
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Update() override;
 };
 

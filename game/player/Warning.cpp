@@ -8,7 +8,9 @@ namespace lk {
 
 LK_REGISTER_COMPONENT(Warning)
 
-void Warning::Describe(Schema& s) { s.Field("cameraPos", cameraPos); }
+void Warning::Describe(Schema& s) {
+  s.State("cameraPos", &Warning::cameraPos);
+}
 
 void Warning::Start() {
   if (Camera* camera = Camera::Main(world())) cameraPos = &camera->transform();

@@ -10,7 +10,7 @@ class Warning final : public Component {
  public:
   Ref<Transform> cameraPos;
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Start() override;
   void Update() override;
 };

@@ -25,13 +25,14 @@ int AddClamped(int a, int b) {
 }
 
 void ProfileManager::Describe(Schema& s) {
-  s.Field("cash", cash);
-  s.Field("unlockedHats", unlockedHats);
-  s.Field("lockedHats", lockedHats);
-  s.ReadOnly("unlockedGetter", unlockedGetter);
-  s.OperationWithString("AddCash", [this](const std::string& a) { AddCash(std::atoi(a.c_str())); });
-  s.Operation("UpdateLockedHats", [this] { UpdateLockedHats(); });
-  s.Operation("UpdateUnlockedHats", [this] { UpdateUnlockedHats(); });
+  s.State("cash", &ProfileManager::cash);
+  s.State("unlockedHats", &ProfileManager::unlockedHats);
+  s.State("lockedHats", &ProfileManager::lockedHats);
+  s.ReadOnly("unlockedGetter", &ProfileManager::unlockedGetter);
+  s.Operation("AddCash",
+              [](ProfileManager& c, const std::string& a) { c.AddCash(std::atoi(a.c_str())); });
+  s.Operation("UpdateLockedHats", &ProfileManager::UpdateLockedHats);
+  s.Operation("UpdateUnlockedHats", &ProfileManager::UpdateUnlockedHats);
 }
 
 // Every character of the stored text is one hat index; anything but a digit is not

@@ -32,7 +32,7 @@ class ProfileManager final : public Component {
   // in the air when its scene goes): adds straight to the stored balance.
   static bool DepositToStore(int amount);
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override;
   void Start() override;
 };

@@ -9,11 +9,11 @@ namespace lk {
 LK_REGISTER_COMPONENT(SoundButton)
 
 void SoundButton::Describe(Schema& s) {
-  s.Field("soundImg", soundImg);
-  s.Field("soundOn", soundOn);
-  s.Field("soundOff", soundOff);
-  s.ReadOnly("isSoundOn", shownOn_);
-  s.Operation("OnClickSound", [this] { OnClickSound(); });
+  s.Setting("soundImg", &SoundButton::soundImg);
+  s.Setting("soundOn", &SoundButton::soundOn);
+  s.Setting("soundOff", &SoundButton::soundOff);
+  s.ReadOnly("isSoundOn", &SoundButton::shownOn_);
+  s.Operation("OnClickSound", &SoundButton::OnClickSound);
 }
 
 bool SoundButton::isSoundOn() const {

@@ -22,7 +22,7 @@ class SoundButton final : public Component {
   bool isSoundOn() const;
   void OnClickSound();
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void OnEnable() override;
   void Start() override;
 

@@ -14,12 +14,12 @@ LK_REGISTER_COMPONENT(VibrateButton)
 InstanceSlot<VibrateButton> VibrateButton::instance;
 
 void VibrateButton::Describe(Schema& s) {
-  s.Field("vibrateImg", vibrateImg);
-  s.Field("vibrateOn", vibrateOn);
-  s.Field("vibrateOff", vibrateOff);
-  s.ReadOnly("isVibrate", isVibrate);
-  s.ReadOnly("boolValue", boolValue);
-  s.Operation("OnClickVibrate", [this] { OnClickVibrate(); });
+  s.Setting("vibrateImg", &VibrateButton::vibrateImg);
+  s.Setting("vibrateOn", &VibrateButton::vibrateOn);
+  s.Setting("vibrateOff", &VibrateButton::vibrateOff);
+  s.ReadOnly("isVibrate", &VibrateButton::isVibrate);
+  s.ReadOnly("boolValue", &VibrateButton::boolValue);
+  s.Operation("OnClickVibrate", &VibrateButton::OnClickVibrate);
 }
 
 void VibrateButton::Awake() {

@@ -23,7 +23,7 @@ class VibrateButton final : public Component {
 
   void OnClickVibrate();
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override;
   void Start() override;
 

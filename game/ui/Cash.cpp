@@ -15,17 +15,17 @@ LK_REGISTER_COMPONENT(Cash)
 InstanceSlot<Cash> Cash::instance;
 
 void Cash::Describe(Schema& s) {
-  s.Field("cash", cash);
-  s.Field("shop", shop);
-  s.Field("reward", reward);
-  s.Field("rewardTarget", rewardTarget);
-  s.Field("watchTarget", watchTarget);
-  s.Field("doubleRewardTarget", doubleRewardTarget);
-  s.Field("cashAmountText", cashAmountText);
-  s.Field("lerpTime", lerpTime);
-  s.Field("targetPos", targetPos);
-  s.Field("moneyPunched", moneyPunched);
-  s.ReadOnly("flying", inFlight_);
+  s.Setting("cash", &Cash::cash);
+  s.Setting("shop", &Cash::shop);
+  s.Setting("reward", &Cash::reward);
+  s.Setting("rewardTarget", &Cash::rewardTarget);
+  s.Setting("watchTarget", &Cash::watchTarget);
+  s.Setting("doubleRewardTarget", &Cash::doubleRewardTarget);
+  s.Setting("cashAmountText", &Cash::cashAmountText);
+  s.Setting("lerpTime", &Cash::lerpTime);
+  s.State("targetPos", &Cash::targetPos);
+  s.State("moneyPunched", &Cash::moneyPunched);
+  s.ReadOnly("flying", &Cash::inFlight_);
 }
 
 void Cash::SpawnCash(Transform* targetFrom, Transform* targetTo, int amount) {

@@ -31,7 +31,7 @@ class Cash final : public Component {
   void SpawnCash(Transform* targetFrom, Transform* targetTo, int amount);
   bool flying() const { return inFlight_; }
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override { instance = this; }
   void Update() override;
   // A flight still in the air when the scene goes (a restart, quitting) is paid

@@ -9,10 +9,10 @@ namespace lk {
 LK_REGISTER_COMPONENT(FloatingNumber)
 
 void FloatingNumber::Describe(Schema& s) {
-  s.Field("numberText", numberText);
-  s.Field("textColor", textColor);
-  s.Field("disappearTimer", disappearTimer);
-  s.Operation("Setup", [this] { Setup(); });
+  s.Setting("numberText", &FloatingNumber::numberText);
+  s.State("textColor", &FloatingNumber::textColor);
+  s.State("disappearTimer", &FloatingNumber::disappearTimer);
+  s.Operation("Setup", &FloatingNumber::Setup);
 }
 
 void FloatingNumber::Start() {

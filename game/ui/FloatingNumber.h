@@ -19,7 +19,7 @@ class FloatingNumber final : public Component {
 
   void Setup();
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Start() override;
   void Update() override;
 };

@@ -14,13 +14,13 @@ LK_REGISTER_COMPONENT(PauseMenu)
 InstanceSlot<PauseMenu> PauseMenu::instance;
 
 void PauseMenu::Describe(Schema& s) {
-  s.Field("pausePanel", pausePanel);
-  s.Field("pauseButton", pauseButton);
-  s.ReadOnly("isPaused", paused_);
-  s.ReadOnly("timeScaleBefore", timeScaleBefore_);
-  s.Operation("Pause", [this] { Pause(); });
-  s.Operation("Resume", [this] { Resume(); });
-  s.Operation("TogglePause", [this] { TogglePause(); });
+  s.Setting("pausePanel", &PauseMenu::pausePanel);
+  s.Setting("pauseButton", &PauseMenu::pauseButton);
+  s.ReadOnly("isPaused", &PauseMenu::paused_);
+  s.ReadOnly("timeScaleBefore", &PauseMenu::timeScaleBefore_);
+  s.Operation("Pause", &PauseMenu::Pause);
+  s.Operation("Resume", &PauseMenu::Resume);
+  s.Operation("TogglePause", &PauseMenu::TogglePause);
 }
 
 void PauseMenu::Awake() { instance = this; }

@@ -28,7 +28,7 @@ class PauseMenu final : public Component {
   void Resume();
   void TogglePause();
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -10,9 +10,9 @@ LK_REGISTER_COMPONENT(Reward)
 InstanceSlot<Reward> Reward::instance;
 
 void Reward::Describe(Schema& s) {
-  s.Field("totalAmount", totalAmount);
-  s.ReadOnly("collected", collected_);
-  s.Operation("OnRewardShown", [this] { OnRewardShown(); });
+  s.State("totalAmount", &Reward::totalAmount);
+  s.ReadOnly("collected", &Reward::collected_);
+  s.Operation("OnRewardShown", &Reward::OnRewardShown);
 }
 
 void Reward::OnRewardShown() {

@@ -17,7 +17,7 @@ class Reward final : public Component {
   void OnRewardShown();
   bool collected() const { return collected_; }
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override { instance = this; }
 
  private:

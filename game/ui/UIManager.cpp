@@ -40,55 +40,57 @@ void ShowObjectOf(Text* t, bool shown) {
 }  // namespace
 
 void UIManager::Describe(Schema& s) {
-  s.Field("player", player);
-  s.Field("gameOverPanel", gameOverPanel);
-  s.Field("fingerInstructionPanel", fingerInstructionPanel);
-  s.Field("inGamePanel", inGamePanel);
-  s.Field("nameInputField", nameInputField);
-  s.Field("rewardsMoneyText", rewardsMoneyText);
-  s.Field("shopMoneyText", shopMoneyText);
-  s.Field("survivorCountText", survivorCountText);
-  s.Field("buttonCountText", buttonCountText);
-  s.Field("timerText", timerText);
-  s.Field("debuggerText", debuggerText);
-  s.Field("levelText", levelText);
-  s.Field("rewardsPanel", rewardsPanel);
-  s.Field("survivorAnimationPanel", survivorAnimationPanel);
-  s.Field("impostorAnimationPanel", impostorAnimationPanel);
-  s.Field("loseAnimationPanel", loseAnimationPanel);
-  s.Field("generatorCounterObj", generatorCounterObj);
-  s.Field("killCounterObj", killCounterObj);
-  s.Field("teamWinText", teamWinText);
-  s.Field("killedCounter", killedCounter);
-  s.Field("caughtCounter", caughtCounter);
-  s.Field("generatorCounter", generatorCounter);
-  s.Field("rewardTotalText", rewardTotalText);
-  s.Field("skinsFinger", skinsFinger);
-  s.Field("timer", timer);
-  s.Field("timerRunning", timerRunning);
-  s.Field("totalRewards", totalRewards);
-  s.Field("winCount", winCount);
-  s.Field("newCashAmount", newCashAmount);
-  s.Field("cashLerpTime", cashLerpTime);
-  s.Field("time", time);
-  s.Property(
-      "TotalRewards", [this] { return TotalRewards(); }, [this](int v) { SetTotalRewards(v); });
-  s.Property(
-      "WinCount", [this] { return WinCount(); }, [this](int v) { SetWinCount(v); });
-  s.Operation("Survivor", [this] { Survivor(); });
-  s.Operation("Impostor", [this] { Impostor(); });
-  s.Operation("SetTimer", [this] { SetTimer(); });
-  s.Operation("UpdateCounter", [this] { UpdateCounter(); });
-  s.Operation("UpdateName", [this] { UpdateName(); });
-  s.Operation("DisableJoystick", [this] { DisableJoystick(); });
-  s.Operation("RestartGame", [this] { RestartGame(); });
-  s.OperationWithString("DebuggerSay", [this](const std::string& m) { DebuggerSay(m); });
-  s.Operation("ShowWin", [this] { ShowWin(); });
-  s.Operation("ShowLose", [this] { ShowLose(); });
-  s.Operation("ShowGameOverPanel", [this] { ShowGameOverPanel(); });
-  s.Operation("DoubleRewards", [this] { DoubleRewards(); });
-  s.Operation("UpdateMoney", [this] { UpdateMoney(); });
-  s.Operation("CashPunch", [this] { CashPunch(); });
+  s.Setting("player", &UIManager::player);
+  s.Setting("gameOverPanel", &UIManager::gameOverPanel);
+  s.Setting("fingerInstructionPanel", &UIManager::fingerInstructionPanel);
+  s.Setting("inGamePanel", &UIManager::inGamePanel);
+  s.Setting("nameInputField", &UIManager::nameInputField);
+  s.Setting("rewardsMoneyText", &UIManager::rewardsMoneyText);
+  s.Setting("shopMoneyText", &UIManager::shopMoneyText);
+  s.Setting("survivorCountText", &UIManager::survivorCountText);
+  s.Setting("buttonCountText", &UIManager::buttonCountText);
+  s.Setting("timerText", &UIManager::timerText);
+  s.Setting("debuggerText", &UIManager::debuggerText);
+  s.Setting("levelText", &UIManager::levelText);
+  s.Setting("rewardsPanel", &UIManager::rewardsPanel);
+  s.Setting("survivorAnimationPanel", &UIManager::survivorAnimationPanel);
+  s.Setting("impostorAnimationPanel", &UIManager::impostorAnimationPanel);
+  s.Setting("loseAnimationPanel", &UIManager::loseAnimationPanel);
+  s.Setting("generatorCounterObj", &UIManager::generatorCounterObj);
+  s.Setting("killCounterObj", &UIManager::killCounterObj);
+  s.Setting("teamWinText", &UIManager::teamWinText);
+  s.Setting("killedCounter", &UIManager::killedCounter);
+  s.Setting("caughtCounter", &UIManager::caughtCounter);
+  s.Setting("generatorCounter", &UIManager::generatorCounter);
+  s.Setting("rewardTotalText", &UIManager::rewardTotalText);
+  s.Setting("skinsFinger", &UIManager::skinsFinger);
+  s.State("timer", &UIManager::timer);
+  s.State("timerRunning", &UIManager::timerRunning);
+  s.State("totalRewards", &UIManager::totalRewards);
+  s.State("winCount", &UIManager::winCount);
+  s.State("newCashAmount", &UIManager::newCashAmount);
+  s.Setting("cashLerpTime", &UIManager::cashLerpTime);
+  s.Setting("time", &UIManager::time);
+  s.StateProperty(
+      "TotalRewards", [](const UIManager& c) { return c.TotalRewards(); },
+      [](UIManager& c, int v) { c.SetTotalRewards(v); });
+  s.StateProperty(
+      "WinCount", [](const UIManager& c) { return c.WinCount(); },
+      [](UIManager& c, int v) { c.SetWinCount(v); });
+  s.Operation("Survivor", &UIManager::Survivor);
+  s.Operation("Impostor", &UIManager::Impostor);
+  s.Operation("SetTimer", &UIManager::SetTimer);
+  s.Operation("UpdateCounter", &UIManager::UpdateCounter);
+  s.Operation("UpdateName", &UIManager::UpdateName);
+  s.Operation("DisableJoystick", &UIManager::DisableJoystick);
+  s.Operation("RestartGame", &UIManager::RestartGame);
+  s.Operation("DebuggerSay", &UIManager::DebuggerSay);
+  s.Operation("ShowWin", &UIManager::ShowWin);
+  s.Operation("ShowLose", &UIManager::ShowLose);
+  s.Operation("ShowGameOverPanel", &UIManager::ShowGameOverPanel);
+  s.Operation("DoubleRewards", &UIManager::DoubleRewards);
+  s.Operation("UpdateMoney", &UIManager::UpdateMoney);
+  s.Operation("CashPunch", &UIManager::CashPunch);
 }
 
 void UIManager::Awake() { instance = this; }

@@ -89,7 +89,7 @@ class UIManager final : public Component {
   void UpdateMoney();
   void CashPunch();
 
-  void Describe(Schema& s) override;
+  static void Describe(Schema& s);
   void Awake() override;
   void Start() override;
   void Update() override;

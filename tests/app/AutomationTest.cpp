@@ -37,9 +37,9 @@ class Button : public Component {
   LK_COMPONENT(Button)
  public:
   int presses = 0;
-  void Describe(Schema& s) override {
-    s.ReadOnly("presses", presses);
-    s.Operation("Press", [this] { ++presses; });
+  static void Describe(Schema& s) {
+    s.ReadOnly("presses", &Button::presses);
+    s.Operation("Press", [](Button& b) { ++b.presses; });
   }
 };
 
@@ -54,16 +54,16 @@ class Manager : public Component {
   Ref<GameObject> focus;
   std::vector<int> scores{1, 2};
   std::string lastMessage;
-  void Describe(Schema& s) override {
-    s.Field("killCounter", killCounter)
-        .Field("ratio", ratio)
-        .Field("title", title)
-        .Field("isImpostor", isImpostor)
-        .Field("spawn", spawn)
-        .Field("focus", focus)
-        .Field("scores", scores)
-        .Operation("AddKill", [this] { ++killCounter; })
-        .OperationWithString("Say", [this](const std::string& m) { lastMessage = m; });
+  static void Describe(Schema& s) {
+    s.State("killCounter", &Manager::killCounter)
+        .Setting("ratio", &Manager::ratio)
+        .Setting("title", &Manager::title)
+        .State("isImpostor", &Manager::isImpostor)
+        .Setting("spawn", &Manager::spawn)
+        .Setting("focus", &Manager::focus)
+        .Setting("scores", &Manager::scores)
+        .Operation("AddKill", [](Manager& m) { ++m.killCounter; })
+        .Operation("Say", [](Manager& m, const std::string& text) { m.lastMessage = text; });
   }
 };
 

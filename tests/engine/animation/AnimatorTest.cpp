@@ -26,12 +26,12 @@ class Listener : public Component {
     if (calls) calls->push_back(what);
     if (onCall) onCall(what);
   }
-  void Describe(Schema& s) override {
-    s.Operation("KnifeShow", [this] { Note("KnifeShow"); });
-    s.Operation("Slash", [this] { Note("Slash"); });
-    s.Operation("KnifeHide", [this] { Note("KnifeHide"); });
-    s.Operation("Step", [this] { Note("Step"); });
-    s.OperationWithString("Say", [this](const std::string& t) { Note("Say:" + t); });
+  static void Describe(Schema& s) {
+    s.Operation("KnifeShow", [](Listener& l) { l.Note("KnifeShow"); });
+    s.Operation("Slash", [](Listener& l) { l.Note("Slash"); });
+    s.Operation("KnifeHide", [](Listener& l) { l.Note("KnifeHide"); });
+    s.Operation("Step", [](Listener& l) { l.Note("Step"); });
+    s.Operation("Say", [](Listener& l, const std::string& t) { l.Note("Say:" + t); });
   }
 };
 

@@ -19,11 +19,11 @@ class Recorder : public Component {
   std::vector<Ref<GameObject>> links;
   int value = 0;
 
-  void Describe(Schema& s) override {
-    s.Field("value", value);
-    s.Field("link", link);
-    s.Field("linkTransform", linkTransform);
-    s.Field("links", links);
+  static void Describe(Schema& s) {
+    s.Setting("value", &Recorder::value);
+    s.Setting("link", &Recorder::link);
+    s.Setting("linkTransform", &Recorder::linkTransform);
+    s.Setting("links", &Recorder::links);
   }
   void Note(const char* what) {
     if (journal) journal->push_back(name() + "." + what);

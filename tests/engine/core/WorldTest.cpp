@@ -270,15 +270,14 @@ TEST(WorldTime, StartOfObjectsMadeDuringUpdateComesBeforeTheirFirstUpdate) {
 TEST(WorldSchema, FieldsByNameReadAndWriteTheLiveComponent) {
   World w;
   auto& r = w.CreateObject("R").AddComponent<Recorder>();
-  Schema s;
-  r.Describe(s);
+  const Schema& s = r.schema();
   const FieldDesc* f = s.FindField("value");
   ASSERT_NE(f, nullptr);
   std::string err;
-  EXPECT_TRUE(f->set(Json(5), nullptr, err));
+  EXPECT_TRUE(f->set(r, Json(5), nullptr, err));
   EXPECT_EQ(r.value, 5);
-  EXPECT_EQ(f->get(), Json(5));
-  EXPECT_FALSE(f->set(Json("five"), nullptr, err));
+  EXPECT_EQ(f->get(r), Json(5));
+  EXPECT_FALSE(f->set(r, Json("five"), nullptr, err));
   EXPECT_EQ(err, "expected an integer");
   EXPECT_EQ(s.FindField("nope"), nullptr);
 }

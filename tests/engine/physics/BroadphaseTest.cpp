@@ -191,15 +191,14 @@ TEST_F(Broadphase, MidFrameChangesReachQueriesAsTheExactTestSeesThem) {
 TEST_F(Broadphase, SettingsWrittenThroughTheSchemaReachQueries) {
   BoxCollider& door = Box("Door", Vec3(40, 1, 0), Vec3(1));
   Frames(1);
-  Schema s;
-  door.Describe(s);
+  const Schema& s = door.schema();
   std::string err;
-  ASSERT_TRUE(s.FindField("size")->set(Json::array({1, 2, 20}), nullptr, err)) << err;
+  ASSERT_TRUE(s.FindField("size")->set(door, Json::array({1, 2, 20}), nullptr, err)) << err;
   EXPECT_TRUE(physics.Linecast(Vec3(38, 1, 8), Vec3(42, 1, 8)));
-  ASSERT_TRUE(s.FindField("isTrigger")->set(true, nullptr, err));
+  ASSERT_TRUE(s.FindField("isTrigger")->set(door, true, nullptr, err));
   EXPECT_FALSE(
       physics.Linecast(Vec3(38, 1, 8), Vec3(42, 1, 8), LayerMask::DefaultQuery(), QueryTriggers::Ignore));
-  EXPECT_EQ(s.FindField("center")->get(), Json::array({0.0, 0.0, 0.0}));
+  EXPECT_EQ(s.FindField("center")->get(door), Json::array({0.0, 0.0, 0.0}));
 }
 
 }  // namespace

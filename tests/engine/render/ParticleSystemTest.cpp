@@ -104,7 +104,8 @@ TEST_F(Effect, NeverDrawsFromTheGamesRandomSequence) {
   World w2;
   GameObject& twin = w2.CreateObject("Twin");
   twin.SetActive(false);
-  auto& p2 = twin.AddComponent<ParticleSystem>(ps);
+  auto& p2 = twin.AddComponent<ParticleSystem>();
+  ps.schema().CopySettings(ps, p2);
   twin.SetActive(true);
   ps.Stop(true, true);
   ps.Play();

@@ -51,22 +51,24 @@ class SceneProbe : public Component {
   Ref<SceneProbe> peer;
   std::vector<Ref<GameObject>> list;
   std::shared_ptr<ProbeAsset> asset;
+  int hits = 0;  // runtime state: the script may set it, scene data may not
   int awakeCount = -1;
   bool awakeSawTarget = false;
 
-  void Describe(Schema& s) override {
-    s.Field("count", count)
-        .Field("speed", speed)
-        .Field("label", label)
-        .Field("flag", flag)
-        .Field("offset", offset)
-        .Field("turn", turn)
-        .Field("target", target)
-        .Field("anchor", anchor)
-        .Field("peer", peer)
-        .Field("list", list)
-        .Field("asset", asset)
-        .ReadOnly("awakeCount", awakeCount);
+  static void Describe(Schema& s) {
+    s.Setting("count", &SceneProbe::count)
+        .Setting("speed", &SceneProbe::speed)
+        .Setting("label", &SceneProbe::label)
+        .Setting("flag", &SceneProbe::flag)
+        .Setting("offset", &SceneProbe::offset)
+        .Setting("turn", &SceneProbe::turn)
+        .Setting("target", &SceneProbe::target)
+        .Setting("anchor", &SceneProbe::anchor)
+        .Setting("peer", &SceneProbe::peer)
+        .Setting("list", &SceneProbe::list)
+        .Setting("asset", &SceneProbe::asset)
+        .State("hits", &SceneProbe::hits)
+        .ReadOnly("awakeCount", &SceneProbe::awakeCount);
   }
   void Awake() override {
     awakeCount = count;
@@ -83,7 +85,7 @@ class Spawner : public Component {
   std::shared_ptr<Template> effect;
   Ref<GameObject> spawned;
   bool tried = false;
-  void Describe(Schema& s) override { s.Field("effect", effect); }
+  static void Describe(Schema& s) { s.Setting("effect", &Spawner::effect); }
   void Update() override {
     if (tried || !effect) return;
     tried = true;
@@ -223,6 +225,20 @@ TEST_F(SceneLoaderTest, BadFilesFailWithFileObjectAndFieldAndLeaveNothingBehind)
       {"bad_template_field",
        {"bad_template_field.json: object \"Arena/Guard/Body\", component SceneProbe, field \"colour\": "
         "unknown field"}},
+      // Scene data writes settings only, not runtime state or read-only values, wherever it is written.
+      {"bad_runtime_state",
+       {"scenes/bad_runtime_state.json: object \"Arena/Wall 3\", component SceneProbe, field \"hits\": "
+        "runtime state, not a setting"}},
+      {"bad_read_only",
+       {"scenes/bad_read_only.json: object \"Manager\", component SceneProbe, field \"awakeCount\": "
+        "read-only field"}},
+      {"bad_override_state",
+       {"bad_override_state.json: object \"Arena/Guard/Body\", component SceneProbe, field \"hits\": "
+        "runtime state, not a setting"}},
+      {"bad_template_state",
+       {"templates/stateful.json: object \"Stateful\", component SceneProbe, field \"hits\": runtime state, "
+        "not a setting (in template instance \"Arena/Spot\" of ",
+        "bad_template_state.json"}},
       {"bad_override_path", {"bad_override_path.json: object \"Guard\"", "no child \"Legs\""}},
       {"bad_layer", {"bad_layer.json: object \"Arena\", field \"layer\": no layer is named \"Lava\""}},
       {"bad_transform",

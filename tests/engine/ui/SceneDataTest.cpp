@@ -23,9 +23,9 @@ class RoundStub : public Component {
   LK_COMPONENT(RoundStub)
  public:
   std::vector<std::string> calls;
-  void Describe(Schema& s) override {
-    s.OperationWithString("Choose", [this](const std::string& a) { calls.push_back("Choose:" + a); });
-    s.OperationWithString("UpdateName", [this](const std::string& a) { calls.push_back("Name:" + a); });
+  static void Describe(Schema& s) {
+    s.Operation("Choose", [](RoundStub& r, const std::string& a) { r.calls.push_back("Choose:" + a); });
+    s.Operation("UpdateName", [](RoundStub& r, const std::string& a) { r.calls.push_back("Name:" + a); });
   }
 };
 LK_REGISTER_COMPONENT(RoundStub)

@@ -17,9 +17,9 @@ class Manager : public Component {
   LK_COMPONENT(Manager)
  public:
   std::vector<std::string> calls;
-  void Describe(Schema& s) override {
-    s.Operation("StartGame", [this] { calls.push_back("StartGame"); });
-    s.OperationWithString("Choose", [this](const std::string& a) { calls.push_back("Choose:" + a); });
+  static void Describe(Schema& s) {
+    s.Operation("StartGame", [](Manager& m) { m.calls.push_back("StartGame"); });
+    s.Operation("Choose", [](Manager& m, const std::string& a) { m.calls.push_back("Choose:" + a); });
   }
 };
 
@@ -70,9 +70,7 @@ TEST_F(Widgets, APressCallsTheBoundOperationsInOrderThenTheCodeListeners) {
 
   // The automation presses through the description, as scene bindings name it.
   b.gameObject().SetActive(true);
-  Schema s;
-  b.Describe(s);
-  s.FindOperation("Press")->call();
+  b.schema().FindOperation("Press")->call(b);
   EXPECT_EQ(b.pressCount(), 3);
 
   // A template copy keeps the bindings, not the listeners added from code.
