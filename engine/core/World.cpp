@@ -281,7 +281,19 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
   return out;
 }
 
-size_t World::CountWithTag(std::string_view tag) const { return FindGameObjectsWithTag(tag).size(); }
+size_t World::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  out.clear();
+  for (auto& o : objects_)
+    if (o && !o->gone_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  return out.size();
+}
+
+size_t World::CountWithTag(std::string_view tag) const {
+  size_t n = 0;
+  for (auto& o : objects_)
+    if (o && !o->gone_ && o->activeInHierarchy_ && o->tag_ == tag) ++n;
+  return n;
+}
 
 GameObject* World::Find(std::string_view path, bool includeInactive) const {
   if (!path.empty() && path.front() == '/') path.remove_prefix(1);
@@ -311,6 +323,13 @@ std::vector<GameObject*> World::AllObjects() const {
   for (auto& o : objects_)
     if (o) out.push_back(o.get());
   return out;
+}
+
+size_t World::AllObjects(std::vector<GameObject*>& out) const {
+  out.clear();
+  for (auto& o : objects_)
+    if (o) out.push_back(o.get());
+  return out.size();
 }
 
 RoutineId World::StartRoutine(Component* owner, Routine routine) {

@@ -59,7 +59,7 @@ uint8_t CharacterController::Move(const Vec3& displacement) {
   int steps = std::clamp(static_cast<int>(std::ceil(len / maxStep)), 1, kMaxSubSteps);
   Vec3 delta = motion / static_cast<float>(steps);
 
-  std::vector<Collider*> near;
+  std::vector<Collider*>& near = near_;
   Vec3 pos = start;
   for (int step = 0; step < steps; ++step) {
     pos += delta;

@@ -4,6 +4,7 @@
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
+#include <vector>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Schema.h"
@@ -16,9 +17,13 @@ namespace lk {
 LK_REGISTER_COMPONENT(Camera)
 
 Camera* Camera::Main(World& world) {
-  for (GameObject* go : world.FindGameObjectsWithTag("MainCamera"))
-    for (Camera* c : go->GetComponents<Camera>())
-      if (c->isActiveAndEnabled()) return c;
+  // Asked several times a frame; the list of tagged objects is kept between calls.
+  static std::vector<GameObject*> tagged;
+  world.FindGameObjectsWithTag("MainCamera", tagged);
+  for (GameObject* go : tagged)
+    for (const auto& c : go->components())
+      if (auto* camera = GameObject::As<Camera>(c.get()); camera && !c->destroyed() && camera->isActiveAndEnabled())
+        return camera;
   return nullptr;
 }
 

@@ -192,7 +192,8 @@ void AI::ImpostorObjective() {
   PhysicsWorld* physics = PhysicsWorld::Of(world());
   if (!physics) return;
   physics->OverlapSphereNonAlloc(transform().position(), impostorSearchRange, nearby_, guyMask);
-  std::vector<Controls*> candidates;
+  std::vector<Controls*>& candidates = candidates_;
+  candidates.clear();
   for (Collider* c : nearby_) {
     if (&c->transform() == &transform()) continue;
     Controls* other = c->gameObject().GetComponent<Controls>();

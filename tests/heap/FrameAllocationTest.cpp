@@ -138,7 +138,7 @@ std::string KeptStacks(long long count) {
     out += std::to_string(groups[g].first) + " of the first " + std::to_string(kept) + " from:\n";
     char** lines = backtrace_symbols(st.frames, st.depth);
     // The first frames are this file's counter.
-    for (int f = 2; f < st.depth && lines; ++f) out += "  " + Readable(lines[f]) + "\n";
+    for (int f = 1; f < st.depth && lines; ++f) out += "  " + Readable(lines[f]) + "\n";
     std::free(lines);
   }
   return out;
