@@ -83,8 +83,10 @@ void World::DeactivateComponent(Component* c) {
 
 void World::OnActivationChanged(GameObject& go) {
   if (loading()) return;
-  // Copy: callbacks may add components.
-  std::vector<Component*> comps;
+  // Copy: callbacks may add components. The copy's storage is kept between calls and
+  // taken out while in use, so a nested change gets one of its own.
+  std::vector<Component*> comps = std::move(activationScratch_);
+  comps.clear();
   for (auto& c : go.components_) comps.push_back(c.get());
   for (Component* c : comps) {
     if (c->destroyed_) continue;
@@ -93,6 +95,7 @@ void World::OnActivationChanged(GameObject& go) {
     else
       DeactivateComponent(c);
   }
+  if (comps.capacity() > activationScratch_.capacity()) activationScratch_ = std::move(comps);
 }
 
 void World::BeginLoad() { ++loadDepth_; }
@@ -375,9 +378,13 @@ void World::RunStarts() {
   // Only a new component or an activation can make a waiting component ready.
   if (!startsPending_) return;
   startsPending_ = false;
+  // Three lists take turns (the one walked, the one queued into meanwhile, the one
+  // kept), so once warm an activation costs no allocation.
   auto pending = std::move(pendingStart_);
+  pendingStart_ = std::move(startsQueued_);
   pendingStart_.clear();
-  std::vector<Component*> keep;
+  std::vector<Component*> keep = std::move(startsKept_);
+  keep.clear();
   for (Component* c : pending) {
     if (c->destroyed_ || c->started_) continue;
     if (c->awoken_ && c->isActiveAndEnabled()) {
@@ -388,6 +395,9 @@ void World::RunStarts() {
     }
   }
   keep.insert(keep.end(), pendingStart_.begin(), pendingStart_.end());
+  startsQueued_ = std::move(pendingStart_);
+  pending.clear();
+  startsKept_ = std::move(pending);
   pendingStart_ = std::move(keep);
 }
 

@@ -202,6 +202,8 @@ class World {
   uint64_t serial_ = 0;
   unsigned long long nextRoutineId_ = 1;
   bool needsCompact_ = false;
+  std::vector<Component*> activationScratch_;  // OnActivationChanged's copy, kept between calls
+  std::vector<Component*> startsQueued_, startsKept_;  // RunStarts' spare lists
 };
 
 }  // namespace lk

@@ -51,6 +51,10 @@ void AI::Describe(Schema& s) {
 }
 
 void AI::Start() {
+  // Room for every character up front, so no query of a round has to grow the lists.
+  const size_t characters = world().FindObjectsOfType<Controls>(true).size();
+  nearby_.reserve(characters);
+  candidates_.reserve(characters);
   if (GameObject* field = world().FindWithTag("Search Field"))
     searchField = field->GetComponent<BoxCollider>();
   controller = GetComponent<CharacterController>();

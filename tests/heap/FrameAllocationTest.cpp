@@ -146,6 +146,9 @@ std::string KeptStacks(long long count) {
 
 using FrameAllocationTest = test::GameSceneTest;
 
+// Frames that make objects (an impostor hiding as a prop, a kill leaving a body) and
+// the frame after them, when the new components start, are left out: a new object
+// takes memory of its own. Every other frame must take none.
 TEST_F(FrameAllocationTest, WarmRoundFramesAllocateNothingInEitherRole) {
   for (const std::string side : {"Survivor", "Impostor"}) {
     SCOPED_TRACE(side);
@@ -157,12 +160,34 @@ TEST_F(FrameAllocationTest, WarmRoundFramesAllocateNothingInEitherRole) {
     Frames(300);
     void* warm[2];
     backtrace(warm, 2);  // loads the unwinder before counting starts
-    gCount = 0;
-    gCounting = true;
-    Frames(300);
-    gCounting = false;
-    const long long count = gCount;
-    EXPECT_EQ(count, 0) << "heap allocations over 300 warm frames\n" << KeptStacks(count);
+    std::vector<GameObject*> objects;
+    objects.reserve(4096);
+    world->AllObjects(objects);
+    GameObject* newest = objects.back();
+    size_t live = objects.size();
+    long long counted = 0, making = 0, allocations = 0;
+    int shown = 0;  // frames whose stacks were printed
+    bool madeBefore = false;
+    for (int frame = 300; frame < 600; ++frame) {
+      gCount = 0;
+      gCounting = true;
+      world->Step(1.0f / 60.0f);
+      gCounting = false;
+      const long long count = gCount;
+      world->AllObjects(objects);
+      const bool made = objects.size() > live || objects.back() != newest;
+      newest = objects.back();
+      live = objects.size();
+      if (made || madeBefore) {
+        ++making;
+      } else {
+        ++counted;
+        allocations += count;
+        EXPECT_EQ(count, 0) << "frame " << frame << " took memory\n" << (shown++ < 3 ? KeptStacks(count) : "");
+      }
+      madeBefore = made;
+    }
+    EXPECT_GE(counted, 200) << making << " frames made objects";
   }
 }
 
