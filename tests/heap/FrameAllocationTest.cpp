@@ -20,6 +20,7 @@
 #include <vector>
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/ui/Button.h"
 #include "tests/game/GameSceneFixture.h"
 
@@ -189,6 +190,33 @@ TEST_F(FrameAllocationTest, WarmRoundFramesAllocateNothingInEitherRole) {
     }
     EXPECT_GE(counted, 200) << making << " frames made objects";
   }
+}
+
+struct Listener {
+  int calls = 0;
+  void Hear() { ++calls; }
+};
+
+// Raising an event takes no memory, whatever the callbacks do to it meanwhile.
+TEST(EventAllocationTest, InvokeTakesNoMemory) {
+  Event event;
+  Listener a, b, c;
+  event.Add(Callback::Bind(&a, &Listener::Hear));
+  event.Add(Callback(&b, [&] {
+    b.Hear();
+    if (b.calls == 1) event.Invoke();                        // re-entered
+    event.Remove(Callback::Bind(&c, &Listener::Hear));      // removed before its turn
+  }));
+  event.Add(Callback::Bind(&c, &Listener::Hear));
+  gCount = 0;
+  gCounting = true;
+  event.Invoke();
+  gCounting = false;
+  EXPECT_EQ(gCount, 0) << KeptStacks(gCount);
+  EXPECT_EQ(a.calls, 2);
+  EXPECT_EQ(b.calls, 2);
+  EXPECT_EQ(c.calls, 0);
+  EXPECT_EQ(event.Count(), 2u);
 }
 
 }  // namespace
