@@ -51,7 +51,9 @@ void Note() {
 }  // namespace
 
 #if defined(LOOKOUT_SANITIZE)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's hook (its header does not come with every compiler).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
 
 namespace {
 void OnMalloc(const volatile void*, size_t) { Note(); }
@@ -151,6 +153,14 @@ using FrameAllocationTest = test::GameSceneTest;
 // the frame after them, when the new components start, are left out: a new object
 // takes memory of its own. Every other frame must take none.
 TEST_F(FrameAllocationTest, WarmRoundFramesAllocateNothingInEitherRole) {
+  {  // the counter sees an allocation at all
+    gCount = 0;
+    gCounting = true;
+    int* volatile p = new int(1);
+    gCounting = false;
+    delete p;
+    ASSERT_EQ(gCount, 1);
+  }
   for (const std::string side : {"Survivor", "Impostor"}) {
     SCOPED_TRACE(side);
     NewScene();
