@@ -144,7 +144,10 @@ GameObject* Automation::FindObject(World& world, const std::string& nameOrPath) 
   if (nameOrPath.find('/') != std::string::npos)
     if (GameObject* go = world.Find(nameOrPath, true); go && !go->destroyRequested()) return go;
   GameObject* inactive = nullptr;
-  for (GameObject* go : world.AllObjects()) {
+  // A goto looks its target up every frame: the list is kept between lookups.
+  static std::vector<GameObject*> objects;
+  world.AllObjects(objects);
+  for (GameObject* go : objects) {
     if (go->destroyRequested() || go->name() != nameOrPath) continue;
     if (go->activeInHierarchy()) return go;
     if (!inactive) inactive = go;

@@ -21,11 +21,14 @@ void AnimationSystem::AfterRoutines(World& world, float dt) {
   // Events may enable, disable or create animators: walk a copy and skip the ones
   // that left the list meanwhile (destroyed components stay allocated until the
   // end of the frame, so the pointers are still safe to compare).
-  const std::vector<Animator*> snapshot = animators_;
+  // The copy's storage is kept between frames (and taken out while in use).
+  std::vector<Animator*> snapshot = std::move(snapshot_);
+  snapshot.assign(animators_.begin(), animators_.end());
   for (Animator* a : snapshot) {
     if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) continue;
     a->Evaluate(a->unscaledTime ? world.time().unscaledDeltaTime : dt);
   }
+  snapshot_ = std::move(snapshot);
 }
 
 }  // namespace lk

@@ -22,6 +22,7 @@ class AnimationSystem : public WorldSystem {
 
  private:
   std::vector<Animator*> animators_;
+  std::vector<Animator*> snapshot_;  // the walk's copy of animators_, kept between frames
 };
 
 }  // namespace lk

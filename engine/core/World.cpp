@@ -450,8 +450,26 @@ std::span<GameObject* const> World::ObjectsTagged(std::string_view tag) const {
   return it->second;
 }
 
+size_t World::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  out.clear();
+  if (tag == "Untagged") {
+    for (auto& o : objects_)
+      if (o && !o->gone_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    return out.size();
+  }
+  if (auto it = tagged_.find(tag); it != tagged_.end())
+    for (GameObject* o : it->second)
+      if (!o->gone_ && o->activeInHierarchy_) out.push_back(o);
+  return out.size();
+}
+
 size_t World::CountWithTag(std::string_view tag) const {
-  if (tag == "Untagged") return FindGameObjectsWithTag(tag).size();
+  if (tag == "Untagged") {
+    size_t n = 0;
+    for (auto& o : objects_)
+      if (o && !o->gone_ && o->activeInHierarchy_ && o->tag_ == tag) ++n;
+    return n;
+  }
   auto it = tagged_.find(tag);
   if (it == tagged_.end()) return 0;
   return static_cast<size_t>(
@@ -486,6 +504,13 @@ std::vector<GameObject*> World::AllObjects() const {
   for (auto& o : objects_)
     if (o) out.push_back(o.get());
   return out;
+}
+
+size_t World::AllObjects(std::vector<GameObject*>& out) const {
+  out.clear();
+  for (auto& o : objects_)
+    if (o) out.push_back(o.get());
+  return out.size();
 }
 
 RoutineId World::StartRoutine(Component* owner, Routine routine) {
@@ -535,9 +560,13 @@ void World::RunStarts() {
   // Only a new component or an activation can make a waiting component ready.
   if (!startsPending_) return;
   startsPending_ = false;
+  // Three lists take turns (the one walked, the one queued into meanwhile, the one
+  // kept), so once warm an activation costs no allocation.
   auto pending = std::move(pendingStart_);
+  pendingStart_ = std::move(startsQueued_);
   pendingStart_.clear();
-  std::vector<Component*> keep;
+  std::vector<Component*> keep = std::move(startsKept_);
+  keep.clear();
   for (Component* c : pending) {
     if (c->destroyed_ || c->started_) continue;
     if (c->awoken_ && c->isActiveAndEnabled()) {
@@ -549,6 +578,9 @@ void World::RunStarts() {
     }
   }
   keep.insert(keep.end(), pendingStart_.begin(), pendingStart_.end());
+  startsQueued_ = std::move(pendingStart_);
+  pending.clear();
+  startsKept_ = std::move(pending);
   pendingStart_ = std::move(keep);
 }
 

@@ -106,9 +106,28 @@ class World {
         if (auto* p = GameObject::As<T>(c)) out.push_back(p);
     return out;
   }
+  // The same lookups into a caller's list, for searches made every frame: the list is
+  // cleared and filled (its storage is kept), and the count found is returned.
+  size_t FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+  template <class T>
+  size_t FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
+    if constexpr (GameObject::IsExactType<T>()) {
+      auto it = byType_.find(T::StaticTypeId());
+      if (it == byType_.end()) return 0;
+      for (Component* c : it->second)
+        if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) out.push_back(static_cast<T*>(c));
+      return out.size();
+    }
+    for (Component* c : components_)
+      if (c && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
+        if (auto* p = GameObject::As<T>(c)) out.push_back(p);
+    return out.size();
+  }
   std::vector<GameObject*> RootObjects() const;
   // Every live object in creation order (destroy requested or not).
   std::vector<GameObject*> AllObjects() const;
+  size_t AllObjects(std::vector<GameObject*>& out) const;
 
   // Time.
   Time& time() { return time_; }
@@ -252,6 +271,7 @@ class World {
   uint64_t serial_ = 0;
   unsigned long long nextRoutineId_ = 1;
   bool needsCompact_ = false;
+  std::vector<Component*> startsQueued_, startsKept_;  // RunStarts' spare lists
 };
 
 }  // namespace lk

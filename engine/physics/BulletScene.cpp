@@ -125,6 +125,7 @@ struct BulletScene::Impl {
   std::unordered_map<const Collider*, Mirror> mirrors;
   std::unordered_map<const Rigidbody*, Body> bodies;
   uint64_t stamp = 0;
+  std::vector<std::pair<uint64_t, uint64_t>> signatureScratch;  // a body's colliders this step
 
   ~Impl() {
     for (auto& [c, m] : mirrors) RemoveMirror(m);
@@ -284,11 +285,13 @@ void BulletScene::Step(PhysicsWorld& pw, float dt) {
       s.RemoveBody(b);
       continue;
     }
-    std::vector<std::pair<uint64_t, uint64_t>> sig;
-    for (Collider* c : rb->gameObject().GetComponents<Collider>())
-      if (!c->isTrigger && c->isActiveAndEnabled()) sig.emplace_back(c->creationOrder(), c->shapeVersion());
+    std::vector<std::pair<uint64_t, uint64_t>>& sig = s.signatureScratch;
+    sig.clear();
+    for (const auto& component : rb->gameObject().components())
+      if (auto* c = dynamic_cast<Collider*>(component.get()); c && !c->destroyed())
+        if (!c->isTrigger && c->isActiveAndEnabled()) sig.emplace_back(c->creationOrder(), c->shapeVersion());
     Vec3 scale = rb->transform().lossyScale();
-    if (!b.body || sig != b.signature || scale != b.scale) s.BuildBody(b, *rb, pw, std::move(sig));
+    if (!b.body || sig != b.signature || scale != b.scale) s.BuildBody(b, *rb, pw, sig);
     s.ApplyMode(b, *rb);
     btRigidBody* body = b.body.get();
     ColliderPose pose = ColliderPose::Of(rb->transform());

@@ -20,6 +20,8 @@ namespace {
 constexpr float kStepFraction = 0.5f;
 constexpr int kMaxSubSteps = 1024;
 constexpr int kResolveIterations = 4;
+// Room for this many nearby solids from the first move: the list rarely grows later.
+constexpr size_t kNearRoom = 32;
 }  // namespace
 
 geom::Shape CharacterController::ShapeAt(const ColliderPose& pose) const {
@@ -59,7 +61,8 @@ uint8_t CharacterController::Move(const Vec3& displacement) {
   int steps = std::clamp(static_cast<int>(std::ceil(len / maxStep)), 1, kMaxSubSteps);
   Vec3 delta = motion / static_cast<float>(steps);
 
-  std::vector<Collider*> near;
+  std::vector<Collider*>& near = near_;
+  if (near.capacity() < kNearRoom) near.reserve(kNearRoom);
   Vec3 pos = start;
   for (int step = 0; step < steps; ++step) {
     pos += delta;

@@ -16,6 +16,7 @@
 // for isGrounded without pushing. Move applies no gravity (stepping off a ledge
 // leaves the mover at its height), and a disabled mover does not move.
 #include <cstdint>
+#include <vector>
 
 #include "engine/physics/Collider.h"
 
@@ -74,6 +75,7 @@ class CharacterController : public Collider {
   uint8_t flags_ = kCollidedNone;
   Vec3 velocity_{0.0f};
   bool grounded_ = false;
+  std::vector<Collider*> near_;  // what a sub-step may touch; kept between moves
 };
 
 }  // namespace lk

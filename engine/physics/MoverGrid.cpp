@@ -12,7 +12,11 @@ constexpr float kInvCell = 1.0f / MoverGrid::kCellSize;
 }  // namespace
 
 void MoverGrid::Reset(size_t count) {
-  if (buckets_.size() != kBuckets) buckets_.resize(kBuckets);
+  if (buckets_.size() != kBuckets) {
+    buckets_.resize(kBuckets);
+    // A mover walking into a cell no mover was in before needs no allocation.
+    for (auto& b : buckets_) b.reserve(kBucketRoom);
+  }
   for (auto& b : buckets_) b.clear();
   big_.clear();
   slots_.assign(count, Slot{});

@@ -26,6 +26,7 @@ class MoverGrid {
   static constexpr int kMaxItemCells = 16;    // more and the item is kept apart
   static constexpr int kMaxQueryCells = 64;   // more and the query tests every slot
   static constexpr size_t kFewSlots = 16;     // this few are tested one by one, cells unread
+  static constexpr size_t kBucketRoom = 8;    // slots each bucket has room for from the start
 
   // Starts over with `count` slots, all empty until Set.
   void Reset(size_t count);

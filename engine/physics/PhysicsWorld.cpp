@@ -481,13 +481,12 @@ void PhysicsWorld::AfterRoutines(World& world, float dt) {
 
 void PhysicsWorld::UpdateTriggers() {
   Sync();
-  struct Event {
-    Ref<Collider> trigger;
-    Ref<Collider> other;
-    PairKey key;
-  };
-  std::vector<PairKey> current;
-  std::vector<Event> events;
+  // The lists are kept between frames; taken out while in use, so a pass started from
+  // a callback works on lists of its own.
+  std::vector<PairKey> current = std::move(pairsScratch_);
+  std::vector<TriggerEvent> events = std::move(eventsScratch_);
+  current.clear();
+  events.clear();
   for (const Proxy& tp : proxies_) {
     Collider* t = tp.collider;
     if (!t->isTrigger || !t->isActiveAndEnabled()) continue;
@@ -502,16 +501,19 @@ void PhysicsWorld::UpdateTriggers() {
     });
   }
   std::sort(current.begin(), current.end());
-  triggerPairs_ = std::move(current);
-  std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.key < b.key; });
+  std::swap(triggerPairs_, current);
+  pairsScratch_ = std::move(current);
+  std::sort(events.begin(), events.end(),
+            [](const TriggerEvent& a, const TriggerEvent& b) { return a.key < b.key; });
 
   // Callbacks may enable, disable, create or destroy anything: every step below
   // re-checks through handles.
-  for (const Event& e : events) {
+  std::vector<Ref<Component>> receivers = std::move(receiversScratch_);
+  for (const TriggerEvent& e : events) {
     Collider* t = e.trigger.get();
     Collider* o = e.other.get();
     if (!t || !o || !t->isActiveAndEnabled() || !o->isActiveAndEnabled()) continue;
-    std::vector<Ref<Component>> receivers;
+    receivers.clear();
     for (const auto& c : t->gameObject().components()) receivers.emplace_back(c.get());
     for (const Ref<Component>& r : receivers) {
       Component* c = r.get();
@@ -520,6 +522,10 @@ void PhysicsWorld::UpdateTriggers() {
       if (c && c->isActiveAndEnabled()) c->OnTriggerEnter(*other);
     }
   }
+  receivers.clear();
+  receiversScratch_ = std::move(receivers);
+  events.clear();
+  eventsScratch_ = std::move(events);
 }
 
 void PhysicsWorld::StepBodies(float dt) {

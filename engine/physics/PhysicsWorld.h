@@ -208,6 +208,15 @@ class PhysicsWorld : public WorldSystem {
   size_t bvhBuilds_ = 0;
   size_t lastRevalidated_ = 0;
   std::vector<PairKey> triggerPairs_;  // sorted
+  // A trigger pass's lists, kept between frames.
+  struct TriggerEvent {
+    Ref<Collider> trigger;
+    Ref<Collider> other;
+    PairKey key;
+  };
+  std::vector<PairKey> pairsScratch_;
+  std::vector<TriggerEvent> eventsScratch_;
+  std::vector<Ref<Component>> receiversScratch_;
   std::vector<Rigidbody*> bodies_;
   std::unique_ptr<BulletScene> bullet_;
   std::vector<Collider*> scratch_;

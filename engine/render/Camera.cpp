@@ -4,6 +4,7 @@
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
+#include <vector>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Schema.h"

@@ -50,11 +50,17 @@ void UISystem::Remove(FloatingJoystick* j) { RemoveFrom(joysticks_, j); }
 
 std::vector<Canvas*> UISystem::canvases() const {
   std::vector<Canvas*> out;
+  canvases(out);
+  return out;
+}
+
+void UISystem::canvases(std::vector<Canvas*>& out) const {
+  out.clear();
   for (Canvas* c : canvases_)
     if (c->isRootCanvas()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return out;
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
 }
 
 void UISystem::CollectObjects(Canvas& canvas, std::vector<GameObject*>& out) {
@@ -62,8 +68,11 @@ void UISystem::CollectObjects(Canvas& canvas, std::vector<GameObject*>& out) {
 }
 
 void UISystem::LayoutAll() {
-  std::vector<GameObject*> objects;
-  for (Canvas* c : canvases()) {
+  // Taken out while in use: a layout started from inside this one gets lists of its own.
+  std::vector<Canvas*> roots = std::move(layoutCanvases_);
+  std::vector<GameObject*> objects = std::move(layoutObjects_);
+  canvases(roots);
+  for (Canvas* c : roots) {
     c->Layout();
     objects.clear();
     // Inactive ones too: a panel shown later this frame is already in place.
@@ -71,6 +80,8 @@ void UISystem::LayoutAll() {
     for (GameObject* go : objects)
       if (auto* rt = go->GetComponent<RectTransform>()) rt->Layout();
   }
+  layoutCanvases_ = std::move(roots);
+  layoutObjects_ = std::move(objects);
 }
 
 GameObject* UISystem::RaycastTop(const Vec2& screen) const {
@@ -130,9 +141,11 @@ void UISystem::BeginFrame(World& world) {
   if (!input) return;
   for (const Vec2& tap : input->tapsThisFrame()) tapsConsumed_.push_back(HandleTap(tap));
   // A pressed button may switch joysticks off: walk a copy and skip the ones gone.
-  const std::vector<FloatingJoystick*> sticks = joysticks_;
+  std::vector<FloatingJoystick*> sticks = std::move(sticks_);
+  sticks.assign(joysticks_.begin(), joysticks_.end());
   for (FloatingJoystick* j : sticks)
     if (std::find(joysticks_.begin(), joysticks_.end(), j) != joysticks_.end()) j->Tick(*input, *this);
+  sticks_ = std::move(sticks);
 }
 
 void UISystem::AfterLateUpdate(World&) { LayoutAll(); }

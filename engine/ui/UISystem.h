@@ -34,6 +34,8 @@ class UISystem : public WorldSystem {
 
   // Root canvases in drawing order (sortingOrder, then creation order).
   std::vector<Canvas*> canvases() const;
+  // The same into a caller's list (cleared first).
+  void canvases(std::vector<Canvas*>& out) const;
   const std::vector<FloatingJoystick*>& joysticks() const { return joysticks_; }
 
   // Every active object under the canvas, depth first in child order: drawing order.
@@ -66,6 +68,10 @@ class UISystem : public WorldSystem {
   std::vector<FloatingJoystick*> joysticks_;
   std::vector<bool> tapsConsumed_;
   Ref<InputField> focused_;
+  // The layout pass's and the joystick walk's lists, kept between frames.
+  std::vector<Canvas*> layoutCanvases_;
+  std::vector<GameObject*> layoutObjects_;
+  std::vector<FloatingJoystick*> sticks_;
 };
 
 }  // namespace lk

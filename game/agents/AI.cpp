@@ -54,6 +54,10 @@ void AI::Describe(Schema& s) {
 }
 
 void AI::Start() {
+  // Room for every character up front, so no query of a round has to grow the lists.
+  const size_t characters = world().FindObjectsOfType<Controls>(true).size();
+  nearby_.reserve(characters);
+  candidates_.reserve(characters);
   if (GameObject* field = world().FindWithTag("Search Field"))
     searchField = field->GetComponent<BoxCollider>();
   controller = GetComponent<CharacterController>();
@@ -195,7 +199,8 @@ void AI::ImpostorObjective() {
   PhysicsWorld* physics = PhysicsWorld::Of(world());
   if (!physics) return;
   physics->OverlapSphereNonAlloc(transform().position(), impostorSearchRange, nearby_, guyMask);
-  std::vector<Controls*> candidates;
+  std::vector<Controls*>& candidates = candidates_;
+  candidates.clear();
   for (Collider* c : nearby_) {
     if (&c->transform() == &transform()) continue;
     Controls* other = c->gameObject().GetComponent<Controls>();

@@ -84,6 +84,7 @@ class AI final : public Component {
   bool IsSurvivor() const;
   bool IsImpostor() const;
   std::vector<class Collider*> nearby_;  // reused by the objective queries
+  std::vector<Controls*> candidates_;    // likewise
 };
 
 }  // namespace lk

@@ -58,6 +58,12 @@ void FieldOfView::Start() {
   if (MeshFilter* f = viewMeshFilter.get()) f->mesh = viewMesh;
   control = GetComponent<Controls>();
   ai = GetComponent<AI>();
+  // Room for every character (and as many bodies) up front, so no search of a round
+  // has to grow the lists.
+  const size_t characters = world().FindObjectsOfType<Controls>(true).size();
+  characters_.reserve(characters);
+  bodies_.reserve(characters);
+  visibleTargets.reserve(2 * characters);
   StartRoutine(FindTargetsWithDelay(kSearchDelay));
   if (CompareTag("Player")) startMat = BodyMaterial(gameObject());
 }

@@ -106,7 +106,7 @@ void InGameManager::Update() {
 }
 
 void InGameManager::WinCheckForSurvivor() {
-  std::vector<ButtonGenerator*> generators = world().FindObjectsOfType<ButtonGenerator>();
+  world().FindObjectsOfType(generators_);
   Controls* me = player.get();
   UIManager* ui = UIManager::instance.get();
   if (impostorCaughtCounter >= 2 && me && me->isSurvivor) {
@@ -114,7 +114,7 @@ void InGameManager::WinCheckForSurvivor() {
     if (ui) ui->ShowWin();
     return;
   }
-  for (ButtonGenerator* g : generators)
+  for (ButtonGenerator* g : generators_)
     if (!g->isPressed) return;
   // Every generator is on; with none in the scene this holds too.
   if (me && me->isSurvivor) {
@@ -159,7 +159,8 @@ void InGameManager::SurvivorAnimation(const std::string& animation) {
 
 void InGameManager::UpdateButtonCounter() {
   buttonCounter = 0;
-  for (ButtonGenerator* g : world().FindObjectsOfType<ButtonGenerator>())
+  world().FindObjectsOfType(generators_);
+  for (ButtonGenerator* g : generators_)
     if (g->isPressed) ++buttonCounter;
 }
 

@@ -3,12 +3,14 @@
 // cones are drawn, keeps the match counters and tests both sides' win conditions
 // every frame.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "game/core/Singleton.h"
 
 namespace lk {
 
+class ButtonGenerator;
 class Controls;
 class Pointer;
 
@@ -43,6 +45,8 @@ class InGameManager final : public Component {
   Pointer* PlayerPointer() const;
   Controls* FindPlayer();
   std::vector<Controls*> AgentControls() const;
+
+  std::vector<ButtonGenerator*> generators_;  // the per-frame checks' list, kept between frames
 };
 
 }  // namespace lk

@@ -44,11 +44,11 @@ void Arrow::Update() {
 // settles on one still off after a few frames; with all on it never settles.
 void Arrow::FindClosestButton() {
   if (!target) {
-    std::vector<ButtonGenerator*> generators = world().FindObjectsOfType<ButtonGenerator>();
+    world().FindObjectsOfType(generators_);
     // An arena without generators is a broken scene; the arrow simply stays put.
-    if (generators.empty()) return;
-    const int index = Rng().Range(0, static_cast<int>(generators.size()));
-    target = &generators[static_cast<size_t>(index)]->transform();
+    if (generators_.empty()) return;
+    const int index = Rng().Range(0, static_cast<int>(generators_.size()));
+    target = &generators_[static_cast<size_t>(index)]->transform();
   }
   if (auto* generator = target->gameObject().GetComponent<ButtonGenerator>();
       generator && generator->isPressed)

@@ -4,12 +4,14 @@
 // while the target is on screen, or an arrow pinned inside the screen border and
 // turned towards it while it is not.
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Types.h"
 
 namespace lk {
 
+class ButtonGenerator;
 class Image;
 class RectTransform;
 class Sprite;
@@ -38,6 +40,9 @@ class Arrow final : public Component {
   static void Describe(Schema& s);
   void Start() override;
   void Update() override;
+
+ private:
+  std::vector<ButtonGenerator*> generators_;  // kept between picks
 };
 
 }  // namespace lk

@@ -79,6 +79,7 @@ void Controls::Awake() {
 }
 
 void Controls::Start() {
+  nearby_.reserve(world().FindObjectsOfType<Controls>(true).size());  // the kill query never grows it
   if (IsPlayer())
     if (ProfileManager* wallet = ProfileManager::instance.get(); wallet && !wallet->unlockedHats.empty())
       ShowStoredHat();

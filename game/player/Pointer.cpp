@@ -21,7 +21,8 @@ void Pointer::Describe(Schema& s) {
 void Pointer::FindClosestButton() {
   float best = std::numeric_limits<float>::infinity();
   const Vec3 here = transform().position();
-  for (ButtonGenerator* g : world().FindObjectsOfType<ButtonGenerator>()) {
+  world().FindObjectsOfType(generators_);
+  for (ButtonGenerator* g : generators_) {
     if (g->isPressed) continue;
     float d = Distance(g->transform().position(), here);
     if (d <= best) {

@@ -1,6 +1,8 @@
 #include "game/ui/UIManager.h"
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
@@ -30,6 +32,16 @@ InstanceSlot<UIManager> UIManager::instance;
 namespace {
 void SetText(Text* t, std::string s) {
   if (t) t->text = std::move(s);
+}
+// prefix + n + suffix, written over the text's own storage (the counters change during
+// the round, and their labels are longer than a string holds without the heap).
+void SetCount(Text* t, std::string_view prefix, int n, std::string_view suffix = {}) {
+  if (!t) return;
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  t->text.assign(prefix);
+  t->text.append(digits, end);
+  t->text.append(suffix);
 }
 void Show(GameObject* go, bool shown) {
   if (go) go->SetActive(shown);
@@ -162,8 +174,8 @@ void UIManager::UpdateCounter() {
   InGameManager* referee = InGameManager::instance.get();
   const int survivors = referee ? referee->survivorCounter : 0;
   const int buttons = referee ? referee->buttonCounter : 0;
-  SetText(survivorCountText.get(), kSurvivorLabel + std::to_string(survivors));
-  SetText(buttonCountText.get(), kGeneratorLabel + std::to_string(buttons) + kGeneratorTotal);
+  SetCount(survivorCountText.get(), kSurvivorLabel, survivors);
+  SetCount(buttonCountText.get(), kGeneratorLabel, buttons, kGeneratorTotal);
 }
 
 void UIManager::DisableJoystick() {

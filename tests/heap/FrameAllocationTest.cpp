@@ -1,0 +1,233 @@
+// A warm frame of the shipped game scene takes nothing from the heap: frames 300 to
+// 600 of a round, started from the role button, in either role.
+//
+// This file is its own test program (lookout_heap_tests): counting needs the global
+// allocation functions, and replacing them in the shared test binary would count
+// every other test's work and take them from the sanitizers. Here the count comes
+// from a replaced operator new in the normal build and from the sanitizer's
+// allocation hook in the sanitizer build (which owns operator new and malloc), so the
+// test runs in both. On a failure the first allocations' call stacks are printed.
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <algorithm>
+#include <utility>
+#include <vector>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/ui/Button.h"
+#include "tests/game/GameSceneFixture.h"
+
+namespace {
+
+constexpr int kStackDepth = 24;
+constexpr int kKeptStacks = 4096;
+constexpr int kShownStacks = 12;
+
+struct Stack {
+  void* frames[kStackDepth];
+  int depth;
+};
+
+bool gCounting = false;
+bool gInHook = false;
+long long gCount = 0;
+Stack gStacks[kKeptStacks];
+
+void Note() {
+  if (!gCounting || gInHook) return;
+  gInHook = true;
+  if (gCount < kKeptStacks) gStacks[gCount].depth = backtrace(gStacks[gCount].frames, kStackDepth);
+  ++gCount;
+  gInHook = false;
+}
+
+}  // namespace
+
+#if defined(LOOKOUT_SANITIZE)
+// The sanitizer runtime's hook (its header does not come with every compiler).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+
+namespace {
+void OnMalloc(const volatile void*, size_t) { Note(); }
+void OnFree(const volatile void*) {}
+[[maybe_unused]] const int kHooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+}  // namespace
+#else
+namespace {
+void* Allocate(std::size_t size) {
+  Note();
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* AllocateAligned(std::size_t size, std::align_val_t align) {
+  Note();
+  const std::size_t a = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#endif
+
+namespace lk {
+namespace {
+
+// "binary(mangled+0x1f) [0x...]" with the name demangled.
+std::string Readable(const char* line) {
+  std::string s(line);
+  const size_t open = s.find('('), plus = s.find('+', open);
+  if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return s;
+  const std::string mangled = s.substr(open + 1, plus - open - 1);
+  int status = 0;
+  char* name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+  if (status != 0 || !name) return s;
+  std::string out = name;
+  std::free(name);
+  return out + s.substr(plus);
+}
+
+// The kept call stacks, the same ones together, most frequent first.
+std::string KeptStacks(long long count) {
+  const int kept = static_cast<int>(std::min<long long>(count, kKeptStacks));
+  std::vector<std::pair<int, int>> groups;  // (times, first stack)
+  for (int i = 0; i < kept; ++i) {
+    auto same = [&](const std::pair<int, int>& g) {
+      const Stack& a = gStacks[g.second];
+      return a.depth == gStacks[i].depth &&
+             std::memcmp(a.frames, gStacks[i].frames, sizeof(void*) * static_cast<size_t>(a.depth)) == 0;
+    };
+    auto it = std::find_if(groups.begin(), groups.end(), same);
+    if (it == groups.end()) groups.push_back({1, i});
+    else ++it->first;
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  std::string out;
+  for (size_t g = 0; g < groups.size() && g < kShownStacks; ++g) {
+    const Stack& st = gStacks[groups[g].second];
+    out += std::to_string(groups[g].first) + " of the first " + std::to_string(kept) + " from:\n";
+    char** lines = backtrace_symbols(st.frames, st.depth);
+    // The first frames are this file's counter.
+    for (int f = 1; f < st.depth && lines; ++f) out += "  " + Readable(lines[f]) + "\n";
+    std::free(lines);
+  }
+  return out;
+}
+
+using FrameAllocationTest = test::GameSceneTest;
+
+// Frames that make objects (an impostor hiding as a prop, a kill leaving a body) and
+// the frame after them, when the new components start, are left out: a new object
+// takes memory of its own. Every other frame must take none.
+TEST_F(FrameAllocationTest, WarmRoundFramesAllocateNothingInEitherRole) {
+  {  // the counter sees an allocation at all
+    gCount = 0;
+    gCounting = true;
+    int* volatile p = new int(1);
+    gCounting = false;
+    delete p;
+    ASSERT_EQ(gCount, 1);
+  }
+  for (const std::string side : {"Survivor", "Impostor"}) {
+    SCOPED_TRACE(side);
+    NewScene();
+    Rng().Seed(7);
+    LoadGame();
+    Frames(30);  // on the menu
+    ASSERT_TRUE(Object("Canvas/Start Screen/Role Buttons/" + side).GetComponent<Button>()->Press());
+    Frames(300);
+    void* warm[2];
+    backtrace(warm, 2);  // loads the unwinder before counting starts
+    std::vector<GameObject*> objects;
+    objects.reserve(4096);
+    world->AllObjects(objects);
+    GameObject* newest = objects.back();
+    size_t live = objects.size();
+    long long counted = 0, making = 0, allocations = 0;
+    int shown = 0;  // frames whose stacks were printed
+    bool madeBefore = false;
+    for (int frame = 300; frame < 600; ++frame) {
+      gCount = 0;
+      gCounting = true;
+      world->Step(1.0f / 60.0f);
+      gCounting = false;
+      const long long count = gCount;
+      world->AllObjects(objects);
+      const bool made = objects.size() > live || objects.back() != newest;
+      newest = objects.back();
+      live = objects.size();
+      if (made || madeBefore) {
+        ++making;
+      } else {
+        ++counted;
+        allocations += count;
+        EXPECT_EQ(count, 0) << "frame " << frame << " took memory\n" << (shown++ < 3 ? KeptStacks(count) : "");
+      }
+      madeBefore = made;
+    }
+    EXPECT_GE(counted, 200) << making << " frames made objects";
+  }
+}
+
+struct Listener {
+  int calls = 0;
+  void Hear() { ++calls; }
+};
+
+// Raising an event takes no memory, whatever the callbacks do to it meanwhile.
+TEST(EventAllocationTest, InvokeTakesNoMemory) {
+  Event event;
+  Listener a, b, c;
+  event.Add(Callback::Bind(&a, &Listener::Hear));
+  event.Add(Callback(&b, [&] {
+    b.Hear();
+    if (b.calls == 1) event.Invoke();                        // re-entered
+    event.Remove(Callback::Bind(&c, &Listener::Hear));      // removed before its turn
+  }));
+  event.Add(Callback::Bind(&c, &Listener::Hear));
+  gCount = 0;
+  gCounting = true;
+  event.Invoke();
+  gCounting = false;
+  EXPECT_EQ(gCount, 0) << KeptStacks(gCount);
+  EXPECT_EQ(a.calls, 2);
+  EXPECT_EQ(b.calls, 2);
+  EXPECT_EQ(c.calls, 0);
+  EXPECT_EQ(event.Count(), 2u);
+}
+
+}  // namespace
+}  // namespace lk
