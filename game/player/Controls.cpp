@@ -43,6 +43,7 @@ void Controls::Describe(Schema& s) {
   s.Field("dummyKnifePos", dummyKnifePos);
   s.Field("isSurvivor", isSurvivor);
   s.Field("isImpostor", isImpostor);
+  s.Field("fixedRole", fixedRole);
   s.Field("props", props);
   s.Field("propsSpawnPoint", propsSpawnPoint);
   s.Field("killRange", killRange);
