@@ -344,9 +344,10 @@ bool Automation::Write(World& world, const Target& t, const std::string& text, s
     std::vector<Addressed> targets;
     if (!Select(world, t, targets, error)) return false;
     for (const Addressed& a : targets) {
+      // Every object takes the same kind of value, so a value that does not fit fails on the first.
       bool ok = a.component ? WriteComponentMember(world, *a.component, t, value, error)
                             : WriteObjectMember(*a.object, t.member, value, text, error);
-      if (!ok) return error = a.label + ": " + error, false;
+      if (!ok) return false;
     }
     return true;
   }
