@@ -286,9 +286,9 @@ bool Automation::Select(World& world, const Target& t, std::vector<Addressed>& o
   if (t.objects == Target::Objects::Tagged && !tagSeen)
     error = "no object is tagged \"" + t.key + "\"";
   else if (t.objects == Target::Objects::Tagged)
-    error = "no object tagged \"" + t.key + "\" has a " + t.type;
+    error = "no " + t.type + " on an object tagged \"" + t.key + "\"";
   else if (t.kind == Target::Kind::Component)
-    error = "no object has a " + t.type;
+    error = "no " + t.type + " on any object";
   else
     error = "the scene has no objects";
   return false;

@@ -252,8 +252,8 @@ quit
   } failures[] = {
       {"expect Manager@*.killCounter == 3\n", "t.txt:1: expect failed: Manager@Clerk.killCounter is 0, expected == 3"},
       {"set Manager@#Nobody.ratio 1\n", "t.txt:1: no object is tagged \"Nobody\""},
-      {"print Button@#Staff.presses\n", "t.txt:1: no object tagged \"Staff\" has a Button"},
-      {"call Button@*.Press\n", "t.txt:1: no object has a Button"},
+      {"print Button@#Staff.presses\n", "t.txt:1: no Button on an object tagged \"Staff\""},
+      {"call Button@*.Press\n", "t.txt:1: no Button on any object"},
       {"set Manager@*.killCounter lots\n", "t.txt:1: Manager.killCounter: expected an integer"},
       {"print Manager@*.speed\n", "t.txt:1: Manager has no field \"speed\""},
   };
