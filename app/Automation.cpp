@@ -317,8 +317,8 @@ bool Automation::Read(World& world, const Target& t, nlohmann::json& value, std:
   return false;
 }
 
-bool Automation::ReadEach(World& world, const Target& t, std::vector<std::pair<std::string, nlohmann::json>>& values,
-                          std::string& error) {
+bool Automation::ReadEach(World& world, const Target& t,
+                          std::vector<std::pair<std::string, nlohmann::json>>& values, std::string& error) {
   values.clear();
   if (!t.many()) {
     nlohmann::json value;
@@ -521,7 +521,8 @@ bool Automation::Execute(const Command& c, World& world) {
         const OperationDesc* op = s.FindOperation(c.target.member);
         if (!op) return Fail(c, c.target.type + " has no operation \"" + c.target.member + "\"");
         if (c.hasValue) {
-          if (!op->callWithString) return Fail(c, c.target.type + "." + c.target.member + " takes no argument");
+          if (!op->callWithString)
+            return Fail(c, c.target.type + "." + c.target.member + " takes no argument");
           op->callWithString(c.value);
         } else {
           if (!op->call) return Fail(c, c.target.type + "." + c.target.member + " needs an argument");
@@ -539,10 +540,12 @@ bool Automation::Execute(const Command& c, World& world) {
       if (!go) return Fail(c, "role: no object named \"" + c.name + "\"");
       auto* agent = go->GetComponent<Controls>();
       if (!agent || go->tag() != "AI")
-        return Fail(c, "role " + c.name + ": only agents (tagged \"AI\", with Controls) take part in the draw");
+        return Fail(c,
+                    "role " + c.name + ": only agents (tagged \"AI\", with Controls) take part in the draw");
       if (agent->isImpostor || agent->isSurvivor)
         return Fail(c, "role " + c.name + ": the roles were already drawn");
-      agent->fixedRole = c.value == "impostor" ? Controls::FixedRole::Impostor : Controls::FixedRole::Survivor;
+      agent->fixedRole =
+          c.value == "impostor" ? Controls::FixedRole::Impostor : Controls::FixedRole::Survivor;
       return true;
     }
     case Op::Print: {

@@ -250,7 +250,8 @@ quit
     const char* script;
     const char* message;
   } failures[] = {
-      {"expect Manager@*.killCounter == 3\n", "t.txt:1: expect failed: Manager@Clerk.killCounter is 0, expected == 3"},
+      {"expect Manager@*.killCounter == 3\n",
+       "t.txt:1: expect failed: Manager@Clerk.killCounter is 0, expected == 3"},
       {"set Manager@#Nobody.ratio 1\n", "t.txt:1: no object is tagged \"Nobody\""},
       {"print Button@#Staff.presses\n", "t.txt:1: no Button on an object tagged \"Staff\""},
       {"call Button@*.Press\n", "t.txt:1: no Button on any object"},

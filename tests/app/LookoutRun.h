@@ -33,8 +33,8 @@ class LookoutRunTest : public ::testing::Test {
   void SetUp() override {
     // The process id keeps runs of the same test from other build trees apart.
     dir_ = fs::path(::testing::TempDir()) /
-           ("lookout_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(getpid()));
+           ("lookout_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "_" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     prefs_ = (dir_ / "prefs.db").string();

@@ -53,7 +53,8 @@ TEST_F(RoleRunTest, NamedAgentsKeepTheirRoleAndTheRestIsDrawn) {
     EXPECT_EQ(against.size(), 2u) << "a survivor still faces two impostors";
     EXPECT_TRUE(against.count(chosen));
     EXPECT_FALSE(against.count(spared));
-    EXPECT_THAT(Impostors(seed, "Impostor", roles), UnorderedElementsAre(chosen)) << "the impostor's one partner";
+    EXPECT_THAT(Impostors(seed, "Impostor", roles), UnorderedElementsAre(chosen))
+        << "the impostor's one partner";
   }
 }
 
@@ -65,7 +66,8 @@ TEST_F(RoleRunTest, RoleRefusesWhatTheDrawWouldIgnore) {
       {"role AI 3 traitor\n", "script.txt:1: expected: role OBJECT impostor|survivor"},
       {"role Nobody impostor\n", "script.txt:1: role: no object named \"Nobody\""},
       {"role Player impostor\n", "script.txt:1: role Player: only agents"},
-      {"frames 1\npress Survivor\nrole AI 3 impostor\n", "script.txt:3: role AI 3: the roles were already drawn"},
+      {"frames 1\npress Survivor\nrole AI 3 impostor\n",
+       "script.txt:3: role AI 3: the roles were already drawn"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);

@@ -125,9 +125,12 @@ TEST_F(RefereeTest, FixedRolesSurviveTheDrawAndTheRestIsDrawnAsUsual) {
       referee->SetRolesForAI();
       EXPECT_EQ(Count(&Controls::isImpostor), c.impostors);
       EXPECT_EQ(Count(&Controls::isSurvivor), c.agents - c.impostors);
-      if (c.survivorPlayer) EXPECT_EQ(referee->impostorCounter, c.impostors);
+      if (c.survivorPlayer) {
+        EXPECT_EQ(referee->impostorCounter, c.impostors);
+      }
       for (auto [index, role] : c.fixed)
-        EXPECT_EQ(agents[static_cast<size_t>(index)]->isImpostor, role == Role::Impostor) << "AI " << index + 1;
+        EXPECT_EQ(agents[static_cast<size_t>(index)]->isImpostor, role == Role::Impostor)
+            << "AI " << index + 1;
       for (Controls* a : agents) EXPECT_EQ(a->aiShowKnife, a->isImpostor && !c.survivorPlayer);
     }
   }
