@@ -15,6 +15,7 @@
 #include "engine/scene/AssetDatabase.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Text.h"
+#include "game/player/Controls.h"
 
 namespace lk {
 
@@ -184,7 +185,116 @@ Component* Automation::FindComponent(World& world, const std::string& type, cons
   return nullptr;
 }
 
+namespace {
+
+bool ReadObjectMember(GameObject& go, const std::string& member, nlohmann::json& value, std::string& error) {
+  if (member == "position") {
+    value = FieldTraits<Vec3>::Get(go.transform().position());
+  } else if (member == "euler") {
+    value = FieldTraits<Vec3>::Get(go.transform().eulerAngles());
+  } else if (member == "active") {
+    value = go.activeInHierarchy();
+  } else if (member == "activeSelf") {
+    value = go.activeSelf();
+  } else if (member == "tag") {
+    value = go.tag();
+  } else if (member == "text") {
+    std::string shown;
+    CollectShownText(go, shown);
+    value = shown;
+  } else {
+    return error = "an object has position, euler, active, activeSelf, tag and text, not \"" + member + "\"",
+           false;
+  }
+  return true;
+}
+
+bool ReadComponentMember(Component& c, const Target& t, nlohmann::json& value, std::string& error) {
+  if (const FieldDesc* f = c.schema().FindField(t.member)) {
+    value = f->get(c);
+    return true;
+  }
+  if (t.member == "enabled") {
+    value = c.enabled();
+    return true;
+  }
+  return error = t.type + " has no field \"" + t.member + "\"", false;
+}
+
+bool WriteObjectMember(GameObject& go, const std::string& member, const nlohmann::json& value,
+                       const std::string& text, std::string& error) {
+  if (member == "position" || member == "euler") {
+    Vec3 v;
+    if (!FieldTraits<Vec3>::Set(v, value, nullptr, error)) return false;
+    if (member == "position")
+      PlaceObject(go, v);
+    else
+      go.transform().SetEulerAngles(v);
+    return true;
+  }
+  if (member == "active" || member == "activeSelf") {
+    if (!value.is_boolean()) return error = "expected true or false", false;
+    go.SetActive(value.get<bool>());
+    return true;
+  }
+  if (member == "tag") {
+    go.SetTag(value.is_string() ? value.get<std::string>() : text);
+    return true;
+  }
+  return error = "an object's position, euler, active and tag can be set, not \"" + member + "\"", false;
+}
+
+bool WriteComponentMember(World& world, Component& c, const Target& t, const nlohmann::json& value,
+                          std::string& error) {
+  const FieldDesc* f = c.schema().FindField(t.member);
+  if (!f && t.member == "enabled") {
+    if (!value.is_boolean()) return error = "expected true or false", false;
+    c.SetEnabled(value.get<bool>());
+    return true;
+  }
+  if (!f) return error = t.type + " has no field \"" + t.member + "\"", false;
+  if (!f->set) return error = t.type + "." + t.member + " is read-only", false;
+  WorldResolver resolver(world);
+  // A word that is not JSON is a string; a field of another kind gets its own message.
+  if (!f->set(c, value, &resolver, error)) return error = t.type + "." + t.member + ": " + error, false;
+  return true;
+}
+
+// The first live component of that type on the object.
+Component* ComponentOn(GameObject& go, const std::string& type) {
+  for (auto& c : go.components())
+    if (!c->destroyed() && type == c->TypeName()) return c.get();
+  return nullptr;
+}
+
+}  // namespace
+
+bool Automation::Select(World& world, const Target& t, std::vector<Addressed>& out, std::string& error) {
+  out.clear();
+  bool tagSeen = false;
+  for (GameObject* go : world.AllObjects()) {
+    if (go->destroyRequested()) continue;
+    if (t.objects == Target::Objects::Tagged && go->tag() != t.key) continue;
+    tagSeen = true;
+    Component* c = nullptr;
+    if (t.kind == Target::Kind::Component && !(c = ComponentOn(*go, t.type))) continue;
+    std::string path = schema_detail::PathOf(go);
+    out.push_back({go, c, (c ? t.type : "") + "@" + path + "." + t.member});
+  }
+  if (!out.empty()) return true;
+  if (t.objects == Target::Objects::Tagged && !tagSeen)
+    error = "no object is tagged \"" + t.key + "\"";
+  else if (t.objects == Target::Objects::Tagged)
+    error = "no " + t.type + " on an object tagged \"" + t.key + "\"";
+  else if (t.kind == Target::Kind::Component)
+    error = "no " + t.type + " on any object";
+  else
+    error = "the scene has no objects";
+  return false;
+}
+
 bool Automation::Read(World& world, const Target& t, nlohmann::json& value, std::string& error) {
+  if (t.many()) return error = t.text + " addresses every object it matches; print it instead", false;
   switch (t.kind) {
     case Target::Kind::Prefs:
       if (!ReadPreference(t.key, value)) value = "(absent)";
@@ -195,46 +305,51 @@ bool Automation::Read(World& world, const Target& t, nlohmann::json& value, std:
     case Target::Kind::Object: {
       GameObject* go = FindObject(world, t.object);
       if (!go) return error = "no object named \"" + t.object + "\"", false;
-      if (t.member == "position") {
-        value = FieldTraits<Vec3>::Get(go->transform().position());
-      } else if (t.member == "euler") {
-        value = FieldTraits<Vec3>::Get(go->transform().eulerAngles());
-      } else if (t.member == "active") {
-        value = go->activeInHierarchy();
-      } else if (t.member == "activeSelf") {
-        value = go->activeSelf();
-      } else if (t.member == "tag") {
-        value = go->tag();
-      } else if (t.member == "text") {
-        std::string shown;
-        CollectShownText(*go, shown);
-        value = shown;
-      } else {
-        return error = "an object has position, euler, active, activeSelf, tag and text, not \"" + t.member +
-                       "\"",
-               false;
-      }
-      return true;
+      return ReadObjectMember(*go, t.member, value, error);
     }
     case Target::Kind::Component: {
       Component* c = FindComponent(world, t.type, t.object, error);
       if (!c) return false;
-      if (const FieldDesc* f = c->schema().FindField(t.member)) {
-        value = f->get(*c);
-        return true;
-      }
-      if (t.member == "enabled") {
-        value = c->enabled();
-        return true;
-      }
-      return error = t.type + " has no field \"" + t.member + "\"", false;
+      return ReadComponentMember(*c, t, value, error);
     }
   }
   return false;
 }
 
+bool Automation::ReadEach(World& world, const Target& t,
+                          std::vector<std::pair<std::string, nlohmann::json>>& values, std::string& error) {
+  values.clear();
+  if (!t.many()) {
+    nlohmann::json value;
+    if (!Read(world, t, value, error)) return false;
+    values.emplace_back(t.text, std::move(value));
+    return true;
+  }
+  std::vector<Addressed> targets;
+  if (!Select(world, t, targets, error)) return false;
+  for (const Addressed& a : targets) {
+    nlohmann::json value;
+    if (!(a.component ? ReadComponentMember(*a.component, t, value, error)
+                      : ReadObjectMember(*a.object, t.member, value, error)))
+      return false;
+    values.emplace_back(a.label, std::move(value));
+  }
+  return true;
+}
+
 bool Automation::Write(World& world, const Target& t, const std::string& text, std::string& error) {
   nlohmann::json value = ParseValue(text);
+  if (t.many()) {
+    std::vector<Addressed> targets;
+    if (!Select(world, t, targets, error)) return false;
+    for (const Addressed& a : targets) {
+      // Every object takes the same kind of value, so a value that does not fit fails on the first.
+      bool ok = a.component ? WriteComponentMember(world, *a.component, t, value, error)
+                            : WriteObjectMember(*a.object, t.member, value, text, error);
+      if (!ok) return false;
+    }
+    return true;
+  }
   switch (t.kind) {
     case Target::Kind::Prefs:
       if (value.is_number_integer())
@@ -249,42 +364,12 @@ bool Automation::Write(World& world, const Target& t, const std::string& text, s
     case Target::Kind::Object: {
       GameObject* go = FindObject(world, t.object);
       if (!go) return error = "no object named \"" + t.object + "\"", false;
-      if (t.member == "position" || t.member == "euler") {
-        Vec3 v;
-        if (!FieldTraits<Vec3>::Set(v, value, nullptr, error)) return false;
-        if (t.member == "position")
-          PlaceObject(*go, v);
-        else
-          go->transform().SetEulerAngles(v);
-        return true;
-      }
-      if (t.member == "active" || t.member == "activeSelf") {
-        if (!value.is_boolean()) return error = "expected true or false", false;
-        go->SetActive(value.get<bool>());
-        return true;
-      }
-      if (t.member == "tag") {
-        go->SetTag(value.is_string() ? value.get<std::string>() : text);
-        return true;
-      }
-      return error = "an object's position, euler, active and tag can be set, not \"" + t.member + "\"",
-             false;
+      return WriteObjectMember(*go, t.member, value, text, error);
     }
     case Target::Kind::Component: {
       Component* c = FindComponent(world, t.type, t.object, error);
       if (!c) return false;
-      const FieldDesc* f = c->schema().FindField(t.member);
-      if (!f && t.member == "enabled") {
-        if (!value.is_boolean()) return error = "expected true or false", false;
-        c->SetEnabled(value.get<bool>());
-        return true;
-      }
-      if (!f) return error = t.type + " has no field \"" + t.member + "\"", false;
-      if (!f->set) return error = t.type + "." + t.member + " is read-only", false;
-      WorldResolver resolver(world);
-      // A word that is not JSON is a string; a field of another kind gets its own message.
-      if (!f->set(*c, value, &resolver, error)) return error = t.type + "." + t.member + ": " + error, false;
-      return true;
+      return WriteComponentMember(world, *c, t, value, error);
     }
   }
   return false;
@@ -415,16 +500,29 @@ bool Automation::Execute(const Command& c, World& world) {
                           : "press: no object named \"" + c.name + "\"");
     }
     case Op::Call: {
-      Component* comp = FindComponent(world, c.target.type, c.target.object, error);
-      if (!comp) return Fail(c, error);
-      const OperationDesc* op = comp->schema().FindOperation(c.target.member);
-      if (!op) return Fail(c, c.target.type + " has no operation \"" + c.target.member + "\"");
-      if (c.hasValue) {
-        if (!op->callWithString) return Fail(c, c.target.type + "." + c.target.member + " takes no argument");
-        op->callWithString(*comp, c.value);
+      std::vector<Component*> comps;
+      if (c.target.many()) {
+        std::vector<Addressed> targets;
+        if (!Select(world, c.target, targets, error)) return Fail(c, error);
+        for (const Addressed& a : targets) comps.push_back(a.component);
       } else {
-        if (!op->call) return Fail(c, c.target.type + "." + c.target.member + " needs an argument");
-        op->call(*comp);
+        Component* comp = FindComponent(world, c.target.type, c.target.object, error);
+        if (!comp) return Fail(c, error);
+        comps.push_back(comp);
+      }
+      // Every addressed component is found before the first call, so a call that
+      // changes the scene does not change which objects are called.
+      for (Component* comp : comps) {
+        const OperationDesc* op = comp->schema().FindOperation(c.target.member);
+        if (!op) return Fail(c, c.target.type + " has no operation \"" + c.target.member + "\"");
+        if (c.hasValue) {
+          if (!op->callWithString)
+            return Fail(c, c.target.type + "." + c.target.member + " takes no argument");
+          op->callWithString(*comp, c.value);
+        } else {
+          if (!op->call) return Fail(c, c.target.type + "." + c.target.member + " needs an argument");
+          op->call(*comp);
+        }
       }
       return true;
     }
@@ -432,10 +530,23 @@ bool Automation::Execute(const Command& c, World& world) {
     case Op::SetPrefs:
       if (!Write(world, c.target, c.value, error)) return Fail(c, error);
       return true;
+    case Op::Role: {
+      GameObject* go = FindObject(world, c.name);
+      if (!go) return Fail(c, "role: no object named \"" + c.name + "\"");
+      auto* agent = go->GetComponent<Controls>();
+      if (!agent || go->tag() != "AI")
+        return Fail(c,
+                    "role " + c.name + ": only agents (tagged \"AI\", with Controls) take part in the draw");
+      if (agent->isImpostor || agent->isSurvivor)
+        return Fail(c, "role " + c.name + ": the roles were already drawn");
+      agent->fixedRole =
+          c.value == "impostor" ? Controls::FixedRole::Impostor : Controls::FixedRole::Survivor;
+      return true;
+    }
     case Op::Print: {
-      nlohmann::json value;
-      if (!Read(world, c.target, value, error)) return Fail(c, error);
-      *out << c.target.text << " = " << FormatValue(value) << std::endl;
+      std::vector<std::pair<std::string, nlohmann::json>> values;
+      if (!ReadEach(world, c.target, values, error)) return Fail(c, error);
+      for (const auto& [label, value] : values) *out << label << " = " << FormatValue(value) << std::endl;
       return true;
     }
     case Op::Say: {
@@ -450,13 +561,16 @@ bool Automation::Execute(const Command& c, World& world) {
       return true;
     }
     case Op::Expect: {
-      nlohmann::json value;
-      if (!Read(world, c.target, value, error)) return Fail(c, error);
-      bool ok = false;
-      if (!Compare(value, c.compare, c.value, ok, error)) return Fail(c, "expect: " + error);
-      if (!ok)
-        return Fail(c, "expect failed: " + c.target.text + " is " + FormatValue(value) + ", expected " +
-                           c.compare + " " + c.value);
+      std::vector<std::pair<std::string, nlohmann::json>> values;
+      if (!ReadEach(world, c.target, values, error)) return Fail(c, error);
+      // Over several objects the comparison must hold for each; the first that fails is named.
+      for (const auto& [label, value] : values) {
+        bool ok = false;
+        if (!Compare(value, c.compare, c.value, ok, error)) return Fail(c, "expect: " + error);
+        if (!ok)
+          return Fail(c, "expect failed: " + label + " is " + FormatValue(value) + ", expected " + c.compare +
+                             " " + c.value);
+      }
       return true;
     }
     case Op::Screenshot:

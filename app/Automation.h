@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/AutomationScript.h"
 
@@ -47,7 +49,12 @@ class Automation {
   std::ostream* out;
 
   // Reading and writing values by name, shared with tests. False with `error` set.
+  // Read takes one value, so not a target of every object (`Type@*`, `Type@#Tag`);
+  // ReadEach gives one labelled value an addressed object ("AI@AI 3.startSpeed"), or
+  // the single value under the expression as written. Write writes every addressed object.
   static bool Read(World& world, const automation::Target& target, nlohmann::json& value, std::string& error);
+  static bool ReadEach(World& world, const automation::Target& target,
+                       std::vector<std::pair<std::string, nlohmann::json>>& values, std::string& error);
   static bool Write(World& world, const automation::Target& target, const std::string& valueText,
                     std::string& error);
   // Finds an object by name ("Main Camera") or path ("Canvas/HUD/Text"), active ones first.
@@ -55,6 +62,18 @@ class Automation {
   // The live instance of a component type by its type name, active and enabled ones first.
   static Component* FindComponent(World& world, const std::string& type, const std::string& object,
                                   std::string& error);
+
+  // One object a `Type@*` / `Type@#Tag` / `@*` / `@#Tag` expression addresses: the
+  // object, its first component of the type (none for @), and how print names it.
+  struct Addressed {
+    GameObject* object = nullptr;
+    Component* component = nullptr;
+    std::string label;
+  };
+  // Every object such an expression addresses, in creation order, active or not; false
+  // with `error` saying what matched nothing.
+  static bool Select(World& world, const automation::Target& target, std::vector<Addressed>& out,
+                     std::string& error);
 
  private:
   enum class Block { None, Wait, Frames, Goto };

@@ -118,6 +118,9 @@ bool ParseSayText(const std::string& text, Command& c, std::string& why) {
     if (!ParseExpressionWords(w, 0, true, true, end, target, why))
       return why = "{" + inner + "}: " + why, false;
     if (end != w.size()) return why = "{" + inner + "}: unexpected text after the expression", false;
+    if (target.many())
+      return why = "{" + inner + "}: say writes one value for each {...}; print writes one line an object",
+             false;
     if (target.kind == Target::Kind::Component || target.kind == Target::Kind::Object) target.text = inner;
     c.parts.push_back(std::move(target));
     c.pieces.emplace_back();
@@ -149,6 +152,18 @@ bool ParseMemberExpression(const std::string& text, Target& out, std::string& wh
     if (out.object.empty()) {
       why = "no object name after '@'";
       return false;
+    }
+    if (out.object == "*") {
+      out.objects = Target::Objects::Every;
+      out.object.clear();
+    } else if (out.object[0] == '#') {
+      out.objects = Target::Objects::Tagged;
+      out.key = out.object.substr(1);
+      out.object.clear();
+      if (out.key.empty()) {
+        why = "no tag after '@#'";
+        return false;
+      }
     }
   }
   if (out.kind == Target::Kind::Component && out.type.empty()) {
@@ -240,6 +255,12 @@ bool ParseScript(const std::string& text, const std::string& origin, Script& out
         c.value = Tail(line, end);
       }
       c.hasValue = true;
+    } else if (verb == "role") {
+      c.op = Op::Role;
+      if (w.size() < 3 || (w.back() != "impostor" && w.back() != "survivor"))
+        return fail("expected: role OBJECT impostor|survivor");
+      c.name = Join(w, 1, w.size() - 1);
+      c.value = w.back();
     } else if (verb == "print") {
       c.op = Op::Print;
       if (!parseTarget(1, end, true)) return false;

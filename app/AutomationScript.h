@@ -2,10 +2,11 @@
 // The automation script as read from its file: one command a line, `#` comments.
 //
 //   wait S | frames N | press NAME | axis H V | axis off | goto OBJECT RADIUS [while playing]
-//   call EXPR [ARG] | set EXPR VALUE | set prefs KEY VALUE
+//   call EXPR [ARG] | set EXPR VALUE | set prefs KEY VALUE | role OBJECT impostor|survivor
 //   print EXPR | say TEXT | expect EXPR OP VALUE | screenshot PATH | quit
 //
-// EXPR is Type.member, Type@Object.member, @Object.member, prefs KEY or count TAG;
+// EXPR is Type.member, Type@Object.member, @Object.member, prefs KEY or count TAG; in
+// place of Object, `*` addresses every object and `#TAG` every object with that tag.
 // OP is one of == != < <= > >=; TEXT holds {EXPR} parts. docs/SCENES.md has the full
 // reference.
 #include <string>
@@ -16,12 +17,18 @@ namespace lk::automation {
 // What a command reads or writes.
 struct Target {
   enum class Kind { Component, Object, Prefs, Count };
+  // Which objects a member expression addresses: the one named (or the singleton),
+  // every object (`Type@*`), or every object with a tag (`Type@#Tag`).
+  enum class Objects { Named, Every, Tagged };
   Kind kind = Kind::Component;
+  Objects objects = Objects::Named;
   std::string type;    // component type; empty for @Object
   std::string object;  // object name or path; empty for a singleton
   std::string member;  // field, operation, or position/euler/active
-  std::string key;     // preference key or tag
+  std::string key;     // preference key, tag of `count` or of `@#Tag`
   std::string text;    // as written, for printing and messages
+
+  bool many() const { return objects != Objects::Named; }
 };
 
 enum class Op {
@@ -34,6 +41,7 @@ enum class Op {
   Call,
   Set,
   SetPrefs,
+  Role,
   Print,
   Say,
   Expect,
@@ -45,8 +53,8 @@ struct Command {
   int line = 0;
   Op op = Op::Quit;
   Target target;
-  std::string name;   // press/goto object, screenshot path
-  std::string value;  // set value, expect right-hand side, call argument (as written)
+  std::string name;   // press/goto/role object, screenshot path
+  std::string value;  // set value, expect right-hand side, call argument, role (as written)
   bool hasValue = false;
   std::string compare;        // expect operator
   double a = 0;               // wait seconds, frame count, axis horizontal, goto radius

@@ -54,27 +54,51 @@ void InGameManager::SetRolesForAI() {
   std::vector<Controls*> agents = AgentControls();
   if (agents.empty()) return;
   const int count = static_cast<int>(agents.size());
+  auto makeImpostor = [](Controls* a, bool showKnife) {
+    a->isImpostor = true;
+    a->aiShowKnife = showKnife;
+    if (AI* brain = a->GetComponent<AI>()) brain->startSpeed = kImpostorStartSpeed;
+  };
+  // Agents whose role was fixed before the draw keep it: a fixed impostor counts
+  // towards the impostors the draw makes, a fixed survivor is never drawn. With no
+  // role fixed the draw takes exactly the same random numbers as without the option.
+  auto fixedAs = [](Controls* a, Controls::FixedRole role) { return a->fixedRole == role; };
   if (me->isSurvivor) {
+    for (Controls* a : agents) {
+      if (!fixedAs(a, Controls::FixedRole::Impostor) || a->isImpostor) continue;
+      makeImpostor(a, false);
+      ++impostorCounter;
+    }
+    auto drawable = [&](Controls* a) { return !a->isImpostor && !fixedAs(a, Controls::FixedRole::Survivor); };
     // Draw until two different agents are impostors. With fewer than two agents
-    // that never happens, so the drawing also ends once every agent is one.
-    auto allImpostors = [&] {
+    // that never happens, so the drawing also ends once no agent is left to draw.
+    auto noneLeft = [&] {
       for (Controls* a : agents)
-        if (!a->isImpostor) return false;
+        if (drawable(a)) return false;
       return true;
     };
-    while (impostorCounter < 2 && !allImpostors()) {
+    while (impostorCounter < 2 && !noneLeft()) {
       Controls* a = agents[static_cast<size_t>(Rng().Range(0, count))];
-      if (a->isImpostor) continue;
-      a->isImpostor = true;
-      a->aiShowKnife = false;
-      if (AI* brain = a->GetComponent<AI>()) brain->startSpeed = kImpostorStartSpeed;
+      if (!drawable(a)) continue;
+      makeImpostor(a, false);
       ++impostorCounter;
     }
   } else if (me->isImpostor) {
-    Controls* partner = agents[static_cast<size_t>(Rng().Range(0, count))];
-    partner->isImpostor = true;
-    partner->aiShowKnife = true;
-    if (AI* brain = partner->GetComponent<AI>()) brain->startSpeed = kImpostorStartSpeed;
+    bool partnerFixed = false;
+    for (Controls* a : agents) {
+      if (!fixedAs(a, Controls::FixedRole::Impostor)) continue;
+      makeImpostor(a, true);
+      partnerFixed = true;
+    }
+    bool anyDrawable = false;
+    for (Controls* a : agents) anyDrawable = anyDrawable || !fixedAs(a, Controls::FixedRole::Survivor);
+    if (!partnerFixed && anyDrawable) {
+      Controls* partner = nullptr;
+      do {
+        partner = agents[static_cast<size_t>(Rng().Range(0, count))];
+      } while (fixedAs(partner, Controls::FixedRole::Survivor));
+      makeImpostor(partner, true);
+    }
   }
   if (me->isSurvivor || me->isImpostor)
     for (Controls* a : agents)

@@ -28,6 +28,8 @@ class InGameManager final : public Component {
   int killCounter = 0;
   int userCaughtImpostor = 0;
 
+  // Draws the agents' roles once the player has a side: two impostors against a
+  // survivor, one partner for an impostor; agents with a Controls::fixedRole keep it.
   void SetRolesForAI();
   void SetFOVForAI();
   void UpdateButtonCounter();

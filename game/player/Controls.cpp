@@ -43,6 +43,7 @@ void Controls::Describe(Schema& s) {
   s.Setting("dummyKnifePos", &Controls::dummyKnifePos);
   s.State("isSurvivor", &Controls::isSurvivor);
   s.State("isImpostor", &Controls::isImpostor);
+  s.Setting("fixedRole", &Controls::fixedRole);
   s.Setting("props", &Controls::props);
   s.Setting("propsSpawnPoint", &Controls::propsSpawnPoint);
   s.Setting("killRange", &Controls::killRange);

@@ -39,6 +39,10 @@ class Controls final : public Component {
   bool isSurvivor = false;
   // Impostor Settings
   bool isImpostor = false;
+  // An agent's role decided before the draw (InGameManager::SetRolesForAI keeps it and
+  // draws only the rest), so a scripted round need not depend on the random draw.
+  enum class FixedRole { Drawn = 0, Impostor = 1, Survivor = 2 };
+  FixedRole fixedRole = FixedRole::Drawn;
   std::vector<std::shared_ptr<Template>> props;
   Ref<Transform> propsSpawnPoint;
   float killRange = 1.5f;

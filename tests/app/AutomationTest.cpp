@@ -208,6 +208,68 @@ TEST_F(AutomationTest, MisuseStopsTheRunNamingTheLine) {
   }
 }
 
+TEST_F(AutomationTest, StarAndTagAddressEveryMatchingObject) {
+  // Two managers tagged Boss (one inactive), one untagged, and a tagged object without one.
+  auto make = [&](const char* name, const char* tag) -> Manager& {
+    GameObject& go = world.CreateObject(name);
+    go.SetTag(tag);
+    return go.AddComponent<Manager>();
+  };
+  Manager& a = make("Boss A", "Boss");
+  Manager& b = make("Boss B", "Boss");
+  Manager& c = make("Clerk", "Untagged");
+  b.gameObject().SetActive(false);
+  GameObject& child = world.CreateObject("Seat", &c.transform());
+  child.SetTag("Boss");
+
+  EXPECT_EQ(Run(R"(
+set Manager@*.ratio 0.25
+set Manager@#Boss.killCounter 2
+call Manager@#Boss.AddKill
+call Manager@*.Say hi all
+print Manager@*.killCounter
+print @#Boss.active
+expect Manager@#Boss.killCounter == 3
+expect Manager@*.ratio == 0.25
+set @#Boss.tag Staff
+print count Staff
+quit
+)"),
+            Automation::Status::Quit)
+      << failure;
+  EXPECT_THAT(Lines(), ElementsAre("Manager@Boss A.killCounter = 3", "Manager@Boss B.killCounter = 3",
+                                   "Manager@Clerk.killCounter = 0", "@Boss A.active = true",
+                                   "@Boss B.active = false", "@Clerk/Seat.active = true", "count Staff = 2"));
+  for (Manager* m : {&a, &b, &c}) {
+    EXPECT_FLOAT_EQ(m->ratio, 0.25f);
+    EXPECT_EQ(m->lastMessage, "hi all");
+  }
+
+  // No match, a value that does not fit, and the first object an expect fails on.
+  const struct {
+    const char* script;
+    const char* message;
+  } failures[] = {
+      {"expect Manager@*.killCounter == 3\n",
+       "t.txt:1: expect failed: Manager@Clerk.killCounter is 0, expected == 3"},
+      {"set Manager@#Nobody.ratio 1\n", "t.txt:1: no object is tagged \"Nobody\""},
+      {"print Button@#Staff.presses\n", "t.txt:1: no Button on an object tagged \"Staff\""},
+      {"call Button@*.Press\n", "t.txt:1: no Button on any object"},
+      {"set Manager@*.killCounter lots\n", "t.txt:1: Manager.killCounter: expected an integer"},
+      {"print Manager@*.speed\n", "t.txt:1: Manager has no field \"speed\""},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.script);
+    EXPECT_EQ(Run(f.script), Automation::Status::Failed);
+    EXPECT_THAT(failure, HasSubstr(f.message));
+  }
+  for (const char* malformed : {"say {Manager@*.ratio}\n", "print Manager@#.ratio\n"}) {
+    automation::Script script;
+    std::string error;
+    EXPECT_FALSE(automation::ParseScript(malformed, "t.txt", script, error)) << malformed;
+  }
+}
+
 TEST_F(AutomationTest, WaitCountsGameSecondsAndRealTimeWhilePaused) {
   EXPECT_EQ(Run("wait 1\nframes 10\n"), Automation::Status::Finished);
   EXPECT_EQ(frames, 70);

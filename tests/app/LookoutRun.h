@@ -3,6 +3,7 @@
 // gets its own folder and preferences store.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,8 +31,10 @@ struct RunResult {
 class LookoutRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id keeps runs of the same test from other build trees apart.
     dir_ = fs::path(::testing::TempDir()) /
-           ("lookout_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("lookout_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "_" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     prefs_ = (dir_ / "prefs.db").string();

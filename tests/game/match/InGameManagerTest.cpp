@@ -92,6 +92,50 @@ TEST_F(RefereeTest, SmallArenasMakeEveryAgentAnImpostorAndStillFinish) {
   }
 }
 
+// A role fixed before the draw is kept whatever the seed, and the rest is drawn so
+// each side still faces the game's number of impostors.
+TEST_F(RefereeTest, FixedRolesSurviveTheDrawAndTheRestIsDrawnAsUsual) {
+  using Role = Controls::FixedRole;
+  struct Case {
+    const char* what;
+    bool survivorPlayer;
+    int agents;
+    std::vector<std::pair<int, Role>> fixed;  // agent index, role
+    int impostors;
+  };
+  const Case cases[] = {
+      {"one impostor fixed", true, 8, {{2, Role::Impostor}}, 2},
+      {"two impostors fixed", true, 8, {{0, Role::Impostor}, {7, Role::Impostor}}, 2},
+      {"survivors fixed", true, 8, {{1, Role::Survivor}, {4, Role::Survivor}, {5, Role::Survivor}}, 2},
+      {"only one agent left to draw", true, 3, {{0, Role::Survivor}, {2, Role::Survivor}}, 1},
+      {"nobody left to draw", true, 2, {{0, Role::Survivor}, {1, Role::Survivor}}, 0},
+      {"the partner fixed", false, 8, {{5, Role::Impostor}}, 1},
+      {"survivors fixed beside an impostor", false, 4, {{0, Role::Survivor}, {1, Role::Survivor}}, 1},
+      {"nobody left to be the partner", false, 2, {{0, Role::Survivor}, {1, Role::Survivor}}, 0},
+  };
+  for (const Case& c : cases) {
+    for (uint64_t seed = 0; seed < 10; ++seed) {
+      SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
+      NewScene();
+      agents.clear();
+      Rng().Seed(seed);
+      Build(c.agents);
+      for (auto [index, role] : c.fixed) agents[static_cast<size_t>(index)]->fixedRole = role;
+      (c.survivorPlayer ? player->isSurvivor : player->isImpostor) = true;
+      referee->SetRolesForAI();
+      EXPECT_EQ(Count(&Controls::isImpostor), c.impostors);
+      EXPECT_EQ(Count(&Controls::isSurvivor), c.agents - c.impostors);
+      if (c.survivorPlayer) {
+        EXPECT_EQ(referee->impostorCounter, c.impostors);
+      }
+      for (auto [index, role] : c.fixed)
+        EXPECT_EQ(agents[static_cast<size_t>(index)]->isImpostor, role == Role::Impostor)
+            << "AI " << index + 1;
+      for (Controls* a : agents) EXPECT_EQ(a->aiShowKnife, a->isImpostor && !c.survivorPlayer);
+    }
+  }
+}
+
 // The per-frame checks show their verdict through the camera's end view.
 TEST_F(RefereeTest, ImpostorWinsWhenAtMostOneAgentIsLeftUnlessTheRoundHasEnded) {
   struct Case {
