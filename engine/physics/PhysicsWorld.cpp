@@ -189,6 +189,7 @@ void PhysicsWorld::Sync() {
     bvh_.SetLayerBits(bits);
   }
   world_->ClearChanges();
+  ++syncs_;
   firstSync_ = false;
   shapesChanged_ = false;
 }
@@ -357,6 +358,87 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   if (!(len > 0.0f) || !(maxDistance >= 0.0f)) return false;
   return RaycastInternal(geom::Ray(origin, direction * (1.0f / len)), maxDistance, hit, mask,
                          HitTriggers(triggers));
+}
+
+void PhysicsWorld::BeginFan(const Vec3& origin, float reach, RayFan& fan, LayerMask mask, QueryTriggers triggers) {
+  Sync();
+  fan.origin = origin;
+  fan.reach = reach;
+  fan.mask = mask;
+  fan.hitTriggers = HitTriggers(triggers);
+  fan.sync = syncs_;
+  fan.statics.clear();
+  fan.movers.clear();
+  // Room for every collider there is, so a fan that turns towards more of them
+  // allocates nothing.
+  fan.statics.reserve(statics_.size());
+  fan.movers.reserve(moving_.size());
+  if (!(reach >= 0.0f)) return;
+  // Every point a ray of that length reaches, grown a little so rounding never drops a
+  // collider the full query would hit.
+  const Vec3 far = glm::abs(origin) + Vec3(std::isfinite(reach) ? reach : 0.0f);
+  const Vec3 grow = Vec3(std::isfinite(reach) ? reach : kInfinity) + Vec3(1e-3f) + far * 1e-5f;
+  const geom::Aabb box{origin - grow, origin + grow};
+  bvh_.QueryBox(box, mask.bits, [&](uint32_t k) {
+    if ((hot_[k].layerBit & mask.bits) && Accepts(statics_[k].collider, fan.hitTriggers)) fan.statics.push_back(k);
+  });
+  if (movingLayers_ & mask.bits)
+    grid_.Query(box, mask.bits, [&](int slot) {
+      if (Accepts(proxies_[moving_[slot]].collider, fan.hitTriggers)) fan.movers.push_back(moving_[slot]);
+    });
+}
+
+bool PhysicsWorld::CastFan(const RayFan& fan, const Vec3& direction, float maxDistance, RaycastHit& hit) {
+  const bool current = fan.sync == syncs_ && world_ && world_->movedTransforms().empty() &&
+                       !world_->layersChanged() && !shapesChanged_ && !membershipDirty_ && !staticsDirty_;
+  if (!current || !(maxDistance <= fan.reach))
+    return Raycast(fan.origin, direction, maxDistance, hit, fan.mask,
+                   fan.hitTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore);
+  float len = glm::length(direction);
+  if (!(len > 0.0f) || !(maxDistance >= 0.0f)) return false;
+  const geom::Ray ray(fan.origin, direction * (1.0f / len));
+  // The same tests and the same tie rule as RaycastInternal, over the gathered few.
+  bool found = false;
+  float best = maxDistance;
+  uint64_t bestOrder = 0;
+  Collider* bestCollider = nullptr;
+  Vec3 bestNormal(0.0f);
+  for (uint32_t k : fan.statics) {
+    const StaticHot& h = hot_[k];
+    geom::RayResult r;
+    if (h.alignedBox) {
+      int axis;
+      if (!geom::SlabEntry(ray.origin, ray.dir, ray.invDir, h.min, h.max, best, r.t, axis)) continue;
+      r.normal = Vec3(0.0f);
+      r.normal[axis] = ray.dir[axis] > 0.0f ? -1.0f : 1.0f;
+    } else if (!geom::RayShape(ray, statics_[k].shape, best, r)) {
+      continue;
+    }
+    const StaticItem& it = statics_[k];
+    if (found && r.t == best && it.order > bestOrder) continue;
+    found = true;
+    best = r.t;
+    bestOrder = it.order;
+    bestCollider = it.collider;
+    bestNormal = r.normal;
+  }
+  for (int i : fan.movers) {
+    const Proxy& p = proxies_[i];
+    geom::RayResult r;
+    if (!geom::RayShape(ray, p.shape, best, r)) continue;
+    if (found && r.t == best && p.order > bestOrder) continue;
+    found = true;
+    best = r.t;
+    bestOrder = p.order;
+    bestCollider = p.collider;
+    bestNormal = r.normal;
+  }
+  if (!found) return false;
+  hit.collider = bestCollider;
+  hit.distance = best;
+  hit.point = ray.origin + ray.dir * best;
+  hit.normal = bestNormal;
+  return true;
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,

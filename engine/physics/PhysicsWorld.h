@@ -60,6 +60,20 @@ struct RaycastHit {
   GameObject* gameObject() const { return collider ? &collider->gameObject() : nullptr; }
 };
 
+// Rays from one origin that reach no further than `reach` (a vision cone's fan of
+// rays): PhysicsWorld::BeginFan gathers the colliders they may hit once, and each
+// CastFan tests only those. The caller keeps it between frames, so a warm fan
+// allocates nothing.
+struct RayFan {
+  Vec3 origin{0.0f};
+  float reach = 0.0f;
+  LayerMask mask;
+  bool hitTriggers = false;
+  uint64_t sync = 0;              // the physics sync it was gathered at
+  std::vector<uint32_t> statics;  // hierarchy leaves
+  std::vector<int> movers;        // proxies
+};
+
 class PhysicsWorld : public WorldSystem {
  public:
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -79,6 +93,12 @@ class PhysicsWorld : public WorldSystem {
                LayerMask mask = LayerMask::DefaultQuery(), QueryTriggers triggers = QueryTriggers::UseGlobal);
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                LayerMask mask = LayerMask::DefaultQuery(), QueryTriggers triggers = QueryTriggers::UseGlobal);
+  // A fan of rays from `origin` of length at most `reach`. CastFan answers exactly
+  // as Raycast(fan.origin, direction, maxDistance, hit, mask, triggers) would; when
+  // any transform or collider changed since BeginFan it simply asks Raycast.
+  void BeginFan(const Vec3& origin, float reach, RayFan& fan, LayerMask mask = LayerMask::DefaultQuery(),
+                QueryTriggers triggers = QueryTriggers::UseGlobal);
+  bool CastFan(const RayFan& fan, const Vec3& direction, float maxDistance, RaycastHit& hit);
   // Every hit along the ray, nearest first.
   std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                                      LayerMask mask = LayerMask::DefaultQuery(),
@@ -207,6 +227,7 @@ class PhysicsWorld : public WorldSystem {
   bool shapesChanged_ = false;  // a registered collider's shape setting changed since the last sync
   size_t bvhBuilds_ = 0;
   size_t lastRevalidated_ = 0;
+  uint64_t syncs_ = 0;  // syncs that changed something: statics, movers or shapes
   std::vector<PairKey> triggerPairs_;  // sorted
   // A trigger pass's lists, kept between frames.
   struct TriggerEvent {

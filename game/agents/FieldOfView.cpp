@@ -162,10 +162,12 @@ FieldOfView::ViewCastInfo FieldOfView::ViewCast(float globalAngle) {
   return CastFrom(PhysicsWorld::Of(world()), eye->position(), globalAngle);
 }
 
-FieldOfView::ViewCastInfo FieldOfView::CastFrom(PhysicsWorld* physics, const Vec3& eye, float globalAngle) {
+FieldOfView::ViewCastInfo FieldOfView::CastFrom(PhysicsWorld* physics, const Vec3& eye, float globalAngle,
+                                                RayFan* fan) {
   const Vec3 dir = DirFromAngle(globalAngle, true);
   RaycastHit hit;
-  if (physics && physics->Raycast(eye, dir, viewRadius, hit, obstacleMask))
+  if (physics && (fan ? physics->CastFan(*fan, dir, viewRadius, hit)
+                      : physics->Raycast(eye, dir, viewRadius, hit, obstacleMask)))
     return ViewCastInfo(true, hit.point, hit.distance, globalAngle);
   return ViewCastInfo(false, eye + dir * viewRadius, viewRadius, globalAngle);
 }
@@ -178,13 +180,13 @@ FieldOfView::EdgeInfo FieldOfView::FindEdge(ViewCastInfo minViewCast, ViewCastIn
 
 FieldOfView::EdgeInfo FieldOfView::FindEdgeFrom(PhysicsWorld* physics, const Vec3& eye,
                                                 const ViewCastInfo& minViewCast,
-                                                const ViewCastInfo& maxViewCast) {
+                                                const ViewCastInfo& maxViewCast, RayFan* fan) {
   float minAngle = minViewCast.angle;
   float maxAngle = maxViewCast.angle;
   Vec3 minPoint(0.0f), maxPoint(0.0f);
   for (int i = 0; i < edgeResolveIterations; ++i) {
     const float angle = (minAngle + maxAngle) * 0.5f;
-    const ViewCastInfo probe = CastFrom(physics, eye, angle);
+    const ViewCastInfo probe = CastFrom(physics, eye, angle, fan);
     // Both tests ask about the first ray, never the last probe: the bisection keeps
     // one question, whether a probe still sees what that ray saw.
     const bool across =
@@ -222,17 +224,20 @@ void FieldOfView::DrawFieldOfView() {
   mesh->Reserve(mostPoints + 1, 3 * mostPoints);
 
   viewPoints_.clear();
+  // Every ray of the fan starts at the eye and reaches viewRadius at most.
+  if (physics) physics->BeginFan(from, viewRadius, fan_, obstacleMask);
+  RayFan* fan = physics ? &fan_ : nullptr;
   int rays = 0;
   ViewCastInfo previous;
   for (int i = 0; i <= stepCount; ++i) {
     const float angle = yaw - viewAngle * 0.5f + stepAngle * static_cast<float>(i);
-    const ViewCastInfo ray = CastFrom(physics, from, angle);
+    const ViewCastInfo ray = CastFrom(physics, from, angle, fan);
     ++rays;
     if (i > 0) {
       const bool bothHitFarApart =
           previous.hit && ray.hit && std::fabs(previous.dst - ray.dst) > edgeDistanceThreshold;
       if (previous.hit != ray.hit || bothHitFarApart) {
-        const EdgeInfo edge = FindEdgeFrom(physics, from, previous, ray);
+        const EdgeInfo edge = FindEdgeFrom(physics, from, previous, ray, fan);
         rays += edgeResolveIterations > 0 ? edgeResolveIterations : 0;
         // A side no probe fell on comes back as the zero vector, which is no point of
         // the fan: kept, it would pull a spike out to the world's origin.

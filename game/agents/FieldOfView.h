@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Types.h"
 #include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace lk {
 
@@ -92,14 +93,16 @@ class FieldOfView final : public Component {
   void LateUpdate() override;
 
  private:
-  // The rays of one rebuild share the eye's position and the physics lookup.
-  ViewCastInfo CastFrom(PhysicsWorld* physics, const Vec3& eye, float globalAngle);
+  // The rays of one rebuild share the eye's position, the physics lookup and the
+  // walls within reach (`fan`, when given).
+  ViewCastInfo CastFrom(PhysicsWorld* physics, const Vec3& eye, float globalAngle, RayFan* fan = nullptr);
   EdgeInfo FindEdgeFrom(PhysicsWorld* physics, const Vec3& eye, const ViewCastInfo& minViewCast,
-                        const ViewCastInfo& maxViewCast);
+                        const ViewCastInfo& maxViewCast, RayFan* fan = nullptr);
 
   std::vector<Collider*> characters_;  // reused by every search
   std::vector<Collider*> bodies_;
   // Kept across frames so a rebuild of the same size allocates nothing.
+  RayFan fan_;
   std::vector<Vec3> viewPoints_;
   std::vector<Vec3> vertices_;
   std::vector<uint32_t> triangles_;

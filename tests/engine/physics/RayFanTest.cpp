@@ -1,0 +1,79 @@
+// A fan of rays from one origin tests only the colliders within its reach; it must
+// answer every ray exactly as the full ray cast does, and stay right when something
+// moves between its rays.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+#include <random>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace lk::test {
+namespace {
+
+class RayFanTest : public PhysicsTest {
+ protected:
+  std::mt19937 rng{17};
+  float U(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
+  std::vector<Collider*> movers;
+
+  void SetUp() override {
+    int obstacles = Layer("Obstacles"), characters = Layer("Characters");
+    for (int i = 0; i < 50; ++i) {
+      float l = U(1, 4);
+      Vec3 size = i % 2 ? Vec3(l, 2, 0.2f) : Vec3(0.2f, 2, l);
+      Quat rot = i % 4 == 0 ? glm::angleAxis(U(0, 3.14f), Vec3(0, 1, 0)) : Quat(1, 0, 0, 0);
+      Box("Wall", Vec3(U(-15, 15), 1, U(-15, 15)), size, rot, obstacles);
+    }
+    for (int i = 0; i < 10; ++i) movers.push_back(&Mover("Guy", Vec3(U(-15, 15), 0, U(-15, 15)), characters));
+    Box("Zone", Vec3(0, 1, 0), Vec3(4, 2, 4)).isTrigger = true;
+    Frames(1);
+  }
+
+  void ExpectSame(const RayFan& fan, const Vec3& dir, float length, LayerMask mask, QueryTriggers triggers,
+                  int i) {
+    RaycastHit want, got;
+    const bool hitWant = physics.Raycast(fan.origin, dir, length, want, mask, triggers);
+    ASSERT_EQ(physics.CastFan(fan, dir, length, got), hitWant) << "ray " << i;
+    if (!hitWant) return;
+    EXPECT_EQ(got.collider, want.collider) << "ray " << i;
+    EXPECT_EQ(got.distance, want.distance) << "ray " << i;
+    EXPECT_EQ(got.normal, want.normal) << "ray " << i;
+  }
+};
+
+TEST_F(RayFanTest, EveryRayAnswersAsTheFullCast) {
+  const LayerMask masks[] = {LayerMask::GetMask({"Obstacles"}), LayerMask::DefaultQuery(),
+                             LayerMask::GetMask({"Characters"})};
+  const QueryTriggers rules[] = {QueryTriggers::UseGlobal, QueryTriggers::Ignore, QueryTriggers::Collide};
+  RayFan fan;
+  int i = 0;
+  for (int f = 0; f < 60; ++f) {
+    const Vec3 eye(U(-14, 14), 1.5f, U(-14, 14));
+    const float reach = f % 7 == 0 ? PhysicsWorld::kInfinity : U(2, 10);
+    const LayerMask mask = masks[f % 3];
+    physics.BeginFan(eye, reach, fan, mask, rules[f % 3]);
+    for (int k = 0; k < 60; ++k, ++i) {
+      const float yaw = U(0, 6.2832f);
+      const Vec3 dir(std::sin(yaw), k % 5 == 0 ? U(-0.2f, 0.2f) : 0.0f, std::cos(yaw));
+      const float length = k % 3 == 0 ? reach : U(0, std::isfinite(reach) ? reach : 20.0f);
+      ExpectSame(fan, dir, length, mask, rules[f % 3], i);
+    }
+  }
+}
+
+TEST_F(RayFanTest, AChangeBetweenRaysIsSeen) {
+  const LayerMask mask = LayerMask::GetMask({"Characters"});
+  const Vec3 eye(0, 1, -20);
+  RayFan fan;
+  physics.BeginFan(eye, 10, fan, mask);
+  // A character steps into the fan after it was gathered.
+  movers[0]->transform().SetPosition(Vec3(0, 0, -15));
+  RaycastHit hit;
+  ASSERT_TRUE(physics.CastFan(fan, Vec3(0, 0, 1), 10, hit));
+  EXPECT_EQ(hit.collider, movers[0]);
+  ExpectSame(fan, Vec3(0, 0, 1), 10, mask, QueryTriggers::UseGlobal, 0);
+}
+
+}  // namespace
+}  // namespace lk::test
