@@ -9,7 +9,7 @@ template <class T>
 class InstanceSlot {
  public:
   T* get() const { return ref_.get(); }
-  T* operator->() const { return ref_.get(); }
+  T* operator->() const { return ref_.operator->(); }  // a loud failure when empty or gone
   explicit operator bool() const { return ref_.valid(); }
   InstanceSlot& operator=(T* p) {
     ref_ = Ref<T>(p);
