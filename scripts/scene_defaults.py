@@ -1,42 +1,20 @@
-"""The C++ defaults of the component settings the generator scripts write, and the
-pass that leaves out every stored value equal to its default.
+"""The C++ defaults of the component settings, and the pass that leaves out every stored
+value equal to its default.
 
 A scene or template stores only what differs from a default-constructed component, so
 a default changed in C++ reaches every object that did not choose its own value. The
-test ShippedData.ScenesAndTemplatesStoreNoSettingEqualToItsDefault lists any value
-this table misses; keep the table in step with the classes' member initialisers.
-References and assets default to none and are not listed.
+defaults come from component_defaults.json beside this file: per component type, each
+setting with a plain default (numbers, bools, strings, vectors, enums, empty lists) in
+the JSON form scene data uses. References and assets default to none and are not
+listed. The test ComponentDefaults.FileMatchesTheClassDefaults compares the file with
+the classes, so a changed member initialiser fails there until the file follows it.
 """
+import json
+import os
 import struct
 
-DEFAULTS = {
-    "AI": {"alertTime": 3, "distanceCheck": 0.3, "guyMask": [], "hideDelay": 2, "impostorSearchRange": 8, "movementSpeed": 2.5, "rotationSpeed": 360, "stoppingDistance": 0.5, "stuckCheckTime": 1.5, "survivorSearchRange": 6},
-    "AnimateObject": {"move": False, "moveSpeed": 0.5, "range": 0.25, "rotate": False, "rotateSpeed": 90},
-    "Animator": {"speed": 1, "unscaledTime": False},
-    "Arrow": {"borderSize": 40},
-    "AudioSource": {"loop": False, "mute": False, "pitch": 1, "playOnAwake": True, "volume": 1},
-    "BoxCollider": {"center": [0, 0, 0], "isTrigger": False, "size": [1, 1, 1]},
-    "Button": {"interactable": True, "onClick": []},
-    "Camera": {"backgroundColor": [0.19, 0.3, 0.47, 1], "depth": 0, "farClipPlane": 1000, "fieldOfView": 60, "nearClipPlane": 0.3, "orthographic": False, "orthographicSize": 5},
-    "CameraFollow": {"lookAt": True, "offsetPosition": [0, 3, -3], "smoothStep": 0.1},
-    "Canvas": {"matchWidthOrHeight": 0.5, "referenceResolution": [540, 960], "scaleWithScreenSize": True, "sortingOrder": 0},
-    "Cash": {"lerpTime": 4},
-    "CharacterController": {"center": [0, 0, 0], "height": 2, "isTrigger": False, "minMoveDistance": 0, "radius": 0.5, "skinWidth": 0.08, "slopeLimit": 45, "stepOffset": 0.3},
-    "Click": {"particles": []},
-    "Controls": {"aiShowKnife": False, "guysMask": [], "killRange": 1.5, "props": [], "speed": 5},
-    "FieldOfView": {"deadBodyMask": [], "edgeDistanceThreshold": 0.5, "edgeResolveIterations": 4, "meshResolution": 1, "obstacleMask": [], "targetMask": [], "viewAngle": 90, "viewRadius": 8},
-    "FloatingJoystick": {"deadZone": 0, "handleRange": 1, "radius": 64},
-    "Image": {"color": [1, 1, 1, 1], "fillAmount": 1, "fillMethod": "horizontal", "imageType": "simple", "preserveAspect": False, "raycastTarget": True},
-    "InputField": {"characterLimit": 0, "interactable": True, "onEndEdit": [], "text": ""},
-    "Light": {"color": [1, 1, 1, 1], "intensity": 1, "lightType": "directional", "range": 10},
-    "MeshRenderer": {"materials": []},
-    "ParticleSystem": {"burstCount": 0, "duration": 5, "emissionRate": 10, "fadeOut": False, "gravityModifier": 0, "loop": True, "maxParticles": 1000, "playOnAwake": True, "randomSeed": 1, "shapeAngle": 25, "simulationSpace": "local", "startColor": [1, 1, 1, 1], "startDelay": 0, "startLifetime": 5, "startSize": 1, "startSpeed": 5, "stopAction": "none"},
-    "RectTransform": {"anchorMax": [0.5, 0.5], "anchorMin": [0.5, 0.5], "anchoredPosition": [0, 0], "pivot": [0.5, 0.5], "sizeDelta": [100, 100]},
-    "Rigidbody": {"angularDrag": 0.05, "drag": 0, "isKinematic": False, "mass": 1, "useGravity": True},
-    "SkinnedMeshRenderer": {"materials": []},
-    "Text": {"alignment": "UpperLeft", "bold": False, "color": [0.196, 0.196, 0.196, 1], "font": "default", "fontSize": 14, "raycastTarget": False, "text": ""},
-    "UIManager": {"cashLerpTime": 200, "time": 90},
-}
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "component_defaults.json")) as _f:
+    DEFAULTS = json.load(_f)
 
 
 def _f32(x):
