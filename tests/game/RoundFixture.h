@@ -25,31 +25,19 @@ class RoundTest : public CharacterTest {
  protected:
   static constexpr float kEyeHeight = 0.1f;  // as on the character template
 
-  // A character that sees: an "Eye" child a little above its feet looking along the
-  // character's forward, and a vision component with the template's masks.
+  // A character that sees, turned to `yaw`: the template's eye and vision, the test's highlight.
   Controls& MakeSeer(const std::string& name, const std::string& tag, Vec3 at, float yaw = 0.0f) {
     Controls& c = MakeCharacter(name, tag, at);
     c.transform().SetRotation(Euler(0.0f, yaw, 0.0f));
-    GameObject& eye = world->CreateObject("Eye", &c.transform());
-    eye.transform().SetLocalPosition(Vec3(0.0f, kEyeHeight, 0.0f));
-    auto& fov = c.gameObject().AddComponent<FieldOfView>();
-    fov.origin = &eye.transform();
-    fov.viewRadius = 8.0f;
-    fov.viewAngle = 90.0f;
-    fov.targetMask = LayerMask::GetMask({"Characters"});
-    fov.deadBodyMask = LayerMask::GetMask({"DeadBodies"});
-    fov.obstacleMask = LayerMask::GetMask({"Obstacles"});
-    fov.survivorMat = highlight;
+    Vision(c).survivorMat = highlight;
     return c;
   }
   // An agent: a seer tagged "AI" with a brain, its warning sign and the scene's settings.
   Controls& MakeAgent(const std::string& name, Vec3 at, float yaw = 0.0f) {
     Controls& c = MakeSeer(name, "AI", at, yaw);
-    GameObject& sign = world->CreateObject("Warning Sign", &c.transform());
-    sign.SetActive(false);
     auto& brain = c.gameObject().AddComponent<AI>();
     brain.guyMask = LayerMask::GetMask({"Characters"});
-    brain.warningSignObj = &sign;
+    brain.warningSignObj = &c.transform().Find("Warning Sign")->gameObject();
     return c;
   }
   static FieldOfView& Vision(Controls& c) { return *c.GetComponent<FieldOfView>(); }

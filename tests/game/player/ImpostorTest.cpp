@@ -19,6 +19,8 @@ class ImpostorTest : public test::RoundTest {
   Controls& MakeSurvivor(const std::string& name, Vec3 at) {
     Controls& c = MakeCharacter(name, "AI", at);
     c.isSurvivor = true;
+    // A victim that does not look: these tests are about the kill, not about being seen.
+    c.GetComponent<FieldOfView>()->SetEnabled(false);
     return c;
   }
   std::vector<GameObject*> Props() const {
