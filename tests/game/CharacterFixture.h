@@ -1,6 +1,4 @@
 #pragma once
-#include <stdexcept>
-
 // Characters for game tests: instances of the shipped character template (body renderer
 // on the first child, vision cone, hat and weapon holders, cage with the dressed dummy,
 // eye, warning sign).
@@ -10,8 +8,6 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "engine/scene/AssetDatabase.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/Controls.h"
@@ -22,23 +18,14 @@ namespace lk::test {
 
 class CharacterTest : public GameTest {
  protected:
-  CharacterTest() { AssetDatabase::Instance().SetRoot(std::string(LOOKOUT_SOURCE_DIR) + "/assets"); }
-
   // A character at `at`, an instance of the shipped character template placed as the
   // game scene places one; the player also gets the joystick reader.
   Controls& MakeCharacter(const std::string& name, const std::string& tag, Vec3 at = Vec3(0.0f)) {
-    Json instance = {{"template", "characters/character"},
-                     {"name", name},
-                     {"tag", tag},
-                     {"transform", {{"position", {at.x, at.y, at.z}}}}};
+    Json instance = {{"name", name}, {"tag", tag}, {"transform", At(at)}};
     if (tag == "Player") instance["components"] = Json::array({{{"type", "InputControls"}}});
-    std::vector<GameObject*> roots;
-    std::string error;
-    if (!SceneLoader::LoadSceneJson(*world, {{"objects", {instance}}}, "character fixture", error, &roots))
-      throw std::runtime_error(error);
+    GameObject& root = Place("characters/character", instance);
     // Each in a colour of its own, as the scene's overrides dress them.
     auto colour = std::make_shared<Material>(name + " colour");
-    GameObject& root = *roots.front();
     root.transform().Find("Body")->gameObject().GetComponent<SkinnedMeshRenderer>()->SetSharedMaterial(colour);
     root.transform().Find("Cage/Dummy/Dummy Body")->gameObject().GetComponent<SkinnedMeshRenderer>()->SetSharedMaterial(
         colour);

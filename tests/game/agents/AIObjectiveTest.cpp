@@ -16,9 +16,6 @@ class AIObjectiveTest : public test::RoundTest {
  protected:
   static constexpr float kDt = 1.0f / 60.0f;
 
-  ButtonGenerator& MakeGenerator(const std::string& name, Vec3 at) {
-    return MakeBox(name, at, Vec3(1.5f, 2.0f, 1.5f), "Default", true).AddComponent<ButtonGenerator>();
-  }
   // Turns a character to face `at`, or straight away from it.
   static void Face(Controls& c, Vec3 at, bool towards = true) {
     Vec3 d = at - c.transform().position();
