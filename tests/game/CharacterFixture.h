@@ -19,10 +19,13 @@ namespace lk::test {
 class CharacterTest : public GameTest {
  protected:
   // A character at `at`, an instance of the shipped character template placed as the
-  // game scene places one; the player also gets the joystick reader.
+  // game scene places one; the player also gets the joystick reader and shows its pointer.
   Controls& MakeCharacter(const std::string& name, const std::string& tag, Vec3 at = Vec3(0.0f)) {
     Json instance = {{"name", name}, {"tag", tag}, {"transform", At(at)}};
-    if (tag == "Player") instance["components"] = Json::array({{{"type", "InputControls"}}});
+    if (tag == "Player") {
+      instance["components"] = Json::array({{{"type", "InputControls"}}});
+      instance["overrides"] = Json::array({{{"path", "Arrow Pointer"}, {"active", true}}});
+    }
     GameObject& root = Place("characters/character", instance);
     // Each in a colour of its own, as the scene's overrides dress them.
     auto colour = std::make_shared<Material>(name + " colour");

@@ -133,10 +133,7 @@ TEST_F(GeneratorTest, TeleporterLetsOnlyThePlayerOutAndOnlyOnceActive) {
   Teleporter& exit = MakeTeleporter(Vec3(0, 0, 10));
   Controls& player = MakeCharacter("Player", "Player");
   player.isSurvivor = true;
-  // The player's own pointer, shown as the game scene shows it.
-  GameObject& arrow = player.transform().Find("Arrow Pointer")->gameObject();
-  arrow.SetActive(true);
-  auto& pointer = *arrow.GetComponent<Pointer>();
+  auto& pointer = *player.arrowPointerObj->GetComponent<Pointer>();
   Controls& survivor = MakeCharacter("AI 1", "AI", Vec3(5, 0, 0));
   survivor.isSurvivor = true;
   Controls& impostor = MakeCharacter("AI 2", "AI", Vec3(-20, 0, -20));
