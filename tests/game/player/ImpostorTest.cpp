@@ -192,8 +192,8 @@ TEST_F(ImpostorTest, PlayerAtRestStandsAsAPropAndCannotKill) {
   player.speed = 0.0f;
   HoldAxis(0, 1);
   // The joystick reader comes after Controls (the scene adds it to the template's
-  // components), so Controls first sees the stick a frame later. That frame the trigger
-  // starts the swing, which takes it; the next sets it again.
+  // components), so the first frame still finds the player at rest. On the next the
+  // trigger starts the swing, which takes it, and the one after sets it again.
   Frames(1);
   EXPECT_TRUE(propRef.valid()) << "still at rest the first frame";
   Frames(2);
