@@ -144,35 +144,18 @@ def mesh(name, mesh_name, material, pos, scale, active=True):
 
 
 def generators():
+    # Instances of the generator and teleporter templates (scripts/make_templates.py);
+    # what differs between them is written here.
     spots = [(-9, -9), (9, -9), (-9, 9), (9, 9)]
     out = []
     for i, (x, z) in enumerate(spots):
-        name = f"Generator {i + 1}"
         # The wire runs from the generator towards the arena's middle, along x.
         wx = -x / 9 * 1.4
-        out.append({"name": name, "layer": "Triggers", "transform": {"position": [x, 0, z]},
-                    "components": [{"type": "BoxCollider", "center": [0, 1, 0], "size": [1.6, 2, 1.6],
-                                    "isTrigger": True},
-                                   {"type": "ButtonGenerator", "wireOn": "level/generator_on",
-                                    "wireMesh": f"{name}/Wire", "powerOnObj": f"{name}/Power On"}],
-                    "children": [
-                        mesh("Body", "builtin/cube", "level/generator_off", (0, 0.6, 0), (1, 1.2, 1)),
-                        mesh("Wire", "builtin/cube", "level/generator_off", (wx, 0.03, 0),
-                             (abs(wx) * 2, 0.06, 0.12)),
-                        mesh("Power On", "builtin/sphere", "level/generator_on", (0, 1.5, 0), (0.5, 0.5, 0.5),
-                             active=False)]})
-    out.append({"name": "Teleporter", "layer": "Triggers", "transform": {"position": [0, 0, 10.5]},
-                "components": [{"type": "BoxCollider", "center": [0, 1, 0], "size": [2, 2, 2], "isTrigger": True,
-                                "enabled": False},
-                               {"type": "Teleporter", "teleporterFX": "Teleporter/FX",
-                                "teleporterCollider": "Teleporter"}],
-                "children": [
-                    mesh("Pad", "builtin/cylinder", "level/teleporter", (0, 0.05, 0), (2, 0.1, 2)),
-                    {"name": "FX", "active": False, "transform": {"position": [0, 1.2, 0]},
-                     "components": [{"type": "ParticleSystem", "loop": True, "duration": 1, "startLifetime": 1.2,
-                                     "startSpeed": 1.5, "startSize": 0.2, "startColor": [0.3, 0.7, 1, 1],
-                                     "emissionRate": 30, "maxParticles": 64}],
-                     "children": [mesh("Beam", "builtin/cylinder", "items/vision", (0, 0, 0), (1.6, 2.4, 1.6))]}]})
+        out.append({"template": "match/generator", "name": f"Generator {i + 1}",
+                    "transform": {"position": [x, 0, z]},
+                    "overrides": [{"path": "Wire",
+                                   "transform": {"position": [wx, 0.03, 0], "scale": [abs(wx) * 2, 0.06, 0.12]}}]})
+    out.append({"template": "match/teleporter", "name": "Teleporter", "transform": {"position": [0, 0, 10.5]}})
     return out
 
 

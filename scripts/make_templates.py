@@ -7,7 +7,8 @@ changing the layout; the game code relies on this child order:
   0 Body (the body's skinned mesh renderer)   1 FOV Visual   2 Hats   3 Weapons
   4 Cage (child 0: Dummy, whose child 0 is the dummy's renderer)
   5 Arrow Pointer   6 Props Spawn Point   7 Slash Knife   8 Eye   9 Warning Sign
-It also writes the props an impostor hides as, the dead body and the blood splatter.
+It also writes the props an impostor hides as, the dead body, the blood splatter, and the
+generator and the teleporter the game scene places.
 """
 import json
 import os
@@ -158,6 +159,44 @@ def blood_splatter():
             "children": [shape("Stain", "builtin/cylinder", "level/blood", (0, 0.02, 0), (1.4, 0.02, 1.2))]}
 
 
+def part(name, mesh, material, pos, scale, active=True):
+    # A mesh child placed without a rotation.
+    obj = {"name": name, "transform": {"position": list(pos), "scale": list(scale)},
+           "components": renderer("mesh", mesh, material)}
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def generator():
+    # A floor switch: walking a survivor into the volume turns the wire and the light on.
+    # The scene places each and lays its wire towards the arena's middle.
+    return {"name": "Generator", "layer": "Triggers",
+            "components": [{"type": "BoxCollider", "center": [0, 1, 0], "size": [1.6, 2, 1.6], "isTrigger": True},
+                           {"type": "ButtonGenerator", "wireOn": "level/generator_on",
+                            "wireMesh": "Wire", "powerOnObj": "Power On"}],
+            "children": [
+                part("Body", "builtin/cube", "level/generator_off", (0, 0.6, 0), (1, 1.2, 1)),
+                part("Wire", "builtin/cube", "level/generator_off", (1.4, 0.03, 0), (2.8, 0.06, 0.12)),
+                part("Power On", "builtin/sphere", "level/generator_on", (0, 1.5, 0), (0.5, 0.5, 0.5),
+                     active=False)]}
+
+
+def teleporter():
+    # The way out: its volume and beam stay off until every generator is on.
+    return {"name": "Teleporter", "layer": "Triggers",
+            "components": [{"type": "BoxCollider", "center": [0, 1, 0], "size": [2, 2, 2], "isTrigger": True,
+                            "enabled": False},
+                           {"type": "Teleporter", "teleporterFX": "FX", "teleporterCollider": "."}],
+            "children": [
+                part("Pad", "builtin/cylinder", "level/teleporter", (0, 0.05, 0), (2, 0.1, 2)),
+                {"name": "FX", "active": False, "transform": {"position": [0, 1.2, 0]},
+                 "components": [{"type": "ParticleSystem", "loop": True, "duration": 1, "startLifetime": 1.2,
+                                 "startSpeed": 1.5, "startSize": 0.2, "startColor": [0.3, 0.7, 1, 1],
+                                 "emissionRate": 30, "maxParticles": 64}],
+                 "children": [part("Beam", "builtin/cylinder", "items/vision", (0, 0, 0), (1.6, 2.4, 1.6))]}]}
+
+
 def write(path, doc):
     full = os.path.join(ROOT, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -172,3 +211,5 @@ if __name__ == "__main__":
         write(f"props/{p[0]}.json", prop(*p))
     write("fx/dead_body.json", dead_body())
     write("fx/blood_splatter.json", blood_splatter())
+    write("match/generator.json", generator())
+    write("match/teleporter.json", teleporter())

@@ -18,8 +18,8 @@ using ::testing::ElementsAre;
 
 using EscapeRunTest = LookoutRunTest;
 
-// With seed 42 the impostors are "AI 4" and "AI 6" (the script stops if not). The
-// player taps the Survivor button, and every agent is then held still within the same
+// The impostors are fixed as "AI 4" and "AI 6" before the draw. The player taps the
+// Survivor button, and every agent is then held still within the same
 // frame: the impostors so they neither hunt the player down on the way nor wander into
 // its gaze (held still they stand as props, which no cone finds), the survivors so that
 // every generator is the player's own doing and the count steps up once per generator
@@ -32,17 +32,13 @@ using EscapeRunTest = LookoutRunTest;
 constexpr const char* kEscapeScript = R"(
 frames 1
 expect @Start Screen.active == true
+role AI 4 impostor
+role AI 6 impostor
 press Survivor
+expect InGameManager.impostorCounter == 2
 expect Controls@AI 4.isImpostor == true
 expect Controls@AI 6.isImpostor == true
-set AI@AI 1.startSpeed 0
-set AI@AI 2.startSpeed 0
-set AI@AI 3.startSpeed 0
-set AI@AI 4.startSpeed 0
-set AI@AI 5.startSpeed 0
-set AI@AI 6.startSpeed 0
-set AI@AI 7.startSpeed 0
-set AI@AI 8.startSpeed 0
+set AI@*.startSpeed 0
 set AI@AI 4.movementSpeed 0
 set AI@AI 6.movementSpeed 0
 frames 1

@@ -14,21 +14,17 @@ using test::RunResult;
 using ImpostorRunTest = LookoutRunTest;
 
 // The agents are held in place (start speed 0) so only the player's own kill counts:
-// with seed 3 the partner is "AI 8", far from the victim "AI 5".
+// the partner is fixed as "AI 8", far from the victim "AI 5", which is fixed a survivor.
 constexpr const char* kKillScript = R"(
 frames 1
 set Controls@Player.isImpostor true
+role AI 8 impostor
+role AI 5 survivor
 call InGameManager.SetRolesForAI
 call InGameManager.SetFOVForAI
+expect Controls@AI 8.isImpostor == true
 expect Controls@AI 5.isSurvivor == true
-set AI@AI 1.startSpeed 0
-set AI@AI 2.startSpeed 0
-set AI@AI 3.startSpeed 0
-set AI@AI 4.startSpeed 0
-set AI@AI 5.startSpeed 0
-set AI@AI 6.startSpeed 0
-set AI@AI 7.startSpeed 0
-set AI@AI 8.startSpeed 0
+set AI@*.startSpeed 0
 call CameraFollow.StartGameCamera
 call EventsManager.StartGame
 print count AI

@@ -26,11 +26,8 @@ class RoundEndRunTest : public LookoutRunTest {
 // shortens what is left so the run stays short. Every agent is held still so nothing
 // but the clock can end the round.
 std::string HeldRound(const std::string& role, const std::string& timeLeft) {
-  std::string s = "frames 1\npress " + role + "\n";
-  for (int i = 1; i <= 8; ++i)
-    s += "set AI@AI " + std::to_string(i) + ".startSpeed 0\nset AI@AI " + std::to_string(i) +
-         ".movementSpeed 0\n";
-  return s + "set UIManager.timer " + timeLeft + "\n";
+  return "frames 1\npress " + role + "\nset AI@*.startSpeed 0\nset AI@*.movementSpeed 0\nset UIManager.timer " +
+         timeLeft + "\n";
 }
 
 TEST_F(RoundEndRunTest, ASurvivorWhoseClockRunsOutLosesAndKeepsTheLevel) {

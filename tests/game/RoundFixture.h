@@ -1,7 +1,7 @@
 #pragma once
 // A round in miniature for the vision, agent, kill and capture tests: characters with
-// their eye and vision cone, agent brains, walls, dead bodies, the search field, the
-// scene managers, and the body, splatter and prop templates, all made in code.
+// their eye and vision cone, agent brains, walls, the shipped dead body, the search
+// field, the scene managers, and splatter and prop templates made in code.
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
@@ -25,31 +25,19 @@ class RoundTest : public CharacterTest {
  protected:
   static constexpr float kEyeHeight = 0.1f;  // as on the character template
 
-  // A character that sees: an "Eye" child a little above its feet looking along the
-  // character's forward, and a vision component with the template's masks.
+  // A character that sees, turned to `yaw`: the template's eye and vision, the test's highlight.
   Controls& MakeSeer(const std::string& name, const std::string& tag, Vec3 at, float yaw = 0.0f) {
     Controls& c = MakeCharacter(name, tag, at);
     c.transform().SetRotation(Euler(0.0f, yaw, 0.0f));
-    GameObject& eye = world->CreateObject("Eye", &c.transform());
-    eye.transform().SetLocalPosition(Vec3(0.0f, kEyeHeight, 0.0f));
-    auto& fov = c.gameObject().AddComponent<FieldOfView>();
-    fov.origin = &eye.transform();
-    fov.viewRadius = 8.0f;
-    fov.viewAngle = 90.0f;
-    fov.targetMask = LayerMask::GetMask({"Characters"});
-    fov.deadBodyMask = LayerMask::GetMask({"DeadBodies"});
-    fov.obstacleMask = LayerMask::GetMask({"Obstacles"});
-    fov.survivorMat = highlight;
+    Vision(c).survivorMat = highlight;
     return c;
   }
   // An agent: a seer tagged "AI" with a brain, its warning sign and the scene's settings.
   Controls& MakeAgent(const std::string& name, Vec3 at, float yaw = 0.0f) {
     Controls& c = MakeSeer(name, "AI", at, yaw);
-    GameObject& sign = world->CreateObject("Warning Sign", &c.transform());
-    sign.SetActive(false);
     auto& brain = c.gameObject().AddComponent<AI>();
     brain.guyMask = LayerMask::GetMask({"Characters"});
-    brain.warningSignObj = &sign;
+    brain.warningSignObj = &c.transform().Find("Warning Sign")->gameObject();
     return c;
   }
   static FieldOfView& Vision(Controls& c) { return *c.GetComponent<FieldOfView>(); }
@@ -68,9 +56,11 @@ class RoundTest : public CharacterTest {
   GameObject& MakeWall(Vec3 center, Vec3 size = Vec3(6.0f, 3.0f, 0.2f), const char* layer = "Obstacles") {
     return MakeBox("Wall", center, size, layer);
   }
-  // What the dead-body template leaves: a trigger box on the dead-body layer.
+  // A body as a kill leaves one: the shipped template, lying at `at`.
   GameObject& MakeDeadBody(Vec3 at) {
-    return MakeBox("Dead Body", at + Vec3(0.0f, 0.3f, 0.0f), Vec3(0.9f, 0.6f, 2.0f), "DeadBodies", true);
+    GameObject* body = deadBody->Instantiate(*world, at, Euler(0.0f, 0.0f, 0.0f));
+    if (!body) throw std::runtime_error("fx/dead_body did not build");
+    return *body;
   }
   // The arena's wander area, as the scene has it: a unit trigger box scaled up.
   BoxCollider& MakeSearchField(Vec3 center = Vec3(0.0f, 1.0f, 0.0f), Vec3 scale = Vec3(22.0f, 2.0f, 22.0f)) {
@@ -86,14 +76,8 @@ class RoundTest : public CharacterTest {
     t->root = std::move(root);
     return t;
   }
-  // Lies on its back as modelled, its first child wearing the victim's colour.
-  std::shared_ptr<Template> deadBody = MakeTemplate(
-      "fx/dead_body",
-      {{"name", "Dead Body"},
-       {"layer", "DeadBodies"},
-       {"transform", {{"rotation", {80, 0, 10}}}},
-       {"components", {{{"type", "BoxCollider"}, {"size", {0.9, 0.6, 2.0}}, {"isTrigger", true}}}},
-       {"children", {{{"name", "Body"}, {"components", {{{"type", "SkinnedMeshRenderer"}}}}}}}});
+  // The shipped body, which the scene gives the spawn manager.
+  std::shared_ptr<Template> deadBody = AssetDatabase::Instance().Get<Template>("fx/dead_body");
   std::shared_ptr<Template> splatter = MakeTemplate(
       "fx/blood_splatter", {{"name", "Blood Splatter"}, {"transform", {{"rotation", {0, 0, 90}}}}});
   std::vector<std::shared_ptr<Template>> props = {

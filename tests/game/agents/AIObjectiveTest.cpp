@@ -16,9 +16,6 @@ class AIObjectiveTest : public test::RoundTest {
  protected:
   static constexpr float kDt = 1.0f / 60.0f;
 
-  ButtonGenerator& MakeGenerator(const std::string& name, Vec3 at) {
-    return MakeBox(name, at, Vec3(1.5f, 2.0f, 1.5f), "Default", true).AddComponent<ButtonGenerator>();
-  }
   // Turns a character to face `at`, or straight away from it.
   static void Face(Controls& c, Vec3 at, bool towards = true) {
     Vec3 d = at - c.transform().position();
@@ -124,7 +121,7 @@ TEST_F(AIObjectiveTest, WatchTestUsesTheImpostorsOwnViewAngleAndIgnoresWalls) {
     NewScene();
     Controls& watcher = MakeCharacter("AI 2", "AI", Vec3(0, 0, 5));
     watcher.isSurvivor = true;
-    watcher.gameObject().AddComponent<FieldOfView>().viewAngle = 170.0f;
+    watcher.GetComponent<FieldOfView>()->viewAngle = 170.0f;
     watcher.transform().SetRotation(Euler(0.0f, 180.0f + c.offAxis, 0.0f));
     if (c.wall) MakeBox("Wall", Vec3(0, 1, 2.5f), Vec3(6, 3, 0.2f), "Obstacles", false);
     Controls& impostor = MakeAgent("AI 1", Vec3(0.0f));
@@ -146,6 +143,9 @@ TEST_F(AIObjectiveTest, PlayersGraceHoldsOnlyForThePlayerAndOnlyWhenItIsTheFirst
   player.isSurvivor = true;
   Controls& agent = MakeCharacter("AI 2", "AI", Vec3(5, 0, 0));  // after the player in query order
   agent.isSurvivor = true;
+  // Only the impostor's brain judges the looks here; the watchers' own cones would cage it.
+  player.GetComponent<FieldOfView>()->SetEnabled(false);
+  agent.GetComponent<FieldOfView>()->SetEnabled(false);
   Controls& impostor = MakeAgent("AI 1", Vec3(0.0f));
   impostor.isImpostor = true;
   AI& brain = Brain(impostor);

@@ -41,6 +41,9 @@ class AftermathTest : public test::RoundTest {
 };
 
 TEST_F(AftermathTest, BodyLiesAsModelledFacingTheVictimsWayInItsColour) {
+  // The shipped body modelled tilted, so kept angles tell from zeroed ones.
+  Template tilted = *deadBody;
+  tilted.root["transform"]["rotation"] = {80, 0, 10};
   struct Case {
     Vec3 at, euler;
   };
@@ -48,7 +51,7 @@ TEST_F(AftermathTest, BodyLiesAsModelledFacingTheVictimsWayInItsColour) {
        {Case{{4, 0.2f, -1}, {0, 135, 0}}, Case{{-2, 0, 3}, {0, 300, 0}}, Case{{0, 0, 0}, {20, 45, 0}}}) {
     Transform& victim = MakeSpot(c.at, c.euler);
     auto colour = std::make_shared<Material>("victim colour");
-    GameObject* body = spawner->SpawnDeadBody(*deadBody, victim, colour);
+    GameObject* body = spawner->SpawnDeadBody(tilted, victim, colour);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->transform().position(), c.at);
     Vec3 e = body->transform().eulerAngles();

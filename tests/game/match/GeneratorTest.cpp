@@ -34,40 +34,6 @@ class GeneratorTest : public test::CharacterTest {
     rig = &Make<CameraFollow>("Main Camera");
   }
 
-  // A floor switch at `at` with its trigger volume, wire and hidden power-on light.
-  ButtonGenerator& MakeGenerator(const std::string& name, Vec3 at) {
-    auto& g = Make<ButtonGenerator>(name);
-    g.transform().SetPosition(at);
-    auto& volume = g.gameObject().AddComponent<BoxCollider>();
-    volume.isTrigger = true;
-    volume.SetSize(Vec3(1.5f, 2.0f, 1.5f));
-    volume.SetCenter(Vec3(0, 1, 0));
-    GameObject& wire = world->CreateObject("Wire", &g.transform());
-    auto& wireRenderer = wire.AddComponent<MeshRenderer>();
-    wireRenderer.SetSharedMaterial(wireOff);
-    g.wireMesh = &wireRenderer;
-    g.wireOn = wireOn;
-    GameObject& power = world->CreateObject("Power On", &g.transform());
-    power.SetActive(false);
-    g.powerOnObj = &power;
-    return g;
-  }
-
-  Teleporter& MakeTeleporter(Vec3 at) {
-    auto& t = Make<Teleporter>("Teleporter");
-    t.transform().SetPosition(at);
-    auto& volume = t.gameObject().AddComponent<BoxCollider>();
-    volume.isTrigger = true;
-    volume.SetSize(Vec3(1.5f, 2.0f, 1.5f));
-    volume.SetCenter(Vec3(0, 1, 0));
-    volume.SetEnabled(false);
-    t.teleporterCollider = &volume;
-    GameObject& fx = world->CreateObject("FX", &t.transform());
-    fx.SetActive(false);
-    t.teleporterFX = &fx;
-    return t;
-  }
-
   // Walks a character from 3 units short of `to` along +z through it and 3 units on,
   // as a player would (the joystick) or as an agent does (its mover), then steps it
   // well out of the next walker's way.
@@ -92,8 +58,9 @@ class GeneratorTest : public test::CharacterTest {
 
   size_t Vibrations() const { return capture.Named("vibrate").size(); }
 
-  std::shared_ptr<Material> wireOff = std::make_shared<Material>("Wire Off");
-  std::shared_ptr<Material> wireOn = std::make_shared<Material>("Wire On");
+  // The wire's materials on the shipped generator.
+  std::shared_ptr<Material> wireOff = AssetDatabase::Instance().Get<Material>("level/generator_off");
+  std::shared_ptr<Material> wireOn = AssetDatabase::Instance().Get<Material>("level/generator_on");
   InGameManager* referee = nullptr;
   CameraFollow* rig = nullptr;
   EventLogCapture capture;
@@ -166,7 +133,7 @@ TEST_F(GeneratorTest, TeleporterLetsOnlyThePlayerOutAndOnlyOnceActive) {
   Teleporter& exit = MakeTeleporter(Vec3(0, 0, 10));
   Controls& player = MakeCharacter("Player", "Player");
   player.isSurvivor = true;
-  auto& pointer = world->CreateObject("Pointer", &player.transform()).AddComponent<Pointer>();
+  auto& pointer = *player.arrowPointerObj->GetComponent<Pointer>();
   Controls& survivor = MakeCharacter("AI 1", "AI", Vec3(5, 0, 0));
   survivor.isSurvivor = true;
   Controls& impostor = MakeCharacter("AI 2", "AI", Vec3(-20, 0, -20));

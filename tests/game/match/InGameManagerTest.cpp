@@ -8,26 +8,20 @@
 #include "game/player/CameraFollow.h"
 #include "game/player/Controls.h"
 #include "game/player/Pointer.h"
-#include "tests/game/GameFixture.h"
+#include "tests/game/CharacterFixture.h"
 
 namespace lk {
 namespace {
 
-class RefereeTest : public test::GameTest {
+class RefereeTest : public test::CharacterTest {
  protected:
-  // A player and `agents` agents, each with a vision-cone object under it.
+  // A player and `agents` agents, shipped characters at the origin, and a generator well off.
   void Build(int agents) {
     referee = &Make<InGameManager>("InGameManager");
-    generator = &Make<ButtonGenerator>("Generator 1");
+    generator = &MakeGenerator("Generator 1", Vec3(0, 0, 20));
     player = &MakeCharacter("Player", "Player");
     for (int i = 0; i < agents; ++i)
       this->agents.push_back(&MakeCharacter("AI " + std::to_string(i + 1), "AI"));
-  }
-  Controls& MakeCharacter(const std::string& name, const std::string& tag) {
-    auto& c = Make<Controls>(name, tag);
-    GameObject& cone = world->CreateObject("FOV Visual", &c.transform());
-    c.visualFOVObj = &cone;
-    return c;
   }
   int Count(bool Controls::*flag) const {
     int n = 0;
@@ -181,14 +175,11 @@ TEST_F(RefereeTest, AllGeneratorsOnOpenTheTeleporterForASurvivorAndLoseForAnImpo
     NewScene();
     agents.clear();
     auto& rig = Make<CameraFollow>("Main Camera");
-    auto& exit = Make<Teleporter>("Teleporter");
-    auto& volume = exit.gameObject().AddComponent<BoxCollider>();
-    volume.isTrigger = true;
-    volume.SetEnabled(false);
-    exit.teleporterCollider = &volume;
+    auto& exit = MakeTeleporter(Vec3(0, 0, -20));
+    Collider& volume = *exit.teleporterCollider;
     Build(3);
-    auto& second = Make<ButtonGenerator>("Generator 2");
-    auto& pointer = world->CreateObject("Arrow Pointer", &player->transform()).AddComponent<Pointer>();
+    auto& second = MakeGenerator("Generator 2", Vec3(20, 0, 20));
+    auto& pointer = *player->arrowPointerObj->GetComponent<Pointer>();
     (survivor ? player->isSurvivor : player->isImpostor) = true;
     referee->SetRolesForAI();
     rig.StartGameCamera();

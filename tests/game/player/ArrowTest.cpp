@@ -34,11 +34,6 @@ class ArrowTest : public test::GameTest {
     NewScene();
     Build();
   }
-  ButtonGenerator& MakeGenerator(const std::string& name, Vec3 at) {
-    auto& g = Make<ButtonGenerator>(name);
-    g.transform().SetPosition(at);
-    return g;
-  }
   // Where the interface draws the arrow's rect, in screen pixels.
   Vec2 DrawnAt() { return rect->ScreenRect().center(); }
 

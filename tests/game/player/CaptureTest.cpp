@@ -14,7 +14,9 @@ class CaptureTest : public test::RoundTest {
     MakeManagers();
     MakeJoystick();
   }
+  // Exactly these of the holder's children (the template shows its last weapon).
   static void Show(Transform* holder, const std::vector<int>& shown) {
+    for (Transform* child : holder->children()) child->gameObject().SetActive(false);
     for (int i : shown) holder->GetChild(static_cast<size_t>(i))->gameObject().SetActive(true);
   }
   static std::vector<int> Shown(Transform* holder) {

@@ -105,7 +105,7 @@ TEST_F(ControlsMovementTest, StoredHatIsShownAndAnIndexOutsideTheHolderShowsNone
     int stored;
     int shown;  // -1: none
   };
-  for (Case c : {Case{2, 2}, Case{0, 0}, Case{4, -1}, Case{-1, -1}, Case{99, -1}}) {
+  for (Case c : {Case{2, 2}, Case{0, 0}, Case{9, 9}, Case{10, -1}, Case{-1, -1}, Case{99, -1}}) {
     Prefs().SetInt(keys::kHatIndex, c.stored);
     for (Transform* hat : player->HatPos()->children()) hat->gameObject().SetActive(false);
     player->ShowStoredHat();

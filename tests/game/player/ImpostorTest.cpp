@@ -19,6 +19,8 @@ class ImpostorTest : public test::RoundTest {
   Controls& MakeSurvivor(const std::string& name, Vec3 at) {
     Controls& c = MakeCharacter(name, "AI", at);
     c.isSurvivor = true;
+    // A victim that does not look: these tests are about the kill, not about being seen.
+    c.GetComponent<FieldOfView>()->SetEnabled(false);
     return c;
   }
   std::vector<GameObject*> Props() const {
@@ -127,8 +129,8 @@ TEST_F(ImpostorTest, PlayersSlashesLeaveABodyInEachVictimsColourAndASplatter) {
     ASSERT_EQ(bodies.size(), static_cast<size_t>(kills));
     Transform& body = bodies.back()->transform();
     EXPECT_LT(Distance(body.position(), at), 1e-5f);
-    EXPECT_LT(QuatAngle(body.rotation(), Euler(80, yaw, 10)), 0.01f)
-        << "lies as modelled, facing the victim's way";
+    // The shipped body is modelled level at its root (the tilt is on its child).
+    EXPECT_LT(QuatAngle(body.rotation(), Euler(0, yaw, 0)), 0.01f) << "lies as modelled, facing the victim's way";
     EXPECT_EQ(BodyMaterial(body.gameObject()), colour);
     auto splatters = Named("Blood Splatter");
     ASSERT_EQ(splatters.size(), static_cast<size_t>(kills));
@@ -189,7 +191,13 @@ TEST_F(ImpostorTest, PlayerAtRestStandsAsAPropAndCannotKill) {
   Ref<GameObject> propRef(prop);
   player.speed = 0.0f;
   HoldAxis(0, 1);
+  // The joystick reader comes after Controls (the scene adds it to the template's
+  // components), so the first frame still finds the player at rest. On the next the
+  // trigger starts the swing, which takes it, and the one after sets it again.
+  Frames(1);
+  EXPECT_TRUE(propRef.valid()) << "still at rest the first frame";
   Frames(2);
+  EXPECT_EQ(player.anim->currentStateName(), "Slash");
   EXPECT_FALSE(propRef.valid());
   EXPECT_FALSE(player.hasSpawnedProp);
   EXPECT_EQ(player.transform().position(), Vec3(0.5f, 0.0f, 0.25f));

@@ -10,11 +10,6 @@ namespace {
 
 class PointerTest : public test::GameTest {
  protected:
-  ButtonGenerator& MakeGenerator(const std::string& name, Vec3 at) {
-    auto& g = Make<ButtonGenerator>(name);
-    g.transform().SetPosition(at);
-    return g;
-  }
   // Heading only, flipped over about x (see the pointer's turn).
   static Quat Facing(float yaw) { return Euler(180.0f, yaw, 0.0f); }
 
