@@ -29,12 +29,23 @@ Rect RectTransform::LocalRectOf(const Transform& t, int w, int h) {
     return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
   }
   if (const RectTransform* rt = go.GetComponent<RectTransform>()) {
+    if (runningPass_ != 0 && rt->rectPass_ == runningPass_ && rt->rectW_ == w && rt->rectH_ == h) return rt->rect_;
     Vec2 size = rt->RectSize(w, h);
-    return {-rt->pivot_.x * size.x, -rt->pivot_.y * size.y, size.x, size.y};
+    const Rect rect{-rt->pivot_.x * size.x, -rt->pivot_.y * size.y, size.x, size.y};
+    if (runningPass_ != 0) {
+      rt->rectPass_ = runningPass_;
+      rt->rectW_ = w;
+      rt->rectH_ = h;
+      rt->rect_ = rect;
+    }
+    return rect;
   }
   if (const Transform* p = t.parent()) return LocalRectOf(*p, w, h);
   return {0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)};
 }
+
+RectTransform::LayoutPass::LayoutPass() : previous_(runningPass_) { runningPass_ = ++nextPass_; }
+RectTransform::LayoutPass::~LayoutPass() { runningPass_ = previous_; }
 
 Vec2 RectTransform::RectSize(int w, int h) const {
   const Transform* p = transform().parent();

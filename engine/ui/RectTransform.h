@@ -57,6 +57,20 @@ class RectTransform final : public Component {
   // without either; the whole screen above every canvas.
   static Rect LocalRectOf(const Transform& t, int screenWidth, int screenHeight);
 
+  // While a layout pass runs, every rect's size is fixed (layout moves rects, it never
+  // resizes them), so LocalRectOf remembers each RectTransform's rect for the pass
+  // instead of walking up to the canvas again for every child.
+  class LayoutPass {
+   public:
+    LayoutPass();
+    ~LayoutPass();
+    LayoutPass(const LayoutPass&) = delete;
+    LayoutPass& operator=(const LayoutPass&) = delete;
+
+   private:
+    uint64_t previous_;
+  };
+
   static void Describe(Schema& s);
   void Awake() override;
 
@@ -77,6 +91,12 @@ class RectTransform final : public Component {
   // anchoredPosition (scene data that leaves it out means the default, not "wherever
   // the transform happens to be").
   Vec2 lastLocal_{0.0f};
+  // LocalRectOf's answer in the running layout pass (see LayoutPass).
+  static inline uint64_t runningPass_ = 0;
+  static inline uint64_t nextPass_ = 0;
+  mutable uint64_t rectPass_ = 0;
+  mutable int rectW_ = 0, rectH_ = 0;
+  mutable Rect rect_{};
 };
 
 }  // namespace lk

@@ -72,6 +72,7 @@ void UISystem::LayoutAll() {
   std::vector<Canvas*> roots = std::move(layoutCanvases_);
   std::vector<GameObject*> objects = std::move(layoutObjects_);
   canvases(roots);
+  RectTransform::LayoutPass pass;
   for (Canvas* c : roots) {
     c->Layout();
     objects.clear();
