@@ -291,46 +291,45 @@ void PhysicsWorld::CollectSolids(const geom::Aabb& box, std::vector<Collider*>& 
 // ---------------------------------------------------------------------------
 // Ray casts
 
+bool PhysicsWorld::NearestHit::Report(const geom::Ray& ray, RaycastHit& hit) const {
+  if (!found) return false;
+  hit.collider = collider;
+  hit.distance = best;
+  hit.point = ray.origin + ray.dir * best;
+  hit.normal = normal;
+  return true;
+}
+
+bool PhysicsWorld::RayHitsStatic(uint32_t k, const geom::Ray& ray, float limit, geom::RayResult& r) const {
+  const StaticHot& h = hot_[k];
+  if (!h.alignedBox) return geom::RayShape(ray, statics_[k].shape, limit, r);
+  int axis;
+  if (!geom::SlabEntry(ray.origin, ray.dir, ray.invDir, h.min, h.max, limit, r.t, axis)) return false;
+  r.normal = Vec3(0.0f);
+  r.normal[axis] = ray.dir[axis] > 0.0f ? -1.0f : 1.0f;
+  return true;
+}
+
 bool PhysicsWorld::RaycastInternal(const geom::Ray& ray, float maxDistance, RaycastHit& hit, LayerMask mask,
                                    bool hitTriggers) {
   Sync();
-  bool found = false;
-  float best = maxDistance;
-  uint64_t bestOrder = 0;
-  Collider* bestCollider = nullptr;
-  Vec3 bestNormal(0.0f);
-  auto take = [&](const geom::RayResult& r, Collider* c, uint64_t order) {
-    found = true;
-    best = r.t;
-    bestOrder = order;
-    bestCollider = c;
-    bestNormal = r.normal;
-  };
+  NearestHit nearest(maxDistance);
   float tMax = maxDistance;
   bvh_.Raycast(ray, tMax, mask.bits, [&](uint32_t k, float& limit) {
-    const StaticHot& h = hot_[k];
-    if (!(h.layerBit & mask.bits)) return;
+    if (!(hot_[k].layerBit & mask.bits)) return;
     geom::RayResult r;
-    if (h.alignedBox) {
-      int axis;
-      if (!geom::SlabEntry(ray.origin, ray.dir, ray.invDir, h.min, h.max, limit, r.t, axis)) return;
-      r.normal = Vec3(0.0f);
-      r.normal[axis] = ray.dir[axis] > 0.0f ? -1.0f : 1.0f;
-    } else if (!geom::RayShape(ray, statics_[k].shape, limit, r)) {
-      return;
-    }
+    if (!RayHitsStatic(k, ray, limit, r)) return;
     const StaticItem& it = statics_[k];
-    if (found && r.t == best && it.order > bestOrder) return;
-    if (!Accepts(it.collider, hitTriggers)) return;
-    take(r, it.collider, it.order);
+    if (nearest.Loses(r, it.order) || !Accepts(it.collider, hitTriggers)) return;
+    nearest.Take(r, it.collider, it.order);
     limit = r.t;
   });
   if (movingLayers_ & mask.bits) {
     // Only movers whose boxes touch the part of the ray before the nearest hit so
     // far can be hit; grown a little so rounding never drops one the exact test takes.
     geom::Aabb reach{Vec3(-kInfinity), Vec3(kInfinity)};
-    if (std::isfinite(best)) {
-      const Vec3 end = ray.origin + ray.dir * best;
+    if (std::isfinite(nearest.best)) {
+      const Vec3 end = ray.origin + ray.dir * nearest.best;
       const Vec3 far = glm::max(glm::abs(ray.origin), glm::abs(end));
       reach.min = glm::min(ray.origin, end) - (Vec3(1e-3f) + far * 1e-5f);
       reach.max = glm::max(ray.origin, end) + (Vec3(1e-3f) + far * 1e-5f);
@@ -339,17 +338,11 @@ bool PhysicsWorld::RaycastInternal(const geom::Ray& ray, float maxDistance, Rayc
       const Proxy& p = proxies_[moving_[slot]];
       if (!Accepts(p.collider, hitTriggers)) return;
       geom::RayResult r;
-      if (!geom::RayShape(ray, p.shape, best, r)) return;
-      if (found && r.t == best && p.order > bestOrder) return;
-      take(r, p.collider, p.order);
+      if (!geom::RayShape(ray, p.shape, nearest.best, r) || nearest.Loses(r, p.order)) return;
+      nearest.Take(r, p.collider, p.order);
     });
   }
-  if (!found) return false;
-  hit.collider = bestCollider;
-  hit.distance = best;
-  hit.point = ray.origin + ray.dir * best;
-  hit.normal = bestNormal;
-  return true;
+  return nearest.Report(ray, hit);
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
@@ -398,47 +391,19 @@ bool PhysicsWorld::CastFan(const RayFan& fan, const Vec3& direction, float maxDi
   if (!(len > 0.0f) || !(maxDistance >= 0.0f)) return false;
   const geom::Ray ray(fan.origin, direction * (1.0f / len));
   // The same tests and the same tie rule as RaycastInternal, over the gathered few.
-  bool found = false;
-  float best = maxDistance;
-  uint64_t bestOrder = 0;
-  Collider* bestCollider = nullptr;
-  Vec3 bestNormal(0.0f);
+  NearestHit nearest(maxDistance);
   for (uint32_t k : fan.statics) {
-    const StaticHot& h = hot_[k];
     geom::RayResult r;
-    if (h.alignedBox) {
-      int axis;
-      if (!geom::SlabEntry(ray.origin, ray.dir, ray.invDir, h.min, h.max, best, r.t, axis)) continue;
-      r.normal = Vec3(0.0f);
-      r.normal[axis] = ray.dir[axis] > 0.0f ? -1.0f : 1.0f;
-    } else if (!geom::RayShape(ray, statics_[k].shape, best, r)) {
-      continue;
-    }
-    const StaticItem& it = statics_[k];
-    if (found && r.t == best && it.order > bestOrder) continue;
-    found = true;
-    best = r.t;
-    bestOrder = it.order;
-    bestCollider = it.collider;
-    bestNormal = r.normal;
+    if (!RayHitsStatic(k, ray, nearest.best, r) || nearest.Loses(r, statics_[k].order)) continue;
+    nearest.Take(r, statics_[k].collider, statics_[k].order);
   }
   for (int i : fan.movers) {
     const Proxy& p = proxies_[i];
     geom::RayResult r;
-    if (!geom::RayShape(ray, p.shape, best, r)) continue;
-    if (found && r.t == best && p.order > bestOrder) continue;
-    found = true;
-    best = r.t;
-    bestOrder = p.order;
-    bestCollider = p.collider;
-    bestNormal = r.normal;
+    if (!geom::RayShape(ray, p.shape, nearest.best, r) || nearest.Loses(r, p.order)) continue;
+    nearest.Take(r, p.collider, p.order);
   }
-  if (!found) return false;
-  hit.collider = bestCollider;
-  hit.distance = best;
-  hit.point = ray.origin + ray.dir * best;
-  hit.normal = bestNormal;
-  return true;
+  return nearest.Report(ray, hit);
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,

@@ -206,6 +206,26 @@ class PhysicsWorld : public WorldSystem {
   }
   bool RaycastInternal(const geom::Ray& ray, float maxDistance, RaycastHit& hit, LayerMask mask,
                        bool hitTriggers);
+  // The nearest hit of a ray so far; equal distances go to the older collider.
+  struct NearestHit {
+    explicit NearestHit(float maxDistance) : best(maxDistance) {}
+    bool found = false;
+    float best;
+    uint64_t order = 0;
+    Collider* collider = nullptr;
+    Vec3 normal{0.0f};
+    bool Loses(const geom::RayResult& r, uint64_t o) const { return found && r.t == best && o > order; }
+    void Take(const geom::RayResult& r, Collider* c, uint64_t o) {
+      found = true;
+      best = r.t;
+      order = o;
+      collider = c;
+      normal = r.normal;
+    }
+    bool Report(const geom::Ray& ray, RaycastHit& hit) const;
+  };
+  // The exact test of a ray against hierarchy leaf k, no further than limit.
+  bool RayHitsStatic(uint32_t k, const geom::Ray& ray, float limit, geom::RayResult& r) const;
   void PromoteStillColliders();
   template <class F>
   void ForEachNearBox(const geom::Aabb& box, F&& f);
