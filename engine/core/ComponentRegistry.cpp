@@ -1,5 +1,6 @@
 #include "engine/core/ComponentRegistry.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 
 namespace lk {
@@ -10,7 +11,10 @@ std::map<std::string, ComponentRegistry::Factory>& ComponentRegistry::table() {
 }
 
 bool ComponentRegistry::Register(const std::string& typeName, Factory factory) {
-  return table().emplace(typeName, std::move(factory)).second;
+  const bool added = table().emplace(typeName, std::move(factory)).second;
+  // Otherwise scene data naming the type would build whichever class registered first.
+  LK_ASSERT(added, "two component classes register the name {}: rename one", typeName);
+  return added;
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName) {

@@ -99,6 +99,9 @@ TEST(HandlesDeathTest, MisuseStopsWithWhatTheCallerDidWrong) {
          w.Step(0.1f);
        },
        "that is being destroyed"},
+      {"a component type name registered twice",
+       [] { ComponentRegistry::Register("Camera", [] { return std::unique_ptr<Component>(); }); },
+       "two component classes register the name Camera"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
