@@ -13,8 +13,9 @@ LK_REGISTER_COMPONENT(Pet)
 
 namespace {
 
-// `current` turned towards `target` by at most maxRadians, keeping its length. Straight
-// opposite directions turn about world up (or about x when they are vertical).
+// `current` turned towards `target` by at most maxRadians, keeping its length. From
+// straight opposite directions it turns about world up as far as that is square to
+// `current` (so a level pet turns round in yaw), about x when `current` is vertical.
 Vec3 TurnTowards(Vec3 current, Vec3 target, float maxRadians) {
   const float length = Magnitude(current);
   const Vec3 from = Normalized(current);
@@ -24,7 +25,8 @@ Vec3 TurnTowards(Vec3 current, Vec3 target, float maxRadians) {
   if (angle <= maxRadians) return to * length;
   Vec3 axis = glm::cross(from, to);
   if (Magnitude(axis) < 1e-6f) {
-    axis = glm::cross(from, Vec3(0.0f, 1.0f, 0.0f));
+    const Vec3 up(0.0f, 1.0f, 0.0f);
+    axis = up - from * glm::dot(from, up);
     if (Magnitude(axis) < 1e-6f) axis = Vec3(1.0f, 0.0f, 0.0f);
   }
   return glm::angleAxis(maxRadians, Normalized(axis)) * from * length;
