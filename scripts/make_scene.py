@@ -180,7 +180,8 @@ def audio():
     # Survives scene loads; the copy in the next load of this scene removes itself.
     return {"name": "Audio Manager", "components": [
         {"type": "AudioSource", "playOnAwake": False},
-        {"type": "AudioManager", "slashSFX": "slash", "sfxSource": "Audio Manager"}]}
+        {"type": "AudioManager", "slashSFX": "slash", "generatorSFX": "generator_on", "caughtSFX": "caught",
+         "escapeSFX": "teleport", "cashSFX": "cash", "tapSFX": "tap", "sfxSource": "Audio Manager"}]}
 
 
 def light():

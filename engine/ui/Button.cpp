@@ -7,11 +7,18 @@ namespace lk {
 
 LK_REGISTER_COMPONENT(Button)
 
+namespace {
+constinit Button::PressHook gPressHook = nullptr;
+}  // namespace
+
+void Button::SetPressHook(PressHook hook) { gPressHook = hook; }
+
 bool Button::Press() {
   if (!interactable || !isActiveAndEnabled()) return false;
   ++pressCount_;
   InvokeBindings(onClick, gameObject(), nullptr, "Button");
   listeners_.Invoke();
+  if (gPressHook) gPressHook(*this);
   return true;
 }
 

@@ -4,7 +4,8 @@
 //
 // Press() is what a tap on the button does, and what the automation's `press NAME`
 // calls through the operation "Press": it does nothing on a button that is not
-// interactable or not active and enabled.
+// interactable or not active and enabled. After a press the process-wide press hook,
+// if one is set, hears of it (the game gives every tap its sound there).
 #include <functional>
 #include <vector>
 
@@ -40,6 +41,10 @@ class Button final : public Component {
   }
   void RemoveAllListeners() { listeners_.Clear(); }
   size_t listenerCount() const { return listeners_.Count(); }
+
+  using PressHook = void (*)(Button&);
+  // nullptr takes the hook off.
+  static void SetPressHook(PressHook hook);
 
   static void Describe(Schema& s);
 

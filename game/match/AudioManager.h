@@ -18,10 +18,19 @@ class AudioManager final : public Component {
   static InstanceSlot<AudioManager> Instance;
 
   std::shared_ptr<AudioClip> slashSFX;
+  std::shared_ptr<AudioClip> generatorSFX;  // a generator switched on
+  std::shared_ptr<AudioClip> caughtSFX;     // a character caged
+  std::shared_ptr<AudioClip> escapeSFX;     // the player leaving through the teleporter
+  std::shared_ptr<AudioClip> cashSFX;       // cash landing in the wallet
+  std::shared_ptr<AudioClip> tapSFX;        // any interface button pressed
   Ref<AudioSource> sfxSource;
 
-  // Overlaps whatever the source is already playing.
+  // Overlaps whatever the source is already playing. Nothing with the sound off or
+  // no clip.
   void PlaySfx(const std::shared_ptr<AudioClip>& clip, float volume);
+  // PlaySfx(clip, 1) on the run's sound player, when there is one. `clip` picks
+  // one of its clip settings: Play(&AudioManager::cashSFX).
+  static void Play(std::shared_ptr<AudioClip> AudioManager::* clip);
 
   bool soundOn() const { return soundOn_; }
   // Off mutes the effects source, what is playing included.

@@ -3,6 +3,7 @@
 #include "engine/core/Schema.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/match/AudioManager.h"
 #include "game/match/InGameManager.h"
 #include "game/player/Controls.h"
 #include "game/services/Vibration.h"
@@ -28,6 +29,7 @@ void ButtonGenerator::OnTriggerEnter(Collider& other) {
 }
 
 void ButtonGenerator::ButtonPressed() {
+  if (!isPressed) AudioManager::Play(&AudioManager::generatorSFX);
   isPressed = true;
   if (MeshRenderer* wire = wireMesh.get()) wire->SetSharedMaterial(wireOn);
   if (GameObject* power = powerOnObj.get()) power->SetActive(true);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Schema.h"
 #include "engine/physics/Collider.h"
+#include "game/match/AudioManager.h"
 #include "game/match/InGameManager.h"
 #include "game/player/Pointer.h"
 
@@ -26,6 +27,7 @@ void Teleporter::ActivateTeleporter(Pointer* playerPointer) {
 // player in a running round, so neither is tested here.
 void Teleporter::OnTriggerEnter(Collider& other) {
   if (!other.CompareTag("Player")) return;
+  AudioManager::Play(&AudioManager::escapeSFX);
   if (InGameManager* referee = InGameManager::instance.get()) referee->WinSurvivor();
 }
 

@@ -308,7 +308,9 @@ void Controls::Caught() {
   speed = 0.0f;
   isImpostor = false;
   ShowBody(false);
-  if (GameObject* c = cage.get()) c->SetActive(true);
+  GameObject* c = cage.get();
+  if (!c || !c->activeSelf()) AudioManager::Play(&AudioManager::caughtSFX);  // once, as the cage drops
+  if (c) c->SetActive(true);
   if (GameObject* prop = spawnedProp.get()) world().Destroy(prop);
   if (IsPlayer()) {
     Vibration::Vibrate(80);

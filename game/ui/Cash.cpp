@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/math/MathUtil.h"
 #include "engine/ui/Text.h"
+#include "game/match/AudioManager.h"
 #include "game/progression/ProfileManager.h"
 #include "game/ui/UIManager.h"
 
@@ -53,6 +54,7 @@ void Cash::Update() {
   if (Distance(icon->position(), targetPos) < kArrivalRadius && !moneyPunched) {
     moneyPunched = true;
     icon->gameObject().SetActive(false);
+    if (inFlight_) AudioManager::Play(&AudioManager::cashSFX);
     Pay();
   }
 }
