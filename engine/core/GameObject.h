@@ -106,12 +106,10 @@ class GameObject {
   Component* GetComponentByTypeName(std::string_view typeName) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  // Engine internals.
-  void OnParentChanged();
-  bool awakeCalled() const { return awakeCalled_; }
-
  private:
   friend class World;
+  friend class Transform;
+  void OnParentChanged();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (includeInactive || activeInHierarchy_)
@@ -131,7 +129,6 @@ class GameObject {
   bool activeInHierarchy_ = true;
   bool destroyRequested_ = false;
   bool gone_ = false;  // destroy callbacks have run; freed at the next compaction
-  bool awakeCalled_ = false;
   bool persistent_ = false;
   uint64_t serial_ = 0;  // creation order, for deterministic lookups
   Transform transform_;
