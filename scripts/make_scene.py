@@ -51,7 +51,7 @@ def surroundings():
     # sits just under the floor's.
     return {"name": "Surroundings", "transform": {"position": [0, -0.3, 0], "scale": [240, 0.5, 240]},
             "components": [{"type": "MeshFilter", "mesh": "builtin/cube"},
-                           {"type": "MeshRenderer", "materials": ["level/wall"]}]}
+                           {"type": "MeshRenderer", "materials": ["level/floor"]}]}
 
 
 def search_field():
@@ -172,7 +172,7 @@ def generators():
 # The field of view is vertical; a portrait screen is about half as wide as it is tall, so
 # a wide one keeps the arena's sides round the player in view during play and keeps a
 # whole character, with what lies at its feet, in the close views of the menu and the end.
-FIELD_OF_VIEW = 75
+FIELD_OF_VIEW = 90
 
 
 def camera():
