@@ -176,7 +176,12 @@ FIELD_OF_VIEW = 90
 
 
 def camera():
-    return {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 3, -10]},
+    # It starts where the menu view puts it, already turned to the point, so nothing
+    # swings into place at start-up.
+    x, z = PLAYER_SPOT
+    start = [x + MENU_OFFSET[0], MENU_POINT_HEIGHT + MENU_OFFSET[1], z + MENU_OFFSET[2]]
+    pitch = math.degrees(math.atan2(MENU_OFFSET[1], math.hypot(MENU_OFFSET[0], MENU_OFFSET[2])))
+    return {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": start, "rotation": [pitch, 0, 0]},
             "components": [{"type": "Camera", "fieldOfView": FIELD_OF_VIEW, "nearClipPlane": 0.3,
                             "farClipPlane": 200, "backgroundColor": [0.55, 0.75, 0.9, 1]},
                            {"type": "CameraFollow", "target": "Menu Camera Point", "offsetPosition": MENU_OFFSET,
@@ -187,11 +192,12 @@ def camera():
 # and a little above, so the whole character stands between the title and the buttons.
 # Once the player walks, the player's character is the target again.
 MENU_OFFSET = [0, 2, -4.5]
+MENU_POINT_HEIGHT = 1
 
 
 def camera_points():
     x, z = PLAYER_SPOT
-    return [{"name": "Menu Camera Point", "transform": {"position": [x, 1, z]}}]
+    return [{"name": "Menu Camera Point", "transform": {"position": [x, MENU_POINT_HEIGHT, z]}}]
 
 
 def managers():
