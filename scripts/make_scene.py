@@ -12,6 +12,7 @@ from scene_defaults import strip_scene
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "game.json")
 HALF = 12.0
+PLAYER_SPOT = (0, -7)
 
 
 def box(name, pos, size, material, layer="Obstacles", trigger=False, rot=(0, 0, 0)):
@@ -44,6 +45,15 @@ def arena():
     return {"name": "Arena", "children": [floor] + walls + obstacles}
 
 
+def surroundings():
+    # Open ground round the walls, seen past them from the camera's fixed play offset near
+    # an edge: drawn only, with no collider, so no query or mover ever meets it. Its top
+    # sits just under the floor's.
+    return {"name": "Surroundings", "transform": {"position": [0, -0.3, 0], "scale": [240, 0.5, 240]},
+            "components": [{"type": "MeshFilter", "mesh": "builtin/cube"},
+                           {"type": "MeshRenderer", "materials": ["level/floor"]}]}
+
+
 def search_field():
     # Bounds the wander area only: a trigger on the layer no query looks at.
     return {"name": "Search Field", "tag": "Search Field", "layer": "Ignore Raycast",
@@ -71,7 +81,7 @@ def brain(name):
 
 
 def characters():
-    player_spot, player_yaw = (0, -7), 0
+    player_spot, player_yaw = PLAYER_SPOT, 0
     out = [character("Player", "Player", (player_spot[0], 0, player_spot[1]), player_yaw, "characters/white",
                      [{"type": "InputControls"}], [{"path": "Arrow Pointer", "active": True}])]
     colours = ["red", "blue", "green", "yellow", "purple", "orange", "cyan", "pink"]
@@ -159,12 +169,35 @@ def generators():
     return out
 
 
+# The field of view is vertical; a portrait screen is about half as wide as it is tall, so
+# a wide one keeps the arena's sides round the player in view during play and keeps a
+# whole character, with what lies at its feet, in the close views of the menu and the end.
+FIELD_OF_VIEW = 90
+
+
 def camera():
-    return {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 3, -10]},
-            "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200,
-                            "backgroundColor": [0.55, 0.75, 0.9, 1]},
-                           {"type": "CameraFollow", "target": "Player", "offsetPosition": [0, 3, -3],
+    # It starts where the menu view puts it, already turned to the point, so nothing
+    # swings into place at start-up.
+    x, z = PLAYER_SPOT
+    start = [x + MENU_OFFSET[0], MENU_POINT_HEIGHT + MENU_OFFSET[1], z + MENU_OFFSET[2]]
+    pitch = math.degrees(math.atan2(MENU_OFFSET[1], math.hypot(MENU_OFFSET[0], MENU_OFFSET[2])))
+    return {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": start, "rotation": [pitch, 0, 0]},
+            "components": [{"type": "Camera", "fieldOfView": FIELD_OF_VIEW, "nearClipPlane": 0.3,
+                            "farClipPlane": 200, "backgroundColor": [0.55, 0.75, 0.9, 1]},
+                           {"type": "CameraFollow", "target": "Menu Camera Point", "offsetPosition": MENU_OFFSET,
                             "lookAt": True, "smoothStep": 0.1}]}
+
+
+# The start screen looks at the middle of the player's body, not its feet, from in front
+# and a little above, so the whole character stands between the title and the buttons.
+# Once the player walks, the player's character is the target again.
+MENU_OFFSET = [0, 2, -4.5]
+MENU_POINT_HEIGHT = 1
+
+
+def camera_points():
+    x, z = PLAYER_SPOT
+    return [{"name": "Menu Camera Point", "transform": {"position": [x, MENU_POINT_HEIGHT, z]}}]
 
 
 def managers():
@@ -509,7 +542,7 @@ def models_and_pet():
 
 def scene():
     return {"objects": [camera(), light(), managers(), audio(), arena(), search_field()] + characters() + generators()
-            + decorations() + models_and_pet() + [canvas()]}
+            + decorations() + models_and_pet() + [surroundings()] + camera_points() + [canvas()]}
 
 
 if __name__ == "__main__":
