@@ -4,8 +4,10 @@
 namespace lk::shaders {
 
 // Meshes: one directional light plus ambient, or flat colour when uLit is 0.
-// Every draw multiplies the material colour, the vertex colour and a texture (white
-// when the material has none), so untextured and textured surfaces share one path.
+// A draw multiplies the material colour and the vertex colour, and the texture in
+// the textured variant (kMeshTexturedDefine put in front of the fragment source);
+// untextured materials take the variant without a texture fetch, which is most of
+// the screen and, on a software rasteriser, most of the frame's cost.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -25,6 +27,8 @@ void main() {
 }
 )";
 
+inline constexpr const char* kMeshTexturedDefine = "#define TEXTURED 1\n";
+
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
@@ -37,7 +41,11 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
   vec4 base = uColor * vColor * texture(uTexture, vUv);
+#else
+  vec4 base = uColor * vColor;
+#endif
   vec3 rgb = base.rgb;
   float len = length(vNormal);
   // A mesh without normals has nothing to shade by; it shows its plain colour.
@@ -46,6 +54,30 @@ void main() {
     rgb = base.rgb * (uAmbient + uLightColor * diffuse);
   }
   fragColor = vec4(rgb, base.a);
+}
+)";
+
+// Blob shadows: a square on the floor, built from gl_VertexID (no vertex buffer;
+// drawn as a 4-vertex strip), darkest under its centre and fading smoothly to
+// nothing at its rim. Analytic, so it samples no texture.
+inline constexpr const char* kBlobVertex = R"(
+uniform mat4 uViewProjection;
+uniform vec4 uBlob;  // xyz centre on the floor, w radius
+out vec2 vLocal;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+  vLocal = corner;
+  gl_Position = uViewProjection * vec4(uBlob.xyz + vec3(corner.x, 0.0, corner.y) * uBlob.w, 1.0);
+}
+)";
+
+inline constexpr const char* kBlobFragment = R"(
+in vec2 vLocal;
+uniform float uStrength;  // alpha at the centre
+out vec4 fragColor;
+void main() {
+  float fade = clamp(1.0 - dot(vLocal, vLocal), 0.0, 1.0);
+  fragColor = vec4(0.0, 0.0, 0.0, uStrength * fade * fade);
 }
 )";
 
