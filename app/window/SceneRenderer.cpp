@@ -20,8 +20,10 @@ namespace lk {
 bool SceneRenderer::Init(GpuCache* cache, std::string& error) {
   cache_ = cache;
   if (!mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
-  const std::string textured = std::string(shaders::kMeshTexturedDefine) + shaders::kMeshFragment;
-  if (!meshTextured_.Build("textured mesh", shaders::kMeshVertex, textured, error)) return false;
+  const std::string define = shaders::kMeshTexturedDefine;
+  if (!meshTextured_.Build("textured mesh", define + shaders::kMeshVertex, define + shaders::kMeshFragment,
+                           error))
+    return false;
   if (!blob_.Build("blob shadow", shaders::kBlobVertex, shaders::kBlobFragment, error)) return false;
   gl::GenVertexArrays(1, &blobVao_);
   return particles_.Init(error);
