@@ -1,23 +1,35 @@
-// Cost of one window frame on the CPU side: walking the renderers, sorting, uniform
-// and draw calls, the interface batch, and re-uploading meshes rebuilt every frame
-// (the vision cones). Runs on SDL's offscreen driver, so the numbers include Mesa's
-// software rasteriser; compare runs on one machine, not across machines.
+// Cost of one window frame: walking the renderers, sorting, uniform and draw calls,
+// the interface batch, and re-uploading meshes rebuilt every frame (the vision
+// cones), first in a synthetic arena, then in the shipped game scene. Runs on SDL's
+// offscreen driver unless SDL_VIDEODRIVER names another, so the numbers include
+// Mesa's software rasteriser; compare runs on one machine, not across machines.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "app/window/GlFunctions.h"
 #include "app/window/WindowFrontend.h"
+#include "bench/ShippedAssets.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/platform/PreferencesStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/match/EventsManager.h"
+#include "game/match/InGameManager.h"
+#include "game/player/CameraFollow.h"
+#include "game/player/Controls.h"
 
 namespace {
 
@@ -101,6 +113,92 @@ void BM_WindowFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WindowFrame)->Args({50, 0})->Args({200, 0})->Args({200, 10})->Unit(benchmark::kMillisecond);
+
+// The shipped game scene as the player sees it: "game" loaded through the scene
+// loader, a survivor round started as the role button starts it (every agent's
+// vision cone drawn, the scene's 8 agents), and one window frame per iteration
+// (the round's own frame, the 3D scene, the interface, the swap) at 540x960,
+// waited out with glFinish so the software rasteriser's work is in the time. The
+// round is played again from the start every kRoundFrames frames, off the clock.
+//
+// Counters: fps and ms_per_frame over the timed frames.
+constexpr int kRoundFrames = 600;
+
+struct GameRound {
+  std::unique_ptr<lk::World> world = std::make_unique<lk::World>();
+
+  bool Build(std::string& error) {
+    lk::SetPrefs(nullptr);
+    lk::Rng().Seed(7);
+    lk::SceneLoader::Install(*world);
+    if (!world->LoadSceneNow("game")) return error = "the game scene did not load", false;
+    lk::GameObject* player = world->FindWithTag("Player");
+    if (!player) return error = "the game scene has no player", false;
+    world->Step(1.0f / 60.0f);  // scene start
+    auto* me = player->GetComponent<lk::Controls>();
+    auto* referee = lk::InGameManager::instance.get();
+    auto* events = lk::EventsManager::instance.get();
+    auto* rig = lk::CameraFollow::instance.get();
+    if (!me || !referee || !events || !rig) return error = "the game scene lacks a manager", false;
+    me->isSurvivor = true;
+    referee->SetRolesForAI();
+    referee->SetFOVForAI();
+    rig->StartGameCamera();
+    events->StartGame();
+    return true;
+  }
+};
+
+void BM_GameSceneFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  lk::bench::UseShippedAssets();
+  lk::WindowOptions options;
+  options.width = 540;
+  options.height = 960;
+  options.hidden = true;
+  options.audio = false;
+  options.vsync = false;
+  options.paced = false;
+  options.fixedStep = 1.0f / 60.0f;
+  std::unique_ptr<GameRound> round;
+  lk::WindowFrontend window;
+  int played = kRoundFrames;
+  double seconds = 0.0;
+  long long frames = 0;
+  for (auto _ : state) {
+    if (played == kRoundFrames) {
+      window.Close();
+      round = std::make_unique<GameRound>();
+      std::string error;
+      if (!round->Build(error) || !window.Open(*round->world, options, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      // A few frames to upload meshes and textures before the clock runs.
+      for (int i = 0; i < 3; ++i) {
+        window.PumpEvents(*round->world);
+        window.Frame(*round->world);
+      }
+      lk::gl::Finish();
+      played = 0;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    window.PumpEvents(*round->world);
+    window.Frame(*round->world);
+    lk::gl::Finish();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count());
+    seconds += took.count();
+    ++frames;
+    ++played;
+  }
+  window.Close();
+  if (frames > 0 && seconds > 0.0) {
+    state.counters["fps"] = static_cast<double>(frames) / seconds;
+    state.counters["ms_per_frame"] = seconds * 1e3 / static_cast<double>(frames);
+  }
+}
+BENCHMARK(BM_GameSceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 

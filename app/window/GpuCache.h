@@ -75,7 +75,7 @@ class GpuCache {
   // A sprite's pixels on the GPU, decoded on first use; nullptr (reported once) when
   // the image cannot be decoded.
   const GpuTexture* SpriteTexture(const Sprite& sprite);
-  // A 1x1 white texture: untextured draws sample it, so one shader path serves all.
+  // A 1x1 white texture: untextured interface quads sample it, so one sprite shader serves all.
   GLuint whiteTexture();
 
   size_t meshCount() const { return meshes_.size(); }

@@ -5,7 +5,9 @@
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "app/window/Shaders.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -18,11 +20,21 @@ namespace lk {
 bool SceneRenderer::Init(GpuCache* cache, std::string& error) {
   cache_ = cache;
   if (!mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+  const std::string define = shaders::kMeshTexturedDefine;
+  if (!meshTextured_.Build("textured mesh", define + shaders::kMeshVertex, define + shaders::kMeshFragment,
+                           error))
+    return false;
+  if (!blob_.Build("blob shadow", shaders::kBlobVertex, shaders::kBlobFragment, error)) return false;
+  gl::GenVertexArrays(1, &blobVao_);
   return particles_.Init(error);
 }
 
 void SceneRenderer::Release() {
   mesh_.Release();
+  meshTextured_.Release();
+  blob_.Release();
+  if (blobVao_ && gl::Loaded()) gl::DeleteVertexArrays(1, &blobVao_);
+  blobVao_ = 0;
   particles_.Release();
   if (particleTexture_ && gl::Loaded()) gl::DeleteTextures(1, &particleTexture_);
   particleTexture_ = 0;
@@ -46,7 +58,9 @@ SceneLighting SceneRenderer::LightingOf(World& world) {
 
 void SceneRenderer::Render(World& world, glm::ivec2 viewport) {
   meshDraws_ = 0;
+  blobsDrawn_ = 0;
   particlesDrawn_ = 0;
+  pass_ = Pass::None;
   gl::Viewport(0, 0, viewport.x, viewport.y);
   gl::DepthMask(GL_TRUE);
   Camera* camera = Camera::Main(world);
@@ -81,19 +95,26 @@ void SceneRenderer::Render(World& world, glm::ivec2 viewport) {
       (m->IsTransparent() ? blended_ : opaque_).push_back(item);
     }
   }
-  std::stable_sort(opaque_.begin(), opaque_.end(),
-                   [](const Item& a, const Item& b) { return a.queue < b.queue; });
+  AddBlobs(world, view);
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+    return a.queue != b.queue ? a.queue < b.queue : a.distance < b.distance;
+  });
   std::stable_sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
     return a.queue != b.queue ? a.queue < b.queue : a.distance > b.distance;
   });
 
   const SceneLighting light = LightingOf(world);
-  mesh_.Use();
-  mesh_.Set("uViewProjection", viewProjection);
-  mesh_.Set("uLightDirection", light.direction);
-  mesh_.Set("uLightColor", light.color);
-  mesh_.Set("uAmbient", light.ambient);
-  mesh_.Set("uTexture", 0);
+  for (ShaderProgram* program : {&mesh_, &meshTextured_}) {
+    program->Use();
+    program->Set("uViewProjection", viewProjection);
+    program->Set("uLightDirection", light.direction);
+    program->Set("uLightColor", light.color);
+    program->Set("uAmbient", light.ambient);
+  }
+  meshTextured_.Set("uTexture", 0);
+  blob_.Use();
+  blob_.Set("uViewProjection", viewProjection);
+  blob_.Set("uStrength", kBlobStrength);
   gl::ActiveTexture(GL_TEXTURE0);
 
   gl::Enable(GL_DEPTH_TEST);
@@ -108,25 +129,94 @@ void SceneRenderer::Render(World& world, glm::ivec2 viewport) {
   gl::DepthMask(GL_FALSE);
   for (const Item& item : blended_) DrawItem(item);
 
+  UsePass(Pass::None);
   gl::Disable(GL_CULL_FACE);
   DrawParticles(world, *camera, viewProjection);
   gl::DepthMask(GL_TRUE);
   gl::FrontFace(GL_CCW);
 }
 
+void SceneRenderer::UsePass(Pass pass) {
+  if (pass == pass_) return;
+  if (pass_ == Pass::Blob) gl::Enable(GL_CULL_FACE);
+  pass_ = pass;
+  switch (pass) {
+    case Pass::None: break;
+    case Pass::Flat: mesh_.Use(); break;
+    case Pass::Textured: meshTextured_.Use(); break;
+    case Pass::Blob:
+      blob_.Use();
+      gl::BindVertexArray(blobVao_);
+      gl::Disable(GL_CULL_FACE);  // seen from above or below alike
+      break;
+  }
+}
+
+namespace {
+
+// An active renderer with an opaque first material on the object or under it: a
+// character whose body is hidden (one that escaped) casts no shadow.
+bool ShowsOpaqueBody(const GameObject& go) {
+  if (!go.activeInHierarchy()) return false;
+  if (const Renderer* r = go.GetComponent<Renderer>(); r && r->isActiveAndEnabled() && r->meshToDraw()) {
+    const Material* m = r->MaterialForSubmesh(0);
+    if (m && !m->IsTransparent()) return true;
+  }
+  for (const Transform* child : go.transform().children())
+    if (ShowsOpaqueBody(child->gameObject())) return true;
+  return false;
+}
+
+}  // namespace
+
+void SceneRenderer::AddBlobs(World& world, const Mat4& view) {
+  world.FindObjectsOfType(controllers_);
+  for (const CharacterController* c : controllers_) AddBlob(c->gameObject(), view);
+  for (const char* tag : {"Player", "AI"})
+    for (const GameObject* go : world.ObjectsTagged(tag))
+      if (go->activeInHierarchy() && !go->GetComponent<CharacterController>()) AddBlob(*go, view);
+}
+
+void SceneRenderer::AddBlob(const GameObject& character, const Mat4& view) {
+  if (!ShowsOpaqueBody(character)) return;
+  const Transform& t = character.transform();
+  Vec3 feet = t.position();
+  float radius = kBlobRadius;
+  if (const auto* c = character.GetComponent<CharacterController>(); c && c->isActiveAndEnabled()) {
+    const Vec3 scale = glm::abs(t.lossyScale());
+    feet = t.TransformPoint(c->center()) - Vec3(0.0f, c->height() * 0.5f * scale.y, 0.0f);
+    radius = c->radius() * std::max(scale.x, scale.z) * kBlobRadiusScale;
+  }
+  // Just above the floor, so the floor's own depth does not hide it.
+  feet.y += 0.02f;
+  Item item{nullptr, nullptr, 0, nullptr, Mat4(1.0f), Material::kQueueTransparent,
+            (view * Vec4(feet, 1.0f)).z, Vec4(feet, radius)};
+  blended_.push_back(item);
+}
+
+void SceneRenderer::DrawBlob(const Item& item) {
+  UsePass(Pass::Blob);
+  blob_.Set("uBlob", item.blob);
+  gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  ++blobsDrawn_;
+}
+
 void SceneRenderer::DrawItem(const Item& item) {
+  if (!item.mesh) return DrawBlob(item);
+  GLuint texture = 0;
+  if (!item.material->texture.empty() && textures_) texture = textures_(item.material->texture);
+  UsePass(texture ? Pass::Textured : Pass::Flat);
+  ShaderProgram& program = texture ? meshTextured_ : mesh_;
+  if (texture) gl::BindTexture(GL_TEXTURE_2D, texture);
   // The frame is left-handed and faces are wound clockwise seen from the front; a
   // mirroring scale turns that round.
   const glm::mat3 linear(item.model);
   gl::FrontFace(glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW);
-  mesh_.Set("uModel", item.model);
-  mesh_.Set("uNormalMatrix", glm::inverseTranspose(linear));
+  program.Set("uModel", item.model);
+  program.Set("uNormalMatrix", glm::inverseTranspose(linear));
   const Color& c = item.material->color;
-  mesh_.Set("uColor", Vec4(c.r, c.g, c.b, c.a));
-  mesh_.Set("uLit", item.material->shader == ShaderKind::Lit ? 1 : 0);
-  GLuint texture = 0;
-  if (!item.material->texture.empty() && textures_) texture = textures_(item.material->texture);
-  gl::BindTexture(GL_TEXTURE_2D, texture ? texture : cache_->whiteTexture());
+  program.Set("uColor", Vec4(c.r, c.g, c.b, c.a));
+  program.Set("uLit", item.material->shader == ShaderKind::Lit ? 1 : 0);
   gl::BindVertexArray(item.mesh->vao);
   const auto [first, count] = item.mesh->submeshes[item.submesh];
   gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,

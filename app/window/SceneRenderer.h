@@ -2,10 +2,16 @@
 // Draws a world's 3D content through its main camera: every live renderer with its
 // material slots, then particle systems as camera-facing billboards.
 //
-// Opaque surfaces go first in render-queue order with depth writes; blended ones
+// Opaque surfaces go first in render-queue order, front to back within a queue (by
+// the distance of their bounds from the camera, so a software rasteriser's depth test
+// rejects hidden pixels before shading them), with depth writes. Blended ones
 // (transparent shader, or a queue at or past the transparent one) follow, back to
-// front by the distance of their bounds from the camera, without depth writes so
-// overlapping glass does not cut holes in itself.
+// front, without depth writes so overlapping glass does not cut holes in itself.
+//
+// The scene's first directional light shades lit surfaces, and every character
+// (tagged "Player" or "AI", or carrying a CharacterController) gets a blob shadow:
+// a soft dark disc on the floor under it, one analytic quad drawn with the blended
+// surfaces (depth-tested, so what stands in front of it hides it).
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +24,8 @@
 namespace lk {
 
 class Camera;
+class CharacterController;
+class GameObject;
 class Material;
 class Renderer;
 class World;
@@ -45,8 +53,15 @@ class SceneRenderer {
   // The first active directional light, else a default sun from above and in front.
   static SceneLighting LightingOf(World& world);
 
-  // What was drawn last frame: mesh draw calls (one per submesh) and particles.
+  // Blob shadows: alpha at the centre, and radius per unit of a character's
+  // controller radius (a character without one gets kBlobRadius).
+  static constexpr float kBlobStrength = 0.45f;
+  static constexpr float kBlobRadiusScale = 1.6f;
+  static constexpr float kBlobRadius = 0.6f;
+
+  // What was drawn last frame: mesh draw calls (one per submesh), blob shadows and particles.
   int meshDraws() const { return meshDraws_; }
+  int blobsDrawn() const { return blobsDrawn_; }
   int particlesDrawn() const { return particlesDrawn_; }
 
  private:
@@ -58,20 +73,31 @@ class SceneRenderer {
   };
   struct Item {
     const Renderer* renderer;
-    const GpuMesh* mesh;
+    const GpuMesh* mesh;  // nullptr for a blob shadow
     size_t submesh;
     const Material* material;
     Mat4 model;
     int queue;
     float distance;  // along the camera's forward axis
+    Vec4 blob{0.0f};  // a blob shadow's centre on the floor and radius
   };
+  enum class Pass { None, Flat, Textured, Blob };
 
   void DrawItem(const Item& item);
+  void DrawBlob(const Item& item);
+  void UsePass(Pass pass);
+  void AddBlobs(World& world, const Mat4& view);
+  void AddBlob(const GameObject& character, const Mat4& view);
   void DrawParticles(World& world, const Camera& camera, const Mat4& viewProjection);
   GLuint ParticleTexture();
 
   GpuCache* cache_ = nullptr;
-  ShaderProgram mesh_;
+  ShaderProgram mesh_;          // untextured materials: no texture fetch
+  ShaderProgram meshTextured_;
+  ShaderProgram blob_;
+  GLuint blobVao_ = 0;          // no attributes; the blob quad comes from gl_VertexID
+  Pass pass_ = Pass::None;
+  std::vector<CharacterController*> controllers_;
   SpriteBatch particles_;
   TextureLookup textures_;
   std::vector<Item> opaque_;
@@ -79,6 +105,7 @@ class SceneRenderer {
   std::vector<Billboard> billboards_;
   GLuint particleTexture_ = 0;
   int meshDraws_ = 0;
+  int blobsDrawn_ = 0;
   int particlesDrawn_ = 0;
 };
 

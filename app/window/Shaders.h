@@ -4,8 +4,15 @@
 namespace lk::shaders {
 
 // Meshes: one directional light plus ambient, or flat colour when uLit is 0.
-// Every draw multiplies the material colour, the vertex colour and a texture (white
-// when the material has none), so untextured and textured surfaces share one path.
+// Lighting is worked out per vertex: the diffuse term of a flat face is the same at
+// every vertex, and on the smooth low-poly characters per-vertex and per-pixel
+// diffuse look alike, while the fragment shader shrinks to one interpolated colour
+// (times the texture in the textured variant, kMeshTexturedDefine put in front of
+// both sources). Untextured materials take the variant without a texture fetch;
+// they are most of the screen and, on a software rasteriser, filled pixels are most
+// of the frame's cost.
+inline constexpr const char* kMeshTexturedDefine = "#define TEXTURED 1\n";
+
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,38 +21,69 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec2 vUv;
+uniform vec4 uColor;
+uniform int uLit;
+uniform vec3 uLightDirection;  // the way the light travels, world space, unit length
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 out vec4 vColor;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
 void main() {
-  vNormal = uNormalMatrix * aNormal;
+  vec4 base = uColor * aColor;
+  vec3 normal = uNormalMatrix * aNormal;
+  float len = length(normal);
+  // A mesh without normals has nothing to shade by; it shows its plain colour.
+  if (uLit != 0 && len > 1e-4) {
+    float diffuse = max(dot(normal / len, -uLightDirection), 0.0);
+    base.rgb *= uAmbient + uLightColor * diffuse;
+  }
+  vColor = base;
+#ifdef TEXTURED
   vUv = aUv;
-  vColor = aColor;
+#endif
   gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
-in vec2 vUv;
 in vec4 vColor;
-uniform vec4 uColor;
-uniform int uLit;
+#ifdef TEXTURED
+in vec2 vUv;
 uniform sampler2D uTexture;
-uniform vec3 uLightDirection;  // the way the light travels, world space, unit length
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+#endif
 out vec4 fragColor;
 void main() {
-  vec4 base = uColor * vColor * texture(uTexture, vUv);
-  vec3 rgb = base.rgb;
-  float len = length(vNormal);
-  // A mesh without normals has nothing to shade by; it shows its plain colour.
-  if (uLit != 0 && len > 1e-4) {
-    float diffuse = max(dot(vNormal / len, -uLightDirection), 0.0);
-    rgb = base.rgb * (uAmbient + uLightColor * diffuse);
-  }
-  fragColor = vec4(rgb, base.a);
+#ifdef TEXTURED
+  fragColor = vColor * texture(uTexture, vUv);
+#else
+  fragColor = vColor;
+#endif
+}
+)";
+
+// Blob shadows: a square on the floor, built from gl_VertexID (no vertex buffer;
+// drawn as a 4-vertex strip), darkest under its centre and fading smoothly to
+// nothing at its rim. Analytic, so it samples no texture.
+inline constexpr const char* kBlobVertex = R"(
+uniform mat4 uViewProjection;
+uniform vec4 uBlob;  // xyz centre on the floor, w radius
+out vec2 vLocal;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+  vLocal = corner;
+  gl_Position = uViewProjection * vec4(uBlob.xyz + vec3(corner.x, 0.0, corner.y) * uBlob.w, 1.0);
+}
+)";
+
+inline constexpr const char* kBlobFragment = R"(
+in vec2 vLocal;
+uniform float uStrength;  // alpha at the centre
+out vec4 fragColor;
+void main() {
+  float fade = clamp(1.0 - dot(vLocal, vLocal), 0.0, 1.0);
+  fragColor = vec4(0.0, 0.0, 0.0, uStrength * fade * fade);
 }
 )";
 

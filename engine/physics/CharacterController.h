@@ -29,7 +29,7 @@ enum CollisionFlags : uint8_t {
   kCollidedBelow = 4,
 };
 
-class CharacterController : public Collider {
+class CharacterController final : public Collider {
   LK_COMPONENT(CharacterController)
 
  public:

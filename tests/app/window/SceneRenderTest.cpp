@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/MathUtil.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/render/Light.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "tests/app/window/MouseEvent.h"
@@ -175,6 +176,51 @@ TEST_F(SceneRender, TransparentSurfacesBlendBackToFrontWhateverTheirCreationOrde
   RgbImage frame = Frame();
   // red, then blue at half, then green at half: (0.25, 0.5, 0.25).
   EXPECT_TRUE(NearColor(frame.At(kWidth / 2, kHeight / 2), {64, 128, 64}, 8));
+}
+
+TEST_F(SceneRender, CharactersCastASoftBlobShadowOnTheFloorUnlessTheirBodyIsHidden) {
+  // Looking straight down at a white floor, 10 units below.
+  Camera& cam = AddCamera();
+  cam.transform().SetPosition({0.0f, 10.0f, 0.0f});
+  cam.transform().SetRotation(Euler({90.0f, 0.0f, 0.0f}));
+  GameObject& floor = AddMesh("Floor", MeshBuilder::Quad(12, 12), Color::White(), ShaderKind::Unlit, Vec3(0.0f));
+  floor.transform().SetRotation(Euler({90.0f, 0.0f, 0.0f}));
+  // A character stands on it with its feet at its origin; its body is a small red
+  // cube, so the shadow shows round it.
+  auto character = [&](const char* name, float x, bool controller) -> GameObject& {
+    GameObject& go = world.CreateObject(name);
+    go.transform().SetPosition({x, 0.0f, 0.0f});
+    if (controller) {
+      auto& c = go.AddComponent<CharacterController>();
+      c.SetCenter({0, 1, 0});
+      c.SetHeight(2.0f);
+      c.SetRadius(0.4f);
+    }
+    GameObject& body = AddMesh("Body", MeshBuilder::Cube(), Color(1, 0, 0), ShaderKind::Lit, {x, 1.0f, 0.0f});
+    body.transform().SetParent(&go.transform());
+    body.transform().SetLocalScale(Vec3(0.2f));
+    return go;
+  };
+  character("Walker", -2.0f, true);
+  character("Agent", 0.0f, false).SetTag("AI");
+  GameObject& gone = character("Escaped", 2.0f, true);
+  gone.transform().GetChild(0)->gameObject().SetActive(false);
+  RgbImage frame = Frame();
+
+  const float pixelsPerUnit = static_cast<float>(kHeight) / (2.0f * 10.0f * std::tan(glm::radians(30.0f)));
+  auto at = [&](float x, float z) {
+    return glm::ivec3(frame.At(kWidth / 2 + static_cast<int>(std::lround(x * pixelsPerUnit)),
+                               kHeight / 2 - static_cast<int>(std::lround(z * pixelsPerUnit))));
+  };
+  EXPECT_TRUE(NearColor(frame.At(kWidth / 2 + 20, 10), {255, 255, 255})) << "the bare floor";
+  for (float x : {-2.0f, 0.0f}) {
+    const glm::ivec3 near = at(x + 0.3f, 0.0f), rim = at(x + 0.55f, 0.0f), beyond = at(x + 0.8f, 0.0f);
+    EXPECT_LT(near.x, 225) << "no shadow beside the character at x " << x;
+    EXPECT_EQ(near.x, near.z) << "the shadow is grey, not tinted";
+    EXPECT_GT(rim.x, near.x + 10) << "the shadow does not fade towards its rim";
+    EXPECT_TRUE(NearColor(glm::u8vec3(beyond), {255, 255, 255})) << "the shadow spills past its radius";
+  }
+  EXPECT_TRUE(NearColor(glm::u8vec3(at(2.3f, 0.0f)), {255, 255, 255})) << "a hidden body cast a shadow";
 }
 
 TEST_F(SceneRender, AMeshRebuiltBetweenFramesIsDrawnInItsNewShape) {
