@@ -214,9 +214,9 @@ def body(trim_submesh):
     eye = P["white"] if trim_submesh else P["ink"]
     foot = P["white"] if trim_submesh else shade(P["white"], 0.42)
     # Two tall eyes on the front, just proud of the surface.
-    for x in (-0.17, 0.17):
-        m.blob(0.1, eye, xform(at=(x, 0.5, 0.445), r=(0, 10 if x > 0 else -10, 0)), trim, n=6, rings=3,
-               squash=(0.85, 1.5, 0.55))
+    for x in (-0.19, 0.19):
+        m.blob(0.13, eye, xform(at=(x, 0.47, 0.44), r=(0, 18 if x > 0 else -18, 0)), trim, n=6, rings=3,
+               squash=(0.9, 1.45, 0.55))
     # Stubby feet poking out forwards: the facing reads from above too.
     for x in (-0.2, 0.2):
         m.lathe([(-1.0, 0.0), (-1.0, 0.13), (-0.9, 0.13), (-0.84, 0.0)], 6, foot,
@@ -612,7 +612,7 @@ LEVEL = [("generator", generator), ("lamp", lamp), ("teleporter_pad", teleporter
 MATERIALS = {
     "items/painted": {"color": "#ffffff"},
     "items/cage": {"color": "#56627e"},
-    "level/floor": {"color": "#d8f0e4"},
+    "level/floor": {"color": "#93d4a8"},
     "level/wall": {"color": "#6c7fd6"},
     "level/obstacle": {"color": "#ffb25c"},
     "level/teleporter": {"color": "#63c7ff"},
