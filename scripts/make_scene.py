@@ -522,7 +522,7 @@ def models_and_pet():
     # run keeps the Android models unless the flags ask for the iOS ones.
     model_init = {"name": "Model Init", "components": [
         {"type": "ModelInit", "playerCharacter": "Player", "agentCharacters": [f"AI {i + 1}" for i in range(8)],
-         "androidMesh": "builtin/capsule", "iosMesh": "characters/body_ios", "iosMat": "characters/ios_trim"}]}
+         "androidMesh": "characters/body", "iosMesh": "characters/body_ios", "iosMat": "characters/ios_trim"}]}
     # A little drone hovering beside the player, level with its shoulder; it has no collider,
     # so no cone, kill or tap query ever meets it. Its rotor spins about its own forward
     # axis, which the tilt points straight down.
@@ -534,7 +534,7 @@ def models_and_pet():
     pet = {"name": "Pet", "transform": {"position": [1.2, 1.6, -8]},
            "components": [{"type": "Pet", "playerPos": "Player", "distanceThreshold": 2.5, "speed": 4.5,
                            "rotateSpeed": 6, "shouldRotate": True}],
-           "children": [mesh("Body", "builtin/sphere", "characters/yellow", (0, 0, 0), (0.45, 0.45, 0.45)),
+           "children": [mesh("Body", "pets/drone", "items/painted", (0, 0, 0), (1, 1, 1)),
                         mesh("Eye", "builtin/sphere", "characters/black", (0, 0.05, 0.2), (0.12, 0.12, 0.08)),
                         rotor]}
     return [model_init, pet]

@@ -13,6 +13,7 @@ generator and the teleporter the game scene places.
 import json
 import os
 
+from make_meshes import HATS as HAT_MODELS, WEAPONS as WEAPON_MODELS
 from scene_defaults import strip_object
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates")
@@ -34,19 +35,20 @@ def shape(name, mesh, material, pos, scale, rot=(0, 0, 0), active=True):
     return obj
 
 
+# The painted models of scripts/make_meshes.py carry their own colours.
+PAINTED = "items/painted"
+BODY_MESH = "characters/body"
+
+
 def hat(i):
-    # Alternate plain and gold hats of growing height so each index looks different.
-    material = "items/hat_gold" if i % 3 == 2 else "items/hat"
-    mesh = ["builtin/cylinder", "builtin/cone", "builtin/cube", "builtin/sphere"][i % 4]
-    h = 0.15 + 0.03 * i
-    return shape(f"Hat {i}", mesh, material, (0, 2.0 + h / 2, 0), (0.55, h, 0.55), active=False)
+    # Each hat's model has its base at y = 0; it sits on the crown of the head.
+    return shape(f"Hat {i}", f"hats/{HAT_MODELS[i][0]}", PAINTED, (0, 1.8, 0), (1, 1, 1), active=False)
 
 
 def weapon(i, active):
-    length = 0.5 + 0.04 * i
-    blade = shape(f"Weapon {i}", "builtin/cube", "items/blade", (0.45, 1.0, 0.25 + length / 2), (0.06, 0.06, length),
-                  active=active)
-    return blade
+    # Held out at the right hand, grip at the object's origin, pointing forwards.
+    return shape(f"Weapon {i}", f"weapons/{WEAPON_MODELS[i][0]}", PAINTED, (0.45, 1.0, 0.25), (1, 1, 1),
+                 active=active)
 
 
 def holders(prefix, weapons_active):
@@ -61,15 +63,15 @@ def holders(prefix, weapons_active):
 def character():
     hats, weapons = holders("", True)
     dummy_hats, dummy_weapons = holders("Dummy ", False)
-    bars = [shape(f"Bar {k}", "builtin/cylinder", "items/cage", (x, 1.1, z), (0.08, 2.2, 0.08))
+    bars = [shape(f"Bar {k}", "level/cage_bar", "items/cage", (x, 0, z), (1, 1, 1))
             for k, (x, z) in enumerate([(-0.6, -0.6), (0.6, -0.6), (-0.6, 0.6), (0.6, 0.6)])]
-    bars.append(shape("Roof", "builtin/cube", "items/cage", (0, 2.25, 0), (1.35, 0.08, 1.35)))
+    bars.append(shape("Roof", "level/cage_roof", "items/cage", (0, 2.25, 0), (1, 1, 1)))
     cage = {
         "name": "Cage", "active": False,
         "children": [
             {"name": "Dummy", "children": [
                 {"name": "Dummy Body", "transform": {"position": [0, 1, 0], "scale": [0.8, 1, 0.8]},
-                 "components": [renderer("skinned", "builtin/capsule", "characters/red")]},
+                 "components": [renderer("skinned", BODY_MESH, "characters/red")]},
                 dummy_hats, dummy_weapons]},
         ] + bars,
     }
@@ -86,7 +88,7 @@ def character():
              "dummyHatPos": "Cage/Dummy/Dummy Hats", "dummyKnifePos": "Cage/Dummy/Dummy Weapons",
              "propsSpawnPoint": "Props Spawn Point", "killRange": 1.5, "cage": "Cage",
              "knife": "Weapons", "animKnife": "Slash Knife",
-             "props": [f"props/{name}" for name, _, _, _ in PROPS]},
+             "props": [f"props/{name}" for name in PROPS]},
             {"type": "FieldOfView", "origin": "Eye", "viewRadius": 8.0, "viewAngle": 90.0,
              "targetMask": ["Characters"], "deadBodyMask": ["DeadBodies"], "obstacleMask": ["Obstacles"],
              "survivorMat": "characters/survivor_highlight", "viewMeshFilter": "FOV Visual",
@@ -94,7 +96,7 @@ def character():
         ],
         "children": [
             {"name": "Body", "transform": {"position": [0, 1, 0], "scale": [0.8, 1, 0.8]},
-             "components": [renderer("skinned", "builtin/capsule", "characters/red")]},
+             "components": [renderer("skinned", BODY_MESH, "characters/red")]},
             # The cone's mesh is built in the Eye's space. This object keeps the Eye's
             # rotation and scale (none) and sits only lower: the fan is flat in the eye's
             # level plane, so the drop lays it just above the floor without moving any
@@ -112,7 +114,7 @@ def character():
              "children": [shape("Arrow", "builtin/cone", "items/pointer", (0, 0, -1.3), (0.35, 0.6, 0.35),
                                 rot=(-90, 0, 0))]},
             {"name": "Props Spawn Point", "transform": {"position": [0, 0.5, 0]}},
-            shape("Slash Knife", "builtin/cube", "items/blade", (0.45, 1.2, 0.6), (0.06, 0.06, 0.8), active=False),
+            shape("Slash Knife", "weapons/knife", PAINTED, (0.45, 1.2, 0.3), (1.25, 1.25, 1.25), active=False),
             # Low, so the cone's axis stays level with the characters it looks for; the
             # FOV Visual above must share its rotation and scale.
             {"name": "Eye", "transform": {"position": [0, 0.1, 0]}},
@@ -126,19 +128,14 @@ def character():
     }
 
 
-PROPS = [
-    ("crate", "builtin/cube", "items/prop_crate", (1.0, 1.0, 1.0)),
-    ("barrel", "builtin/cylinder", "items/prop_barrel", (0.9, 1.1, 0.9)),
-    ("cone", "builtin/cone", "items/prop_cone", (0.8, 1.2, 0.8)),
-    ("rock", "builtin/sphere", "items/prop_rock", (1.1, 0.8, 1.0)),
-    ("plant", "builtin/cylinder", "items/prop_plant", (0.5, 1.3, 0.5)),
-    ("box", "builtin/cube", "items/prop_box", (1.2, 0.6, 0.8)),
-]
+PROPS = ["crate", "barrel", "cone", "rock", "plant", "box"]
 
 
-def prop(name, mesh, material, scale):
-    # Props only stand in for a hidden impostor: no collider, nothing finds them.
-    return {"name": f"Prop {name.title()}", "children": [shape("Model", mesh, material, (0, 0, 0), scale)]}
+def prop(name):
+    # Props only stand in for a hidden impostor: no collider, nothing finds them. The
+    # model stands on the ground half a unit below the spawn point.
+    return {"name": f"Prop {name.title()}",
+            "children": [shape("Model", f"props/{name}", PAINTED, (0, 0, 0), (1, 1, 1))]}
 
 
 def dead_body():
@@ -147,7 +144,7 @@ def dead_body():
             "components": [{"type": "BoxCollider", "center": [0, 0.3, 0], "size": [0.9, 0.6, 2.0], "isTrigger": True}],
             "children": [{"name": "Body", "layer": "DeadBodies",
                           "transform": {"position": [0, 0.4, 0], "rotation": [90, 0, 0], "scale": [0.8, 1, 0.8]},
-                          "components": [renderer("skinned", "builtin/capsule", "level/body")]}]}
+                          "components": [renderer("skinned", BODY_MESH, "level/body")]}]}
 
 
 def blood_splatter():
@@ -176,9 +173,9 @@ def generator():
                            {"type": "ButtonGenerator", "wireOn": "level/generator_on",
                             "wireMesh": "Wire", "powerOnObj": "Power On"}],
             "children": [
-                part("Body", "builtin/cube", "level/generator_off", (0, 0.6, 0), (1, 1.2, 1)),
+                part("Body", "level/generator", PAINTED, (0, 0, 0), (1, 1, 1)),
                 part("Wire", "builtin/cube", "level/generator_off", (1.4, 0.03, 0), (2.8, 0.06, 0.12)),
-                part("Power On", "builtin/sphere", "level/generator_on", (0, 1.5, 0), (0.5, 0.5, 0.5),
+                part("Power On", "level/lamp", "level/generator_on", (0, 1.5, 0), (0.5, 0.5, 0.5),
                      active=False)]}
 
 
@@ -189,12 +186,12 @@ def teleporter():
                             "enabled": False},
                            {"type": "Teleporter", "teleporterFX": "FX", "teleporterCollider": "."}],
             "children": [
-                part("Pad", "builtin/cylinder", "level/teleporter", (0, 0.05, 0), (2, 0.1, 2)),
+                part("Pad", "level/teleporter_pad", PAINTED, (0, 0, 0), (1, 1, 1)),
                 {"name": "FX", "active": False, "transform": {"position": [0, 1.2, 0]},
                  "components": [{"type": "ParticleSystem", "loop": True, "duration": 1, "startLifetime": 1.2,
                                  "startSpeed": 1.5, "startSize": 0.2, "startColor": [0.3, 0.7, 1, 1],
                                  "emissionRate": 30, "maxParticles": 64}],
-                 "children": [part("Beam", "builtin/cylinder", "items/vision", (0, 0, 0), (1.6, 2.4, 1.6))]}]}
+                 "children": [part("Beam", "level/beam", "items/vision", (0, 0, 0), (1, 1, 1))]}]}
 
 
 def write(path, doc):
@@ -208,7 +205,7 @@ def write(path, doc):
 if __name__ == "__main__":
     write("characters/character.json", character())
     for p in PROPS:
-        write(f"props/{p[0]}.json", prop(*p))
+        write(f"props/{p}.json", prop(p))
     write("fx/dead_body.json", dead_body())
     write("fx/blood_splatter.json", blood_splatter())
     write("match/generator.json", generator())

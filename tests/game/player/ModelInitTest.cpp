@@ -123,7 +123,7 @@ TEST_F(ModelInitTest, TheShippedSceneDressesEveryCharacterForThePlatform) {
     for (const char* name : {"Player", "AI 1", "AI 8"}) {
       SCOPED_TRACE(name);
       GameObject& c = Object(name);
-      EXPECT_EQ(Body(c).sharedMesh->name, ios ? "characters/body_ios" : "builtin/capsule");
+      EXPECT_EQ(Body(c).sharedMesh->name, ios ? "characters/body_ios" : "characters/body");
       EXPECT_EQ(DummyBody(c).sharedMesh, Body(c).sharedMesh);
       EXPECT_EQ(Body(c).GetSharedMaterial(1) ? Body(c).GetSharedMaterial(1)->name : "", ios ? "characters/ios_trim" : "");
     }
