@@ -351,11 +351,43 @@ void Animator::Publish() {
   if (rt_.state >= 0 && controller && static_cast<size_t>(rt_.state) < controller->states.size()) {
     const AnimationClipInfo& clip = controller->states[static_cast<size_t>(rt_.state)].clip;
     if (!clip.scale.empty()) transform().SetLocalScale(clip.SampleScale(rt_.time));
+    if (!clip.lean.empty())
+      ApplyLean(clip.leanChildren, clip.SampleLean(rt_.time));
+    else if (leanDegrees_ != 0.0f)
+      ApplyLean({}, 0.0f);
+  }
+}
+
+void Animator::ApplyLean(const std::vector<std::string>& children, float degrees) {
+  // The children's upright poses are taken before they first lean.
+  for (const std::string& name : children) {
+    if (std::any_of(leaning_.begin(), leaning_.end(), [&](const LeaningChild& c) { return c.name == name; }))
+      continue;
+    Transform* t = transform().Find(name);
+    if (!t) {
+      Warn("lean " + name, "no child \"" + name + "\" to lean");
+      leaning_.push_back({name, nullptr});
+      continue;
+    }
+    leaning_.push_back({name, t, t->localPosition(), t->localRotation()});
+  }
+  if (degrees == leanDegrees_) return;
+  leanDegrees_ = degrees;
+  const Quat tip = glm::angleAxis(glm::radians(degrees), Vec3(1.0f, 0.0f, 0.0f));
+  for (LeaningChild& c : leaning_) {
+    Transform* t = c.transform.get();
+    if (!t) continue;
+    t->SetLocalPosition(tip * c.position);
+    t->SetLocalRotation(tip * c.rotation);
   }
 }
 
 void Animator::OnEnable() {
   if (auto* sys = AnimationSystem::Of(world())) sys->Add(this);
+  // Every child any state leans is noted now, upright, so no frame of play pays for it.
+  if (controller)
+    for (const AnimatorState& state : controller->states)
+      if (!state.clip.lean.empty()) ApplyLean(state.clip.leanChildren, leanDegrees_);
   Publish();
 }
 

@@ -115,8 +115,20 @@ class Animator : public Component {
   void Dispatch(const AnimationEvent& e, const AnimatorState& from);
   void Warn(const std::string& key, const std::string& message) const;
   void Publish();
+  // Tips the clip's lean children forward by `degrees` from the pose they had before
+  // any lean (kept the first time).
+  void ApplyLean(const std::vector<std::string>& children, float degrees);
+
+  struct LeaningChild {
+    std::string name;
+    Ref<Transform> transform;
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
 
   mutable Runtime rt_;
+  std::vector<LeaningChild> leaning_;
+  float leanDegrees_ = 0.0f;  // the lean now applied
   mutable std::set<std::string> warned_;
   // Mirrors for the automation script and tools.
   std::string stateName_;

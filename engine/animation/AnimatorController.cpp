@@ -84,7 +84,7 @@ bool ReadState(const Json& j, const std::string& where, AnimatorState& s, std::s
   if (s.name.empty()) return r.Fail("a state needs a name");
   if (!r.Has("clip")) return true;
   Reader c(r["clip"], where + ".clip", error);
-  if (!c.Object({"name", "length", "loop", "events", "scale"}) || !c.Get("length", s.clip.length) ||
+  if (!c.Object({"name", "length", "loop", "events", "scale", "lean"}) || !c.Get("length", s.clip.length) ||
       !c.Get("loop", s.clip.loop))
     return false;
   if (s.clip.length < 0.0f) return c.Fail("\"length\" must not be negative");
@@ -100,6 +100,21 @@ bool ReadState(const Json& j, const std::string& where, AnimatorState& s, std::s
     }
     std::stable_sort(s.clip.scale.begin(), s.clip.scale.end(),
                      [](const ScaleKey& a, const ScaleKey& b) { return a.time < b.time; });
+  }
+  if (c.Has("lean")) {
+    Reader l(c["lean"], where + ".clip.lean", error);
+    if (!l.Object({"children", "keys"}) || !l.Get("children", s.clip.leanChildren, true)) return false;
+    if (!l.Has("keys") || !l["keys"].is_array()) return l.Fail("\"keys\" must be a list");
+    const Json& keys = l["keys"];
+    for (size_t i = 0; i < keys.size(); ++i) {
+      LeanKey k;
+      Reader kr(keys[i], where + ".clip.lean." + At("keys", i), error);
+      if (!kr.Object({"time", "degrees"}) || !kr.Get("time", k.time, true) || !kr.Get("degrees", k.degrees, true))
+        return false;
+      s.clip.lean.push_back(k);
+    }
+    std::stable_sort(s.clip.lean.begin(), s.clip.lean.end(),
+                     [](const LeanKey& a, const LeanKey& b) { return a.time < b.time; });
   }
   if (!c.Has("events")) return true;
   const Json& events = c["events"];
@@ -237,18 +252,29 @@ std::shared_ptr<void> LoadController(const std::filesystem::path&, const Json* d
 
 LK_REGISTER_ASSET_KIND(AnimatorController, "animators", {".json"}, LoadController)
 
-Vec3 AnimationClipInfo::SampleScale(float t) const {
-  if (scale.empty()) return Vec3(1.0f);
+namespace {
+// Linear between keys, held before the first and after the last.
+template <class Key, class V>
+V SampleKeys(const std::vector<Key>& keys, V Key::*value, float t, bool loop, float length) {
   if (loop && length > 0.0f) t = std::fmod(t, length);
-  if (t <= scale.front().time) return scale.front().value;
-  for (size_t i = 1; i < scale.size(); ++i) {
-    const ScaleKey& a = scale[i - 1];
-    const ScaleKey& b = scale[i];
+  if (t <= keys.front().time) return keys.front().*value;
+  for (size_t i = 1; i < keys.size(); ++i) {
+    const Key& a = keys[i - 1];
+    const Key& b = keys[i];
     if (t > b.time) continue;
     const float span = b.time - a.time;
-    return span > 0.0f ? a.value + (b.value - a.value) * ((t - a.time) / span) : b.value;
+    return span > 0.0f ? a.*value + (b.*value - a.*value) * ((t - a.time) / span) : b.*value;
   }
-  return scale.back().value;
+  return keys.back().*value;
+}
+}  // namespace
+
+Vec3 AnimationClipInfo::SampleScale(float t) const {
+  return scale.empty() ? Vec3(1.0f) : SampleKeys(scale, &ScaleKey::value, t, loop, length);
+}
+
+float AnimationClipInfo::SampleLean(float t) const {
+  return lean.empty() ? 0.0f : SampleKeys(lean, &LeanKey::degrees, t, loop, length);
 }
 
 }  // namespace lk

@@ -17,7 +17,10 @@
 //                                     {"time": 0.7, "function": "Say", "stringParameter": "hi"}]}},
 //                {"name": "Punch", "clip": {"length": 0.25,
 //                                           "scale": [{"time": 0, "value": [1, 1, 1]},
-//                                                     {"time": 0.1, "value": [1.2, 1.2, 1]}]}}],
+//                                                     {"time": 0.1, "value": [1.2, 1.2, 1]}]}},
+//                {"name": "Run", "clip": {"length": 0.6, "loop": true,
+//                                         "lean": {"children": ["Body", "Hats"],
+//                                                  "keys": [{"time": 0, "degrees": 8}]}}}],
 //     "defaultState": "Idle",            // the first state when absent
 //     "transitions": [
 //       {"from": "Any", "to": "Slash", "conditions": [{"parameter": "slash", "mode": "If"}]},
@@ -67,6 +70,12 @@ struct ScaleKey {
   Vec3 value{1.0f};
 };
 
+// A key of a clip's lean curve: how far the leaning children tip forward, in degrees.
+struct LeanKey {
+  float time = 0.0f;
+  float degrees = 0.0f;
+};
+
 struct AnimationClipInfo {
   float length = 1.0f;  // seconds
   bool loop = false;
@@ -74,8 +83,15 @@ struct AnimationClipInfo {
   // Empty: the clip leaves the scale alone. Otherwise sorted by time; the scale is
   // blended linearly between keys and held before the first and after the last.
   std::vector<ScaleKey> scale;
+  // Children of the animated object (by name) tipped forward about the object's own
+  // origin, its feet for a character, by the lean curve: a look only, the object
+  // itself (and whatever it carries for the rules) stays upright. Empty: no lean,
+  // and a lean an earlier state gave is taken back.
+  std::vector<std::string> leanChildren;
+  std::vector<LeanKey> lean;
 
   Vec3 SampleScale(float timeIntoClip) const;
+  float SampleLean(float timeIntoClip) const;
 };
 
 struct AnimatorState {

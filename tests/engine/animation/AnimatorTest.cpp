@@ -287,6 +287,37 @@ TEST(Animator, ScaleCurveBlendsBetweenKeysAndHoldsTheLast) {
   EXPECT_EQ(go.transform().localScale(), Vec3(1.0f));
 }
 
+// Running tips the named children forward about the object's feet and standing sets
+// them back exactly; the object itself never tilts.
+TEST(Animator, LeanTipsTheNamedChildrenForwardAndTakesItBack) {
+  World w;
+  GameObject& guy = w.CreateObject("Guy");
+  GameObject& body = w.CreateObject("Body", &guy.transform());
+  GameObject& hats = w.CreateObject("Hats", &guy.transform());
+  hats.transform().SetLocalPosition(Vec3(0.0f, 1.8f, 0.0f));
+  auto& anim = guy.AddComponent<Animator>();
+  anim.controller = Controller(R"({
+    "parameters": [{"name": "isMoving", "type": "bool"}],
+    "states": [{"name": "Idle", "clip": {"length": 1, "loop": true}},
+               {"name": "Run", "clip": {"length": 0.6, "loop": true,
+                 "lean": {"children": ["Body", "Hats", "Tail"], "keys": [{"time": 0, "degrees": 8}]}}}],
+    "transitions": [
+      {"from": "Idle", "to": "Run", "conditions": [{"parameter": "isMoving", "mode": "If"}]},
+      {"from": "Run", "to": "Idle", "conditions": [{"parameter": "isMoving", "mode": "IfNot"}]}]})");
+  w.Step(0.1f);
+  anim.SetBool("isMoving", true);
+  w.Step(0.1f);
+  const Quat tip = glm::angleAxis(glm::radians(8.0f), Vec3(1, 0, 0));
+  EXPECT_EQ(body.transform().localRotation(), tip);
+  EXPECT_EQ(hats.transform().localRotation(), tip);
+  EXPECT_NEAR(hats.transform().localPosition().z, 1.8f * std::sin(glm::radians(8.0f)), 1e-5f) << "forward";
+  EXPECT_EQ(guy.transform().rotation(), Quat(1, 0, 0, 0));
+  anim.SetBool("isMoving", false);
+  w.Step(0.1f);
+  EXPECT_EQ(body.transform().localRotation(), Quat(1, 0, 0, 0));
+  EXPECT_EQ(hats.transform().localPosition(), Vec3(0.0f, 1.8f, 0.0f));
+}
+
 TEST(Animator, NoTransitionDuringABlendAndSpeedScalesTime) {
   World w;
   auto& anim = w.CreateObject("A").AddComponent<Animator>();
