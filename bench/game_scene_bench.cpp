@@ -35,10 +35,6 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneLoader.h"
-#include "game/match/EventsManager.h"
-#include "game/match/InGameManager.h"
-#include "game/player/CameraFollow.h"
-#include "game/player/Controls.h"
 
 namespace {
 
@@ -129,14 +125,6 @@ struct Round {
     }
     world->Step(kStep);  // scene start
 
-    auto* me = player->GetComponent<lk::Controls>();
-    auto* referee = lk::InGameManager::instance.get();
-    auto* events = lk::EventsManager::instance.get();
-    auto* rig = lk::CameraFollow::instance.get();
-    if (!me || !referee || !events || !rig) {
-      error = "the game scene lacks a manager or the player's character";
-      return false;
-    }
     // How crowded the arena is: the characters a vision search of radius 8 finds.
     std::vector<lk::Collider*> near;
     for (lk::GameObject* agent : world->FindGameObjectsWithTag("AI"))
@@ -145,12 +133,7 @@ struct Round {
                1.0;
     crowd /= agents;
 
-    (impostorPlayer ? me->isImpostor : me->isSurvivor) = true;
-    referee->SetRolesForAI();
-    referee->SetFOVForAI();
-    rig->StartGameCamera();
-    events->StartGame();
-    return true;
+    return lk::bench::StartRound(*world, impostorPlayer, error);
   }
 };
 

@@ -26,10 +26,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/match/EventsManager.h"
-#include "game/match/InGameManager.h"
-#include "game/player/CameraFollow.h"
-#include "game/player/Controls.h"
 
 namespace {
 
@@ -132,20 +128,8 @@ struct GameRound {
     lk::Rng().Seed(7);
     lk::SceneLoader::Install(*world);
     if (!world->LoadSceneNow("game")) return error = "the game scene did not load", false;
-    lk::GameObject* player = world->FindWithTag("Player");
-    if (!player) return error = "the game scene has no player", false;
     world->Step(1.0f / 60.0f);  // scene start
-    auto* me = player->GetComponent<lk::Controls>();
-    auto* referee = lk::InGameManager::instance.get();
-    auto* events = lk::EventsManager::instance.get();
-    auto* rig = lk::CameraFollow::instance.get();
-    if (!me || !referee || !events || !rig) return error = "the game scene lacks a manager", false;
-    me->isSurvivor = true;
-    referee->SetRolesForAI();
-    referee->SetFOVForAI();
-    rig->StartGameCamera();
-    events->StartGame();
-    return true;
+    return lk::bench::StartRound(*world, false, error);
   }
 };
 

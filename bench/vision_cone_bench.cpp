@@ -30,10 +30,6 @@
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/agents/FieldOfView.h"
-#include "game/match/EventsManager.h"
-#include "game/match/InGameManager.h"
-#include "game/player/CameraFollow.h"
-#include "game/player/Controls.h"
 #include "tests/heap/CountingNew.h"
 
 namespace {
@@ -63,20 +59,7 @@ struct Scene {
     world->Step(kStep);  // scene start: every cone has its mesh
     cones = world->FindObjectsOfType<lk::FieldOfView>();
     if (cones.empty()) return error = "the game scene has no vision cone", false;
-    if (!startRound) return true;
-    lk::GameObject* player = world->FindWithTag("Player");
-    auto* me = player ? player->GetComponent<lk::Controls>() : nullptr;
-    auto* referee = lk::InGameManager::instance.get();
-    auto* events = lk::EventsManager::instance.get();
-    auto* rig = lk::CameraFollow::instance.get();
-    if (!me || !referee || !events || !rig)
-      return error = "the game scene lacks a manager or the player", false;
-    me->isSurvivor = true;
-    referee->SetRolesForAI();
-    referee->SetFOVForAI();
-    rig->StartGameCamera();
-    events->StartGame();
-    return true;
+    return !startRound || lk::bench::StartRound(*world, false, error);
   }
 
   void SyncPhysics() {
