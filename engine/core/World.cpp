@@ -417,30 +417,50 @@ GameObject* World::Instantiate(const GameObject& original, const Vec3& position,
   return root;
 }
 
-GameObject* World::FindWithTag(std::string_view tag) const {
+template <class F>
+void World::VisitTagged(std::string_view tag, F&& visit) const {
   if (tag == "Untagged") {
     for (auto& o : objects_)
-      if (o && !o->gone_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
-    return nullptr;
+      if (o && !o->gone_ && o->activeInHierarchy_ && o->tag_ == tag && !visit(o.get())) return;
+    return;
   }
   auto it = tagged_.find(tag);
-  if (it == tagged_.end()) return nullptr;
+  if (it == tagged_.end()) return;
   for (GameObject* o : it->second)
-    if (!o->gone_ && o->activeInHierarchy_) return o;
-  return nullptr;
+    if (!o->gone_ && o->activeInHierarchy_ && !visit(o)) return;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  GameObject* first = nullptr;
+  VisitTagged(tag, [&](GameObject* o) {
+    first = o;
+    return false;
+  });
+  return first;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  if (tag == "Untagged") {
-    for (auto& o : objects_)
-      if (o && !o->gone_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
-    return out;
-  }
-  if (auto it = tagged_.find(tag); it != tagged_.end())
-    for (GameObject* o : it->second)
-      if (!o->gone_ && o->activeInHierarchy_) out.push_back(o);
+  FindGameObjectsWithTag(tag, out);
   return out;
+}
+
+size_t World::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  out.clear();
+  VisitTagged(tag, [&](GameObject* o) {
+    out.push_back(o);
+    return true;
+  });
+  return out.size();
+}
+
+size_t World::CountWithTag(std::string_view tag) const {
+  size_t n = 0;
+  VisitTagged(tag, [&](GameObject*) {
+    ++n;
+    return true;
+  });
+  return n;
 }
 
 std::span<GameObject* const> World::ObjectsTagged(std::string_view tag) const {
@@ -448,32 +468,6 @@ std::span<GameObject* const> World::ObjectsTagged(std::string_view tag) const {
   auto it = tagged_.find(tag);
   if (it == tagged_.end()) return {};
   return it->second;
-}
-
-size_t World::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
-  out.clear();
-  if (tag == "Untagged") {
-    for (auto& o : objects_)
-      if (o && !o->gone_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
-    return out.size();
-  }
-  if (auto it = tagged_.find(tag); it != tagged_.end())
-    for (GameObject* o : it->second)
-      if (!o->gone_ && o->activeInHierarchy_) out.push_back(o);
-  return out.size();
-}
-
-size_t World::CountWithTag(std::string_view tag) const {
-  if (tag == "Untagged") {
-    size_t n = 0;
-    for (auto& o : objects_)
-      if (o && !o->gone_ && o->activeInHierarchy_ && o->tag_ == tag) ++n;
-    return n;
-  }
-  auto it = tagged_.find(tag);
-  if (it == tagged_.end()) return 0;
-  return static_cast<size_t>(
-      std::count_if(it->second.begin(), it->second.end(), [](const GameObject* o) { return !o->gone_ && o->activeInHierarchy_; }));
 }
 
 GameObject* World::Find(std::string_view path, bool includeInactive) const {
@@ -501,8 +495,7 @@ std::vector<GameObject*> World::RootObjects() const {
 
 std::vector<GameObject*> World::AllObjects() const {
   std::vector<GameObject*> out;
-  for (auto& o : objects_)
-    if (o) out.push_back(o.get());
+  AllObjects(out);
   return out;
 }
 

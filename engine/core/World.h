@@ -93,17 +93,7 @@ class World {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    if constexpr (GameObject::IsExactType<T>()) {
-      // Per-frame scene searches (generators, the referee's checks) look in the type's own list.
-      auto it = byType_.find(T::StaticTypeId());
-      if (it == byType_.end()) return out;
-      for (Component* c : it->second)
-        if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) out.push_back(static_cast<T*>(c));
-      return out;
-    }
-    for (Component* c : components_)
-      if (c && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
-        if (auto* p = GameObject::As<T>(c)) out.push_back(p);
+    FindObjectsOfType(out, includeInactive);
     return out;
   }
   // The same lookups into a caller's list, for searches made every frame: the list is
@@ -232,6 +222,11 @@ class World {
   void FlushDestroys();
   void DestroyTree(GameObject* go);
   void Compact();
+  // Calls visit(object) for every live active object with the tag, in creation order,
+  // until it returns false: through the tag index, or a walk of every object for
+  // "Untagged", which is not indexed.
+  template <class F>
+  void VisitTagged(std::string_view tag, F&& visit) const;
   struct TreeCopy {
     std::unordered_map<const GameObject*, GameObject*> objects;
     std::vector<std::pair<const Component*, Component*>> components;  // original, copy
