@@ -46,10 +46,6 @@ void AudioManager::Play(std::shared_ptr<AudioClip> AudioManager::* clip) {
   if (AudioManager* audio = Instance.get()) audio->PlaySfx(audio->*clip, 1.0f);
 }
 
-}  // namespace lk
-
-namespace lk {
-
 void AudioManager::SetSoundOn(bool on) {
   soundOn_ = on;
   if (AudioSource* source = sfxSource.get()) source->mute = !on;
