@@ -9,13 +9,14 @@ namespace lk {
 namespace {
 
 // The frame's engine systems, in the order they run within each hook:
-//   BeginFrame       Input (keys, touches, the joystick axes), then the interface
+//   BeginFrame       the outside services (ads, analytics: their notifications and
+//                    screens), input (keys, touches, the joystick axes), then the interface
 //                    (layout, taps), then taps the interface left for the 3D scene;
 //   AfterRoutines    physics (trigger enter, rigid bodies), then animators;
 //   AfterLateUpdate  the interface layout, then the window frontend's drawing.
 // Every registered system must be listed here.
 constexpr std::string_view kSystemOrder[] = {
-    "Input", "UISystem", "SceneTaps", "PhysicsWorld", "AnimationSystem", "RenderScene", "DrawHook",
+    "ServicePump", "Input", "UISystem", "SceneTaps", "PhysicsWorld", "AnimationSystem", "RenderScene", "DrawHook",
 };
 
 size_t SystemRank(std::string_view name) {
