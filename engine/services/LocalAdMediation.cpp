@@ -248,7 +248,8 @@ void LocalAdMediation::Pump(World& world, float dt) {
     }
   }
 
-  if (banner_.created) {
+  // A hidden banner keeps its first ad; only a banner on screen reloads.
+  if (banner_.created && (banner_.shown || banner_.loading)) {
     banner_.left -= dt;
     if (banner_.left <= 0.0f) {
       if (banner_.loading) {

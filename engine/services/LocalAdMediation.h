@@ -5,7 +5,7 @@
 // else (they survive scene loads), so a player taps them and a script presses them:
 //   interstitial: "Ad Content" (a tap on the ad) and "Close Ad";
 //   rewarded video: the same, with "Ad Countdown" counting `length` seconds to the reward;
-//   banner: "Ad Banner" at the bottom, reloading every `refresh` seconds.
+//   banner: "Ad Banner" at the bottom, reloading every `refresh` seconds while shown.
 // Every notification also goes to the event log as {"service":"ads","sdk":...}.
 #include <cstdint>
 #include <map>
