@@ -31,8 +31,10 @@ std::optional<DependencyStatus> ParseDependencyStatus(std::string_view name) {
   return std::nullopt;
 }
 
-void LocalProductAnalytics::ReportEvent(const std::string& name, const AnalyticsParams& params, bool flushNow) {
-  EventLog::Write({{"service", "product"}, {"name", name}, {"params", ParamsJson(params)}, {"flush", flushNow}});
+void LocalProductAnalytics::ReportEvent(const std::string& name, const AnalyticsParams& params,
+                                        bool flushNow) {
+  EventLog::Write(
+      {{"service", "product"}, {"name", name}, {"params", ParamsJson(params)}, {"flush", flushNow}});
 }
 
 void LocalSocialService::Initialize(std::function<void()> done) {
@@ -83,7 +85,8 @@ void LocalBackend::Pump(float) {
   auto pending = std::move(pending_);
   pending_.clear();
   for (auto& done : pending) {
-    EventLog::Write({{"service", "backend"}, {"sdk", "dependencies_checked"},
+    EventLog::Write({{"service", "backend"},
+                     {"sdk", "dependencies_checked"},
                      {"status", std::string(DependencyStatusName(status_))}});
     done(status_);
   }

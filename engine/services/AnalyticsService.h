@@ -6,14 +6,13 @@
 // uses the local layers below, which write each call to the event log (--events).
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace lk {
 
@@ -40,7 +39,8 @@ class SocialService {
   virtual void Initialize(std::function<void()> done) = 0;
   virtual void ActivateApp() = 0;
   // Dropped, not queued, while the service is not initialised.
-  virtual void LogAppEvent(const std::string& name, std::optional<float> number, const AnalyticsParams& params) = 0;
+  virtual void LogAppEvent(const std::string& name, std::optional<float> number,
+                           const AnalyticsParams& params) = 0;
   // Time passing on the main thread (seconds of real time).
   virtual void Pump(float) {}
 };
@@ -73,7 +73,8 @@ class LocalSocialService final : public SocialService {
   bool IsInitialized() const override { return initialized_; }
   void Initialize(std::function<void()> done) override;
   void ActivateApp() override;
-  void LogAppEvent(const std::string& name, std::optional<float> number, const AnalyticsParams& params) override;
+  void LogAppEvent(const std::string& name, std::optional<float> number,
+                   const AnalyticsParams& params) override;
   void Pump(float dt) override;
 
  private:

@@ -14,9 +14,9 @@
 namespace lk {
 namespace {
 
-constexpr std::string_view kNotificationNames[] = {"loaded",    "load_failed", "display_failed",
-                                                   "displayed", "clicked",     "hidden",
-                                                   "reward_received", "expanded", "collapsed"};
+constexpr std::string_view kNotificationNames[] = {"loaded",          "load_failed", "display_failed",
+                                                   "displayed",       "clicked",     "hidden",
+                                                   "reward_received", "expanded",    "collapsed"};
 // Over every canvas a scene has.
 constexpr int kScreenOrder = 1000;
 
@@ -50,6 +50,13 @@ Text& AddLabel(World& world, const std::string& name, Transform* parent, Vec2 an
   return label;
 }
 
+// The service's own lines: built only when a log takes them, so a frame that shows the
+// banner takes no memory for a line nobody reads.
+template <class F>
+void Record(F line) {
+  if (EventLog::Active()) EventLog::Write(line());
+}
+
 std::string CountdownText(float left) {
   return "Reward in " + std::to_string(static_cast<int>(std::ceil(std::max(left, 0.0f))));
 }
@@ -80,7 +87,8 @@ std::string ParseAdsConfig(std::string_view text, AdsConfig& out) {
       return "--ads: \"" + std::string(entry) + "\" is not KEY=NUMBER";
     const std::string_view key = entry.substr(0, eq);
     const bool share = key == "fill" || key == "fail";
-    if (share && (value < 0.0 || value > 1.0)) return "--ads: " + std::string(key) + " must be between 0 and 1";
+    if (share && (value < 0.0 || value > 1.0))
+      return "--ads: " + std::string(key) + " must be between 0 and 1";
     if (!share && value < 0.0) return "--ads: " + std::string(key) + " must not be negative";
     if (key == "fill")
       config.fill = value;
@@ -109,7 +117,10 @@ LocalAdMediation::~LocalAdMediation() = default;
 void LocalAdMediation::Initialize() {
   if (initialized_ || initializing_) return;
   initializing_ = true;
-  EventLog::Write({{"service", "ads"}, {"sdk", "initialize"}, {"key_length", sdkKey_.size()}});
+  Record([&] {
+    return nlohmann::ordered_json(
+        {{"service", "ads"}, {"sdk", "initialize"}, {"key_length", sdkKey_.size()}});
+  });
 }
 
 void LocalAdMediation::OnInitialized(std::function<void()> done) {
@@ -117,7 +128,10 @@ void LocalAdMediation::OnInitialized(std::function<void()> done) {
 }
 
 void LocalAdMediation::SetNetworkDataProcessingOptions(const std::vector<std::string>& options) {
-  EventLog::Write({{"service", "ads"}, {"sdk", "data_processing_options"}, {"options", options}});
+  Record([&] {
+    return nlohmann::ordered_json(
+        {{"service", "ads"}, {"sdk", "data_processing_options"}, {"options", options}});
+  });
 }
 
 void LocalAdMediation::Subscribe(AdFormat format, AdNotification notification, AdListener listener) {
@@ -125,12 +139,14 @@ void LocalAdMediation::Subscribe(AdFormat format, AdNotification notification, A
 }
 
 void LocalAdMediation::Notify(AdFormat format, AdNotification notification, const AdInfo& info) {
-  nlohmann::ordered_json line = {{"service", "ads"},
-                                 {"sdk", kNotificationNames[static_cast<size_t>(notification)]},
-                                 {"format", AdFormatName(format)},
-                                 {"unit", info.adUnitId}};
-  if (!info.error.empty()) line["error"] = info.error;
-  EventLog::Write(line);
+  Record([&] {
+    nlohmann::ordered_json line = {{"service", "ads"},
+                                   {"sdk", kNotificationNames[static_cast<size_t>(notification)]},
+                                   {"format", AdFormatName(format)},
+                                   {"unit", info.adUnitId}};
+    if (!info.error.empty()) line["error"] = info.error;
+    return line;
+  });
   auto it = listeners_.find({format, notification});
   if (it == listeners_.end()) return;
   // A listener may subscribe more; those hear the next notification.
@@ -146,7 +162,10 @@ bool LocalAdMediation::Draw(double chance) {
 
 void LocalAdMediation::Load(AdFormat format, const std::string& adUnitId) {
   ++loadRequests_[static_cast<int>(format)];
-  EventLog::Write({{"service", "ads"}, {"sdk", "load"}, {"format", AdFormatName(format)}, {"unit", adUnitId}});
+  Record([&] {
+    return nlohmann::ordered_json(
+        {{"service", "ads"}, {"sdk", "load"}, {"format", AdFormatName(format)}, {"unit", adUnitId}});
+  });
   if (!initialized_) {
     pending_.push_back({format, AdNotification::LoadFailed, {adUnitId, "not initialised"}});
     return;
@@ -164,7 +183,10 @@ bool LocalAdMediation::IsReady(AdFormat format, const std::string& adUnitId) con
 }
 
 void LocalAdMediation::Show(AdFormat format, const std::string& adUnitId) {
-  EventLog::Write({{"service", "ads"}, {"sdk", "show"}, {"format", AdFormatName(format)}, {"unit", adUnitId}});
+  Record([&] {
+    return nlohmann::ordered_json(
+        {{"service", "ads"}, {"sdk", "show"}, {"format", AdFormatName(format)}, {"unit", adUnitId}});
+  });
   if (format == AdFormat::Banner) {
     if (banner_.created && banner_.unit == adUnitId) banner_.shown = true;
     return;
@@ -188,7 +210,9 @@ void LocalAdMediation::Show(AdFormat format, const std::string& adUnitId) {
 }
 
 void LocalAdMediation::CreateBanner(const std::string& adUnitId, BannerPosition position) {
-  EventLog::Write({{"service", "ads"}, {"sdk", "create_banner"}, {"unit", adUnitId}});
+  Record([&] {
+    return nlohmann::ordered_json({{"service", "ads"}, {"sdk", "create_banner"}, {"unit", adUnitId}});
+  });
   banner_ = Banner{};
   banner_.created = true;
   banner_.unit = adUnitId;
@@ -214,7 +238,7 @@ void LocalAdMediation::Pump(World& world, float dt) {
   if (initializing_) {
     initializing_ = false;
     initialized_ = true;
-    EventLog::Write({{"service", "ads"}, {"sdk", "initialised"}});
+    Record([&] { return nlohmann::ordered_json({{"service", "ads"}, {"sdk", "initialised"}}); });
     auto waiting = std::move(initWaiting_);
     initWaiting_.clear();
     for (auto& done : waiting) done();
@@ -274,8 +298,8 @@ void LocalAdMediation::BuildScreen(World& world) {
   world.DontDestroyOnLoad(&root);
   root.AddComponent<Canvas>().sortingOrder = kScreenOrder;
   std::weak_ptr<LocalAdMediation*> self = self_;
-  GameObject& content = MakeRect(world, "Ad Content", &root.transform(), Vec2(0, 0), Vec2(1, 1), Vec2(0, 0),
-                                 Vec2(0, 0));
+  GameObject& content =
+      MakeRect(world, "Ad Content", &root.transform(), Vec2(0, 0), Vec2(1, 1), Vec2(0, 0), Vec2(0, 0));
   content.AddComponent<Image>().color = rewarded ? Color(0.1f, 0.06f, 0.2f, 1) : Color(0.06f, 0.12f, 0.2f, 1);
   content.AddComponent<Button>().AddListener([self] {
     if (auto s = self.lock()) (*s)->TapScreen();
@@ -285,12 +309,12 @@ void LocalAdMediation::BuildScreen(World& world) {
   AddLabel(world, "Ad Body", &content.transform(), Vec2(0.5f, 0.54f), Vec2(0, 0), Vec2(480, 60), 28,
            "Lookout: hide, seek, escape!", Color(1, 1, 1, 1));
   if (rewarded) {
-    screen_.countdown = Ref<Text>(&AddLabel(world, "Ad Countdown", &content.transform(), Vec2(0.5f, 0.42f),
-                                            Vec2(0, 0), Vec2(400, 60), 34, CountdownText(screen_.left),
-                                            Color(0.6f, 1, 0.6f, 1)));
+    screen_.countdown =
+        Ref<Text>(&AddLabel(world, "Ad Countdown", &content.transform(), Vec2(0.5f, 0.42f), Vec2(0, 0),
+                            Vec2(400, 60), 34, CountdownText(screen_.left), Color(0.6f, 1, 0.6f, 1)));
   }
-  GameObject& close = MakeRect(world, "Close Ad", &root.transform(), Vec2(1, 1), Vec2(1, 1), Vec2(-52, -52),
-                               Vec2(76, 76));
+  GameObject& close =
+      MakeRect(world, "Close Ad", &root.transform(), Vec2(1, 1), Vec2(1, 1), Vec2(-52, -52), Vec2(76, 76));
   close.AddComponent<Image>().color = Color(0.85f, 0.85f, 0.88f, 1);
   close.AddComponent<Button>().AddListener([self] {
     if (auto s = self.lock()) (*s)->CloseScreen();
@@ -306,8 +330,8 @@ void LocalAdMediation::BuildBanner(World& world) {
   root.AddComponent<Canvas>().sortingOrder = kScreenOrder - 1;
   const bool top = banner_.position == BannerPosition::TopCenter;
   const Vec2 anchor(0.5f, top ? 1.0f : 0.0f);
-  GameObject& strip = MakeRect(world, "Ad Banner", &root.transform(), anchor, anchor, Vec2(0, 0), Vec2(480, 76),
-                               Vec2(0.5f, top ? 1.0f : 0.0f));
+  GameObject& strip = MakeRect(world, "Ad Banner", &root.transform(), anchor, anchor, Vec2(0, 0),
+                               Vec2(480, 76), Vec2(0.5f, top ? 1.0f : 0.0f));
   strip.AddComponent<Image>().color = banner_.background;
   std::weak_ptr<LocalAdMediation*> self = self_;
   strip.AddComponent<Button>().AddListener([self] {

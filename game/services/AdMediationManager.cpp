@@ -80,12 +80,15 @@ void AdMediationManager::InitializeInterstitialAds() {
                    m.Invoke([&m] { m.LoadInterstitial(); }, kRetryDelay);
                  }));
   sdk->Subscribe(kFormat, N::DisplayFailed, ToManager([](AdMediationManager& m) { m.LoadInterstitial(); }));
-  sdk->Subscribe(kFormat, N::Displayed,
-                 To(InterstitialsManager::Instance, [](InterstitialsManager& i) { i.OnInterstitialVideoStarted(); }));
-  sdk->Subscribe(kFormat, N::Clicked,
-                 To(InterstitialsManager::Instance, [](InterstitialsManager& i) { i.OnInterstitialVideoClicked(); }));
+  sdk->Subscribe(kFormat, N::Displayed, To(InterstitialsManager::Instance, [](InterstitialsManager& i) {
+                   i.OnInterstitialVideoStarted();
+                 }));
+  sdk->Subscribe(kFormat, N::Clicked, To(InterstitialsManager::Instance, [](InterstitialsManager& i) {
+                   i.OnInterstitialVideoClicked();
+                 }));
   sdk->Subscribe(kFormat, N::Hidden, [](const AdInfo&) {
-    if (InterstitialsManager* pacing = InterstitialsManager::Instance.get()) pacing->OnInterstitialVideoWatched();
+    if (InterstitialsManager* pacing = InterstitialsManager::Instance.get())
+      pacing->OnInterstitialVideoWatched();
     if (AdMediationManager* m = Instance.get()) m->LoadInterstitial();
   });
   LoadInterstitial();
@@ -117,7 +120,8 @@ void AdMediationManager::InitializeRewardedAds() {
   using N = AdNotification;
   constexpr AdFormat kFormat = AdFormat::Rewarded;
   using Offers = AdvertisementManager;
-  sdk->Subscribe(kFormat, N::Loaded, [](const AdInfo&) { EventManager::Trigger(EventKind::AD_AVAILABILITY_CHANGED); });
+  sdk->Subscribe(kFormat, N::Loaded,
+                 [](const AdInfo&) { EventManager::Trigger(EventKind::AD_AVAILABILITY_CHANGED); });
   sdk->Subscribe(kFormat, N::LoadFailed, [](const AdInfo&) {
     if (Offers* offers = Offers::Instance.get()) offers->OnRewardedFailedToDisplay();
     if (AdMediationManager* m = Instance.get()) m->Invoke([m] { m->LoadRewardedAd(); }, kRetryDelay);
@@ -158,7 +162,8 @@ void AdMediationManager::ShowRewardedVideo() {
 void AdMediationManager::InitializeBannerAds() {
   AdMediationService* sdk = Sdk();
   if (!sdk) return;
-  sdk->Subscribe(AdFormat::Banner, AdNotification::Loaded, ToManager([](AdMediationManager& m) { m.OnBannerLoaded(); }));
+  sdk->Subscribe(AdFormat::Banner, AdNotification::Loaded,
+                 ToManager([](AdMediationManager& m) { m.OnBannerLoaded(); }));
   sdk->Subscribe(AdFormat::Banner, AdNotification::Clicked, [](const AdInfo&) {
     if (ProductAnalytics* analytics = ProductAnalytics::Instance.get())
       analytics->SendAdEvent("video_ads_watch", "banner", "bottom", "clicked");

@@ -27,7 +27,8 @@ void AdvertisementManager::Describe(Schema& s) {
   s.Operation("ShowRewardedAdToDoubleReward", &AdvertisementManager::ShowRewardedAdToDoubleReward);
   s.Operation("ShowRewardedAdToGetRandomSkin", &AdvertisementManager::ShowRewardedAdToGetRandomSkin);
   s.Operation("ShowRewardedAdToGetMoney", &AdvertisementManager::ShowRewardedAdToGetMoney);
-  s.Operation("ShowRewardedAdToTrippleLooseReward", &AdvertisementManager::ShowRewardedAdToTrippleLooseReward);
+  s.Operation("ShowRewardedAdToTrippleLooseReward",
+              &AdvertisementManager::ShowRewardedAdToTrippleLooseReward);
   s.Operation("ShowRewardedAdToGetRewardSkin", &AdvertisementManager::ShowRewardedAdToGetRewardSkin);
 }
 
@@ -81,9 +82,15 @@ void AdvertisementManager::ShowIfReady(AdvertisementType offer) {
   if (mediation) mediation->LoadRewardedAd();
 }
 
-void AdvertisementManager::ShowRewardedAdToDoubleReward() { ShowWithoutReadiness(AdvertisementType::DoubleReward); }
-void AdvertisementManager::ShowRewardedAdToGetRandomSkin() { ShowWithoutReadiness(AdvertisementType::RandomSkin); }
-void AdvertisementManager::ShowRewardedAdToGetRewardSkin() { ShowWithoutReadiness(AdvertisementType::RewardSkin); }
+void AdvertisementManager::ShowRewardedAdToDoubleReward() {
+  ShowWithoutReadiness(AdvertisementType::DoubleReward);
+}
+void AdvertisementManager::ShowRewardedAdToGetRandomSkin() {
+  ShowWithoutReadiness(AdvertisementType::RandomSkin);
+}
+void AdvertisementManager::ShowRewardedAdToGetRewardSkin() {
+  ShowWithoutReadiness(AdvertisementType::RewardSkin);
+}
 void AdvertisementManager::ShowRewardedAdToGetMoney() { ShowIfReady(AdvertisementType::FreeMoney); }
 void AdvertisementManager::ShowRewardedAdToTrippleLooseReward() {
   ShowIfReady(AdvertisementType::TrippleRewardOnLoose);

@@ -15,7 +15,7 @@ enum class AdvertisementType : int32_t {
   RewardSkin = 4,
   DoubleMoney = 5,
 };
-LK_ENUM_NAMES(AdvertisementType, "DoubleReward", "RandomSkin", "FreeMoney", "TrippleRewardOnLoose", "RewardSkin",
-              "DoubleMoney")
+LK_ENUM_NAMES(AdvertisementType, "DoubleReward", "RandomSkin", "FreeMoney", "TrippleRewardOnLoose",
+              "RewardSkin", "DoubleMoney")
 
 }  // namespace lk

@@ -42,7 +42,8 @@ void ProductAnalytics::SendAdEvent(const std::string& eventName, const std::stri
                                    const std::string& placement, const std::string& result) {
   // Any kind of connection counts: mobile data as well as a local network.
   const int32_t connection = Platform().internetReachable ? 1 : 0;
-  Report(eventName, {{"ad_type", adType}, {"placement", placement}, {"result", result}, {"connection", connection}},
+  Report(eventName,
+         {{"ad_type", adType}, {"placement", placement}, {"result", result}, {"connection", connection}},
          false);
 }
 
@@ -50,8 +51,8 @@ bool ProductAnalytics::LevelParams(AnalyticsParams& out) {
   UIManager* ui = UIManager::instance.get();
   EventsManager* round = EventsManager::instance.get();
   if (!ui || !round) return false;
-  out = {{"level_number", ui->winCount}, {"level_name", "level"},     {"level_count", round->sessionsCount},
-         {"level_diff", "easy"},         {"level_loop", 1},           {"level_random", 0},
+  out = {{"level_number", ui->winCount}, {"level_name", "level"}, {"level_count", round->sessionsCount},
+         {"level_diff", "easy"},         {"level_loop", 1},       {"level_random", 0},
          {"level_type", "normal"}};
   return true;
 }
@@ -60,7 +61,8 @@ void ProductAnalytics::SendLevelStartEvent() {
   AnalyticsParams params;
   if (!LevelParams(params)) return;
   Report("level_start", params, true);
-  Log::Infof("LEVEL START EVENT {} {}", UIManager::instance->winCount, EventsManager::instance->sessionsCount);
+  Log::Infof("LEVEL START EVENT {} {}", UIManager::instance->winCount,
+             EventsManager::instance->sessionsCount);
 }
 
 void ProductAnalytics::SendLevelFinishEvent(const std::string& result) {
@@ -70,12 +72,15 @@ void ProductAnalytics::SendLevelFinishEvent(const std::string& result) {
   params.emplace_back("time", WholeSeconds(EventsManager::instance->levelTimer));
   params.emplace_back("progress", result == "win" ? 100 : 0);
   Report("level_finish", params, true);
-  Log::Infof("LEVEL FINISH EVENT {} {}", UIManager::instance->winCount, EventsManager::instance->sessionsCount);
+  Log::Infof("LEVEL FINISH EVENT {} {}", UIManager::instance->winCount,
+             EventsManager::instance->sessionsCount);
 }
 
 void ProductAnalytics::SendEventCosmetic(const std::string& skinType, const std::string& skinName) {
   Report("skin_unlock",
-         {{"skin_type", skinType}, {"skin_name", skinName}, {"skin_rarity", "common"},
+         {{"skin_type", skinType},
+          {"skin_name", skinName},
+          {"skin_rarity", "common"},
           {"unlock_type", "specific_currency"}},
          true);
 }

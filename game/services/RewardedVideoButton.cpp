@@ -8,7 +8,8 @@ namespace lk {
 LK_REGISTER_COMPONENT(RewardedVideoButton)
 
 void RewardedVideoButton::Describe(Schema& s) {
-  s.Operation("ShowRewardedVideoToTrippleLooseReward", &RewardedVideoButton::ShowRewardedVideoToTrippleLooseReward);
+  s.Operation("ShowRewardedVideoToTrippleLooseReward",
+              &RewardedVideoButton::ShowRewardedVideoToTrippleLooseReward);
   s.Operation("ShowRewardedVideoToGetMoney", &RewardedVideoButton::ShowRewardedVideoToGetMoney);
 }
 

@@ -61,7 +61,8 @@ void SocialAnalytics::SendEvent(const std::string& eventName, int32_t val) {
 }
 
 void SocialAnalytics::SendEvent(const std::string& eventName, const AnalyticsParams& dictionary) {
-  if (SocialService* service = Services().social.get()) service->LogAppEvent(eventName, std::nullopt, dictionary);
+  if (SocialService* service = Services().social.get())
+    service->LogAppEvent(eventName, std::nullopt, dictionary);
 }
 
 }  // namespace lk

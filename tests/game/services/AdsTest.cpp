@@ -22,11 +22,11 @@
 namespace lk {
 namespace {
 
+using test::ServiceSceneTest;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
-using test::ServiceSceneTest;
 
 class AdsTest : public ServiceSceneTest {
  protected:
@@ -127,9 +127,10 @@ TEST_F(AdsTest, ATappedFreeMoneyVideoStillPaysAndIsReportedClickedOnly) {
   Press("Ad Screen/Ad Content");
   Frames(60);  // past the half-second video
   Press("Ad Screen/Close Ad");
-  EXPECT_THAT(Seen(), ElementsAre("product video_ads_available rewarded/free_money/success",
-                                  "product video_ads_started rewarded/free_money/start",
-                                  "product video_ads_watch rewarded/free_money/clicked", "social videoTotal"));
+  EXPECT_THAT(Seen(),
+              ElementsAre("product video_ads_available rewarded/free_money/success",
+                          "product video_ads_started rewarded/free_money/start",
+                          "product video_ads_watch rewarded/free_money/clicked", "social videoTotal"));
   Land();
   EXPECT_EQ(Wallet(), AdvertisementManager::kFreeMoney);
 }

@@ -15,12 +15,12 @@
 namespace lk {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
-using ::testing::IsEmpty;
 using test::CatalogueErrors;
 using test::CatalogueEvents;
 using test::ServiceSceneTest;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
 
 class AnalyticsTest : public ServiceSceneTest {};
 
@@ -36,13 +36,15 @@ TEST_F(AnalyticsTest, ARoundSendsTheCatalogueInOrderWithTheInterstitialAttemptWh
        0,
        true,
        {"product level_start", "social Roundplayed_total", "social Roundplayed_surivior",
-        "social Roundplayed_surivior_win", "social win", "product level_finish win", "social roundsPlayed 2"}},
+        "social Roundplayed_surivior_win", "social win", "product level_finish win",
+        "social roundsPlayed 2"}},
       {"a later round with the pause over",
        3,
        true,
        {"product level_start", "social Roundplayed_total", "social Roundplayed_surivior",
-        "social Roundplayed_surivior_win", "social win", "product video_ads_available interstitial/win/success",
-        "social ad_shown_interstitial", "product level_finish win", "social roundsPlayed 4"}},
+        "social Roundplayed_surivior_win", "social win",
+        "product video_ads_available interstitial/win/success", "social ad_shown_interstitial",
+        "product level_finish win", "social roundsPlayed 4"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,10 +96,11 @@ TEST_F(AnalyticsTest, AdEventsReportTheConnectionAtTheMomentTheyAreBuilt) {
     Platform().internetReachable = reachable;
     ProductAnalytics::Instance->SendAdEvent("video_ads_watch", "banner", "bottom", "clicked");
     ASSERT_EQ(Named("video_ads_watch").size(), 1u);
-    EXPECT_EQ(Named("video_ads_watch")[0].dump(),
-              R"({"service":"product","name":"video_ads_watch","params":{"ad_type":"banner","placement":"bottom",)"
-              R"("result":"clicked","connection":)" +
-                  std::string(reachable ? "1" : "0") + R"(},"flush":false})");
+    EXPECT_EQ(
+        Named("video_ads_watch")[0].dump(),
+        R"({"service":"product","name":"video_ads_watch","params":{"ad_type":"banner","placement":"bottom",)"
+        R"("result":"clicked","connection":)" +
+            std::string(reachable ? "1" : "0") + R"(},"flush":false})");
   }
 }
 
@@ -149,9 +152,10 @@ TEST_F(AnalyticsTest, AnItemBoughtAndTheSkinsScreenOpenedAreReported) {
   opener.AddComponent<SendOpenSkinsAnalyticsEvent>().SendEvent();
   const auto events = CatalogueEvents(log.events());
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].dump(),
-            R"({"service":"product","name":"skin_unlock","params":{"skin_type":"Weapon","skin_name":"WEAPONS_16",)"
-            R"("skin_rarity":"common","unlock_type":"specific_currency"},"flush":true})");
+  EXPECT_EQ(
+      events[0].dump(),
+      R"({"service":"product","name":"skin_unlock","params":{"skin_type":"Weapon","skin_name":"WEAPONS_16",)"
+      R"("skin_rarity":"common","unlock_type":"specific_currency"},"flush":true})");
   EXPECT_EQ(events[1].dump(), R"({"service":"social","name":"skin_hud_open"})");
   EXPECT_THAT(CatalogueErrors(log.events()), IsEmpty());
 }

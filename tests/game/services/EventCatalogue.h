@@ -4,9 +4,8 @@
 // catalogue's order and of its types, an advertisement combination that occurs, and the
 // flush flag the catalogue gives. Summaries turn a log into one line per event, so a
 // test compares a whole run with what it expects, event by event.
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,7 +64,8 @@ inline std::vector<std::string> CatalogueErrors(const std::vector<EventLine>& lo
                                     {"level_type", false}};
   std::vector<Param> finish = level;
   finish.insert(finish.end(), {{"result", false}, {"time", true}, {"progress", true}});
-  const std::vector<Param> ad = {{"ad_type", false}, {"placement", false}, {"result", false}, {"connection", true}};
+  const std::vector<Param> ad = {
+      {"ad_type", false}, {"placement", false}, {"result", false}, {"connection", true}};
   const std::vector<Param> skin = {
       {"skin_type", false}, {"skin_name", false}, {"skin_rarity", false}, {"unlock_type", false}};
   struct Product {
@@ -73,30 +73,34 @@ inline std::vector<std::string> CatalogueErrors(const std::vector<EventLine>& lo
     const std::vector<Param>* params;
     bool flush;
   };
-  const std::vector<Product> product = {{"level_start", &level, true},
-                                        {"level_finish", &finish, true},
-                                        {"skin_unlock", &skin, true},
-                                        {"video_ads_available", &ad, false},
-                                        {"video_ads_started", &ad, false},
-                                        {"video_ads_watch", &ad, false}};
+  const std::vector<Product> product = {
+      {"level_start", &level, true},     {"level_finish", &finish, true},
+      {"skin_unlock", &skin, true},      {"video_ads_available", &ad, false},
+      {"video_ads_started", &ad, false}, {"video_ads_watch", &ad, false}};
   // Event, ad type, result: every combination that occurs.
   const std::set<std::string> adCombinations = {
-      "video_ads_available rewarded success",      "video_ads_available rewarded not_available",
-      "video_ads_available interstitial success",  "video_ads_available interstitial not_available",
-      "video_ads_started rewarded start",          "video_ads_started rewarded cancel",
-      "video_ads_started interstitial start",      "video_ads_watch rewarded watched",
-      "video_ads_watch rewarded clicked",          "video_ads_watch rewarded canceled",
-      "video_ads_watch interstitial watched",      "video_ads_watch interstitial clicked",
-      "video_ads_watch banner watched",            "video_ads_watch banner clicked"};
-  const std::set<std::string> placements[] = {{"x3_reward", "random_skin", "free_money", "reward_skin"},
-                                              {"win", "lose"},
-                                              {"bottom"}};
-  const std::set<std::string> social = {
-      "Roundplayed_total",        "Roundplayed_surivior",        "Roundplayed_impostor",
-      "Roundplayed_surivior_win", "Roundplayed_impostor_win",    "Roundplayed_suriviour_loose",
-      "Roundplayed_impostor_loose", "win",                       "lose",
-      "roundsPlayed",             "ad_shown_interstitial",       "videoTotal",
-      "skin_hud_open"};
+      "video_ads_available rewarded success",     "video_ads_available rewarded not_available",
+      "video_ads_available interstitial success", "video_ads_available interstitial not_available",
+      "video_ads_started rewarded start",         "video_ads_started rewarded cancel",
+      "video_ads_started interstitial start",     "video_ads_watch rewarded watched",
+      "video_ads_watch rewarded clicked",         "video_ads_watch rewarded canceled",
+      "video_ads_watch interstitial watched",     "video_ads_watch interstitial clicked",
+      "video_ads_watch banner watched",           "video_ads_watch banner clicked"};
+  const std::set<std::string> placements[] = {
+      {"x3_reward", "random_skin", "free_money", "reward_skin"}, {"win", "lose"}, {"bottom"}};
+  const std::set<std::string> social = {"Roundplayed_total",
+                                        "Roundplayed_surivior",
+                                        "Roundplayed_impostor",
+                                        "Roundplayed_surivior_win",
+                                        "Roundplayed_impostor_win",
+                                        "Roundplayed_suriviour_loose",
+                                        "Roundplayed_impostor_loose",
+                                        "win",
+                                        "lose",
+                                        "roundsPlayed",
+                                        "ad_shown_interstitial",
+                                        "videoTotal",
+                                        "skin_hud_open"};
 
   std::vector<std::string> errors;
   int index = 0;
@@ -105,7 +109,8 @@ inline std::vector<std::string> CatalogueErrors(const std::vector<EventLine>& lo
     const std::string name = e["name"].get<std::string>();
     if (e["service"] == "social") {
       if (!social.count(name)) errors.push_back(where + "not in the social catalogue");
-      if (e.contains("number") != (name == "roundsPlayed")) errors.push_back(where + "number only on roundsPlayed");
+      if (e.contains("number") != (name == "roundsPlayed"))
+        errors.push_back(where + "number only on roundsPlayed");
       continue;
     }
     const Product* entry = nullptr;
@@ -125,7 +130,8 @@ inline std::vector<std::string> CatalogueErrors(const std::vector<EventLine>& lo
       continue;
     }
     for (const Param& p : *entry->params)
-      if (params[p.key].is_number_integer() != p.integer) errors.push_back(where + p.key + " has the wrong type");
+      if (params[p.key].is_number_integer() != p.integer)
+        errors.push_back(where + p.key + " has the wrong type");
     if (params.contains("ad_type")) {
       const std::string adType = params["ad_type"].get<std::string>();
       if (!adCombinations.count(name + " " + adType + " " + params["result"].get<std::string>()))
