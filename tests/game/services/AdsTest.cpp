@@ -310,5 +310,19 @@ TEST_F(AdsTest, OfflineTheEndScreenOffersGiveWayToContinue) {
   }
 }
 
+TEST_F(AdsTest, TheAdUnitsAndTheKeyOfTheBuildHaveTheirFormats) {
+  Start();
+  const AdMediationManager& m = *AdMediationManager::Instance.get();
+  for (const std::string& unit : {m.interstitialAdUnitId, m.rewardedAdUnitId, m.bannerAdUnitId}) {
+    SCOPED_TRACE(unit);
+    EXPECT_EQ(unit.size(), 16u);
+    EXPECT_EQ(unit.find_first_not_of("0123456789abcdef"), std::string::npos);
+  }
+  const std::string& key = Ads().sdkKey();
+  EXPECT_EQ(key.size(), 86u);
+  EXPECT_EQ(key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace lk
