@@ -172,6 +172,51 @@ def render(mesh, f, size=ICON, margin=MARGIN):
     return out
 
 
+INK = meshes.P["ink"]
+OUTLINE = 2.0     # pixels of dark edge round every model
+
+
+def outlined(image, radius=OUTLINE):
+    """The image over a dark rim `radius` pixels wide, so a pale blade or a white ghost
+    still stands out on a pale button."""
+    size = len(image)
+    reach = math.ceil(radius + 0.5)
+    offsets = [(dx, dy, max(0.0, min(1.0, radius + 0.5 - math.hypot(dx, dy))))
+               for dy in range(-reach, reach + 1) for dx in range(-reach, reach + 1)]
+    offsets = [o for o in offsets if o[2] > 0]
+    filled = [(x, y) for y in range(size) for x in range(size) if image[y][x] is not None]
+    if not filled:
+        return image
+    x0 = max(0, min(x for x, _ in filled) - reach)
+    x1 = min(size - 1, max(x for x, _ in filled) + reach)
+    y0 = max(0, min(y for _, y in filled) - reach)
+    y1 = min(size - 1, max(y for _, y in filled) + reach)
+    alpha = [[p[3] if p else 0.0 for p in line] for line in image]
+    out = [list(line) for line in image]
+    for y in range(y0, y1 + 1):
+        for x in range(x0, x1 + 1):
+            p = image[y][x]
+            a = p[3] if p else 0.0
+            if a >= 1.0:
+                continue
+            rim = 0.0
+            for dx, dy, w in offsets:
+                qx, qy = x + dx, y + dy
+                if 0 <= qx < size and 0 <= qy < size:
+                    v = alpha[qy][qx] * w
+                    if v > rim:
+                        rim = v
+            if rim <= 0.0:
+                continue
+            under = rim * (1 - a)
+            total = a + under
+            if p:
+                out[y][x] = tuple((p[i] * a + INK[i] * under) / total for i in range(3)) + (total,)
+            else:
+                out[y][x] = INK + (total,)
+    return out
+
+
 def byte(v):
     return max(0, min(255, round(v * 255)))
 
@@ -191,8 +236,8 @@ def write_png(path, image, shadow=False):
 
 # Views: front three-quarter from a little above; weapons stand upright as built, their
 # flat towards the camera, and lean 45 degrees so the tip points to the top right.
-HAT_VIEW = view(-32, 24)
-PET_VIEW = view(-30, 16)
+HAT_VIEW = view(-40, 16)
+PET_VIEW = view(-22, 12)
 WEAPON_VIEW = view(-28, 12, -45)
 BODY_VIEW = view(-24, 8)
 
@@ -296,10 +341,13 @@ SHAPES = [("rounded", 64, rounded), ("outline", 64, outline), ("lock", 64, lock)
 
 if __name__ == "__main__":
     for name, mesh, f in icons():
-        image = render(mesh, f)
+        image = outlined(render(mesh, f))
         write_png(os.path.join(OUT, name + ".png"), image)
         write_png(os.path.join(OUT, name + "_shadow.png"), image, shadow=True)
-    write_png(os.path.join(OUT, "icons", "body.png"), render(meshes.body(False), BODY_VIEW))
+    # As the characters wear it: the Body object narrows the mesh to 0.8 across.
+    body = meshes.body(False)
+    body.v = [(x * 0.8, y, z * 0.8) for x, y, z in body.v]
+    write_png(os.path.join(OUT, "icons", "body.png"), outlined(render(body, BODY_VIEW)))
     os.makedirs(OUT, exist_ok=True)
     for name, n, shape in SHAPES:
         png(os.path.join(OUT, name + ".png"), n, n, white(shape))
