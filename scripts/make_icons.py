@@ -250,7 +250,12 @@ def icons():
     for name, build in meshes.WEAPONS:
         out.append((f"icons/weapons/{name}", meshes.built(build), WEAPON_VIEW))
     for name, build in meshes.PETS:
-        out.append((f"icons/pets/{name}", meshes.built(build), PET_VIEW))
+        mesh = meshes.built(build)
+        if name == "drone":
+            # In the scene the drone's rotor is a separate spinning bar on its mast; the
+            # picture shows it at rest so the mast does not stand bare.
+            mesh.box((0.9, 0.03, 0.1), meshes.hexcol("#333333"), meshes.xform(at=(0, 0.3, 0), r=(0, 75, 0)))
+        out.append((f"icons/pets/{name}", mesh, PET_VIEW))
     return out
 
 

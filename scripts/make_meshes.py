@@ -608,9 +608,10 @@ def pet_drone(m):
 def pet_ghost(m):
     # A floating sheet: a tall dome, a scalloped hem, big dark eyes, pink cheeks, stubby arms.
     m.lathe([(-0.17, 0.19), (0.03, 0.2), (0.14, 0.17), (0.22, 0.1), (0.25, 0.0)], 10, P["white"])
-    for k in range(8):
-        a = 2 * math.pi * (k + 0.5) / 8
-        m.blob(0.06, P["white"], xform(at=(0.16 * math.sin(a), -0.17, 0.16 * math.cos(a))), n=6, rings=3)
+    for k in range(9):
+        a = 2 * math.pi * (k + 0.5) / 9
+        m.blob(0.065, P["white"], xform(at=(0.165 * math.sin(a), -0.16, 0.165 * math.cos(a)), r=(0, math.degrees(a), 0)),
+               n=8, rings=4, squash=(1, 0.85, 0.7))
     for x in (-0.075, 0.075):
         m.blob(0.045, P["ink"], xform(at=(x, 0.07, 0.178), r=(0, x * 200, 0)), n=6, rings=3,
                squash=(0.85, 1.3, 0.6))
@@ -625,7 +626,7 @@ def pet_ghost(m):
 def pet_bird(m):
     # A round bluebird: a pale belly patch, an orange beak pointing forwards, wings, a tail, a crest.
     m.blob(0.2, P["sky"], xform(), n=10, rings=5)
-    m.blob(0.12, P["cream"], xform(at=(0, -0.08, 0.11)), n=8, rings=4, squash=(1, 0.85, 0.6))
+    m.blob(0.13, P["cream"], xform(at=(0, -0.09, 0.1), r=(-20, 0, 0)), n=10, rings=5, squash=(1, 0.9, 0.6))
     m.frustum(0, 0.1, 0.045, 0, 4, P["orange"], xform(at=(0, 0.02, 0.19), r=(90, 0, 0)), phase=0)
     for x in (-0.075, 0.075):
         m.blob(0.032, P["ink"], xform(at=(x, 0.075, 0.17), r=(0, x * 330, 0)), n=6, rings=3,
