@@ -309,14 +309,15 @@ def lock(x, y):
 
 
 def shop(x, y):
-    # A bag widening a little to its base, a handle arching over its open top.
+    # A bag widening a little to its base, a handle arching over its top and hooked
+    # into two holes.
     t = (y - 34) / 52
     half = 28 + 4 * max(0.0, min(1.0, t))
     bag = d_round_rect(x, y, 48, 60, half, 26, 7)
     handle = abs(d_circle(x, y, 48, 34, 14)) - 3.5 if y <= 34 else 1e9
     holes = min(d_circle(x, y, 34, 44, 3.5), d_circle(x, y, 62, 44, 3.5))
     hooks = min(abs(d_segment(x, y, 34, 34, 34, 44)), abs(d_segment(x, y, 62, 34, 62, 44))) - 3.5
-    return max(cover(bag) * (1 - cover(holes)), cover(min(handle, hooks)) * (1 - cover(holes + 0.0)))
+    return max(cover(bag), cover(min(handle, hooks))) * (1 - cover(holes))
 
 
 def dice(x, y):
