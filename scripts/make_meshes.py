@@ -608,10 +608,10 @@ def pet_drone(m):
 def pet_ghost(m):
     # A floating sheet: a tall dome, a scalloped hem, big dark eyes, pink cheeks, stubby arms.
     m.lathe([(-0.17, 0.19), (0.03, 0.2), (0.14, 0.17), (0.22, 0.1), (0.25, 0.0)], 10, P["white"])
-    for k in range(9):
-        a = 2 * math.pi * (k + 0.5) / 9
-        m.blob(0.065, P["white"], xform(at=(0.165 * math.sin(a), -0.16, 0.165 * math.cos(a)),
-                                        r=(0, math.degrees(a), 0)), n=8, rings=4, squash=(1, 0.85, 0.7))
+    for k in range(7):
+        a = 2 * math.pi * (k + 0.5) / 7
+        m.blob(0.075, P["white"], xform(at=(0.16 * math.sin(a), -0.16, 0.16 * math.cos(a)),
+                                        r=(0, math.degrees(a), 0)), n=6, rings=3, squash=(1, 0.8, 0.65))
     for x in (-0.075, 0.075):
         m.blob(0.045, P["ink"], xform(at=(x, 0.07, 0.178), r=(0, x * 200, 0)), n=6, rings=3,
                squash=(0.85, 1.3, 0.6))
