@@ -329,7 +329,7 @@ def dice(x, y):
 
 def chevron(direction):
     def f(x, y):
-        tip, back = 32 - direction * 10, 32 + direction * 9
+        tip, back = 32 + direction * 10, 32 - direction * 9
         d = min(d_segment(x, y, back, 14, tip, 32), d_segment(x, y, tip, 32, back, 50)) - 5.5
         return cover(d)
     return f
