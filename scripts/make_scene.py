@@ -207,10 +207,12 @@ def camera_points():
 
 # ----------------------------------------------------------------------------- the shop
 
-# Body colours, in colour-index order. Agents take them in turn from the first, so the
-# list holds more colours than there are agents; the first four are owned from the start.
-COLOURS = ["white", "red", "blue", "green", "yellow", "purple", "orange", "cyan", "pink", "black", "lime",
-           "brown", "navy", "teal"]
+# Body colours, in colour-index order, written here as the character materials they are.
+# Agents take them in turn from the first, so the list holds more colours than there are
+# agents; the first four are owned from the start.
+COLOURS = [("white", "#e8e8e8"), ("red", "#d63b3b"), ("blue", "#3b6fd6"), ("green", "#3bb55a"), ("yellow", "#e8c93a"),
+           ("purple", "#8e4bd1"), ("orange", "#ee8a2e"), ("cyan", "#3cc7d3"), ("pink", "#e86fb0"), ("black", "#333333"),
+           ("lime", "#9ad13b"), ("brown", "#8a5a34"), ("navy", "#2c3e8c"), ("teal", "#1f8f86")]
 # Prices in cash. A round pays up to 120, so a few rounds buy the first of each kind.
 COLOUR_PRICES = [0, 0, 0, 0, 150, 150, 150, 200, 200, 200, 250, 250, 300, 300]
 HAT_PRICES = [200, 200, 250, 250, 300, 300, 400, 400, 500, 600]
@@ -219,14 +221,12 @@ WEAPON_PRICES = [250, 250, 300, 300, 350, 350, 400, 400, 450, 450, 500, 500, 600
 PET_PRICES = [400, 500, 600, 700, 800, 1000]
 
 
-def material_colour(name):
-    # The tint of a colour item's picture is the colour itself, read from its material.
-    with open(os.path.join(os.path.dirname(OUT), "..", "materials", "characters", name + ".json")) as f:
-        h = json.load(f)["color"]
+
+def rgba(h):
     return (int(h[1:3], 16) / 255, int(h[3:5], 16) / 255, int(h[5:7], 16) / 255, 1)
 
 
-COLOUR_RGB = {c: material_colour(c) for c in COLOURS}
+
 assert len(COLOUR_PRICES) == len(COLOURS) and len(HAT_PRICES) == len(HATS)
 assert len(WEAPON_PRICES) == len(WEAPONS) and len(PET_PRICES) == len(PETS)
 
@@ -303,8 +303,8 @@ def tab(name, text, x, operation, view, weapons_shown):
 
 
 def shop_panel():
-    colours = [item_button("Color", i, p, "ui/icons/body", tint=COLOUR_RGB[c])
-               for i, (c, p) in enumerate(zip(COLOURS, COLOUR_PRICES))]
+    colours = [item_button("Color", i, p, "ui/icons/body", tint=rgba(h))
+               for i, ((_, h), p) in enumerate(zip(COLOURS, COLOUR_PRICES))]
     hats = [item_button("Hat", i, p, icon("hats", n, True), icon("hats", n))
             for i, ((n, _), p) in enumerate(zip(HATS, HAT_PRICES))]
     weapons = [item_button("Weapon", i, p, icon("weapons", n, True), icon("weapons", n))
@@ -420,7 +420,7 @@ def managers():
         {"type": "EventsManager", "buttonSelectionAnim": "Canvas/Start Screen/Role Buttons"},
         {"type": "InGameManager"},
         {"type": "ProfileManager"},
-        {"type": "VisualManager", "characterMaterials": [f"characters/{c}" for c in COLOURS],
+        {"type": "VisualManager", "characterMaterials": [f"characters/{c}" for c, _ in COLOURS],
          "hatParticles": "Shop Effects/Hat Sparkle"},
         shop_manager(),
         {"type": "SpawnManager", "deadBodyTemplate": "fx/dead_body"},
@@ -774,6 +774,10 @@ def scene():
 
 
 if __name__ == "__main__":
+    os.makedirs(os.path.join(os.path.dirname(OUT), "..", "materials", "characters"), exist_ok=True)
+    for name, colour in COLOURS:
+        with open(os.path.join(os.path.dirname(OUT), "..", "materials", "characters", name + ".json"), "w") as f:
+            f.write(json.dumps({"color": colour}) + "\n")
     with open(OUT, "w") as f:
         json.dump(strip_scene(scene()), f, indent=1)
         f.write("\n")
