@@ -201,8 +201,8 @@ def camera_points():
     x, z = PLAYER_SPOT
     return [{"name": "Menu Camera Point", "transform": {"position": [x, MENU_POINT_HEIGHT, z]}},
             {"name": "Shop Camera Point", "transform": {"position": [x, SHOP_POINT_DEPTH, z]}},
-            # Under the carried weapon, for the weapon view from behind the left hand.
-            {"name": "Weapon Camera Point", "transform": {"position": [x - 0.45, 0.6, z + 0.4]}}]
+            # The middle of the carried weapon, for the weapon view from behind the left hand.
+            {"name": "Weapon Camera Point", "transform": {"position": [x - 0.45, 0.7, z + 0.55]}}]
 
 
 # ----------------------------------------------------------------------------- the shop
@@ -761,7 +761,7 @@ def models_and_pet():
             pet_obj["children"] = [mesh("Eye", "builtin/sphere", "characters/black", (0, 0.05, 0.2), (0.12, 0.12, 0.08)),
                                    rotor]
         pets.append(pet_obj)
-    pet = {"name": "Pet", "transform": {"position": [1.2, 1.6, -8]},
+    pet = {"name": "Pet", "transform": {"position": [0.9, 1.6, -7.6]},
            "components": [{"type": "Pet", "playerPos": "Player", "distanceThreshold": 2.5, "speed": 4.5,
                            "rotateSpeed": 6, "shouldRotate": True}],
            "children": pets}
