@@ -20,7 +20,8 @@ so it is the same on every run and stays a few KB a file.
   weapons/<name>        17 weapons, grip at the origin, pointing along +z, holder order
   props/<name>          the impostor's disguises, ground at y = -0.5 (the spawn point's height)
   level/...             generator, lamp, teleporter pad and beam, cage bar and roof
-  pets/drone            the player's hovering pet
+  pets/<name>           6 pets, the player's hovering companion, centred at the origin,
+                        about 0.5 across, in the shop's order (the drone first)
 """
 import json
 import math
@@ -604,6 +605,83 @@ def pet_drone(m):
     m.frustum(0.15, 0.3, 0.02, 0.02, 4, P["dark"])
 
 
+def pet_ghost(m):
+    # A floating sheet: a tall dome, a scalloped hem, big dark eyes, pink cheeks, stubby arms.
+    m.lathe([(-0.17, 0.19), (0.03, 0.2), (0.14, 0.17), (0.22, 0.1), (0.25, 0.0)], 10, P["white"])
+    for k in range(7):
+        a = 2 * math.pi * (k + 0.5) / 7
+        m.blob(0.075, P["white"], xform(at=(0.16 * math.sin(a), -0.16, 0.16 * math.cos(a)),
+                                        r=(0, math.degrees(a), 0)), n=6, rings=3, squash=(1, 0.8, 0.65))
+    for x in (-0.075, 0.075):
+        m.blob(0.045, P["ink"], xform(at=(x, 0.07, 0.178), r=(0, x * 200, 0)), n=6, rings=3,
+               squash=(0.85, 1.3, 0.6))
+        m.blob(0.03, P["pink"], xform(at=(x * 1.8, 0.0, 0.16), r=(0, x * 420, 0)), n=6, rings=2,
+               squash=(1.2, 0.75, 0.5))
+    m.blob(0.028, P["ink"], xform(at=(0, 0.0, 0.196)), n=6, rings=2, squash=(1.2, 0.8, 0.5))
+    for side in (-1, 1):
+        m.blob(0.06, P["white"], xform(at=(side * 0.2, -0.04, 0.03), r=(0, 0, side * 35)), n=6, rings=3,
+               squash=(1.5, 0.7, 0.8))
+
+
+def pet_bird(m):
+    # A round bluebird: a pale belly patch, an orange beak pointing forwards, wings, a tail, a crest.
+    m.blob(0.2, P["sky"], xform(), n=10, rings=5)
+    m.blob(0.13, P["cream"], xform(at=(0, -0.09, 0.1), r=(-20, 0, 0)), n=10, rings=5, squash=(1, 0.9, 0.6))
+    m.frustum(0, 0.1, 0.045, 0, 4, P["orange"], xform(at=(0, 0.02, 0.19), r=(90, 0, 0)), phase=0)
+    for x in (-0.075, 0.075):
+        m.blob(0.032, P["ink"], xform(at=(x, 0.075, 0.17), r=(0, x * 330, 0)), n=6, rings=3,
+               squash=(0.9, 1.25, 0.6))
+    for side in (-1, 1):
+        m.blob(0.09, P["blue"], xform(at=(side * 0.19, -0.02, -0.03), r=(-25, 0, side * 20)), n=6, rings=3,
+               squash=(0.3, 0.75, 1.2))
+    m.frustum(0, 0.14, 0.07, 0.02, 4, P["blue"], xform(at=(0, 0.0, -0.17), r=(-60, 0, 0), s=(1, 1, 0.35)))
+    for k, lean in enumerate((-15, 10)):
+        m.frustum(0, 0.1 - 0.03 * k, 0.035, 0, 4, P["blue"], xform(at=(0, 0.18, 0.03 - 0.05 * k), r=(lean, 0, 0)))
+
+
+def pet_slime(m):
+    # A wobbly green drop: a flat-bottomed dome, a shine spot, a smile.
+    m.lathe([(-0.17, 0.0), (-0.17, 0.2), (-0.11, 0.26), (0.0, 0.25), (0.1, 0.19), (0.16, 0.1), (0.18, 0.0)],
+            10, [P["green_dk"], P["green"], P["green"], P["green"], P["lime"], P["lime"]])
+    m.blob(0.04, P["white"], xform(at=(-0.09, 0.13, 0.15), r=(-30, -30, 0)), n=5, rings=2, squash=(1, 1.3, 0.5))
+    for x in (-0.075, 0.075):
+        m.blob(0.045, P["ink"], xform(at=(x, 0.01, 0.245), r=(0, x * 220, 0)), n=6, rings=3,
+               squash=(0.85, 1.25, 0.5))
+    m.box((0.08, 0.02, 0.02), P["ink"], xform(at=(0, -0.065, 0.25)))
+
+
+def pet_robot(m):
+    # A floating robot head: a steel box with a dark screen face, glowing eyes and an antenna.
+    m.box((0.36, 0.3, 0.3), P["steel"])
+    m.box((0.28, 0.2, 0.02), P["ink"], xform(at=(0, 0.0, 0.155)))
+    for x in (-0.065, 0.065):
+        m.box((0.06, 0.06, 0.02), P["cyan"], xform(at=(x, 0.025, 0.165)))
+    m.box((0.1, 0.02, 0.02), P["cyan"], xform(at=(0, -0.05, 0.165)))
+    for side in (-1, 1):
+        m.frustum(0, 0.05, 0.07, 0.06, 8, P["orange"], xform(at=(side * 0.18, 0, 0), r=(0, 0, -side * 90)))
+    m.box((0.38, 0.04, 0.32), P["dark"], xform(at=(0, -0.15, 0)))
+    m.frustum(0.15, 0.24, 0.015, 0.015, 4, P["dark"])
+    m.blob(0.04, P["red"], xform(at=(0, 0.26, 0)), n=6, rings=3)
+
+
+def pet_ufo(m):
+    # A flying saucer with a glass dome, a friendly face inside it and lights round the rim.
+    m.lathe([(-0.1, 0.0), (-0.1, 0.1), (-0.04, 0.26), (0.0, 0.27), (0.04, 0.2), (0.05, 0.0)], 12,
+            [P["dark"], P["steel"], P["grey"], P["grey"], P["steel"]])
+    m.lathe([(0.03, 0.15), (0.13, 0.13), (0.2, 0.07), (0.22, 0.0)], 10, P["sky"])
+    for x in (-0.05, 0.05):
+        m.blob(0.03, P["ink"], xform(at=(x, 0.11, 0.125), r=(-20, x * 400, 0)), n=6, rings=3,
+               squash=(0.9, 1.25, 0.5))
+    for k in range(8):
+        a = 2 * math.pi * (k + 0.5) / 8
+        m.blob(0.03, P["yellow"] if k % 2 else P["pink"], xform(at=(0.255 * math.sin(a), -0.025,
+                                                                    0.255 * math.cos(a))), n=5, rings=2)
+    m.frustum(-0.16, -0.1, 0.06, 0.09, 8, P["lime"])
+
+
+PETS = [("drone", pet_drone), ("ghost", pet_ghost), ("bird", pet_bird), ("slime", pet_slime),
+        ("robot", pet_robot), ("ufo", pet_ufo)]
+
 LEVEL = [("generator", generator), ("lamp", lamp), ("teleporter_pad", teleporter_pad), ("beam", beam),
          ("cage_bar", cage_bar), ("cage_roof", cage_roof)]
 
@@ -647,6 +725,7 @@ if __name__ == "__main__":
         write(f"meshes/props/{name}.json", built(build).doc())
     for name, build in LEVEL:
         write(f"meshes/level/{name}.json", built(build).doc())
-    write("meshes/pets/drone.json", built(pet_drone).doc())
+    for name, build in PETS:
+        write(f"meshes/pets/{name}.json", built(build).doc())
     for name, doc in MATERIALS.items():
         write(f"materials/{name}.json", doc)

@@ -8,6 +8,7 @@ import json
 import math
 import os
 
+from make_meshes import HATS, PETS, WEAPONS
 from scene_defaults import strip_scene
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "game.json")
@@ -84,7 +85,6 @@ def characters():
     player_spot, player_yaw = PLAYER_SPOT, 0
     out = [character("Player", "Player", (player_spot[0], 0, player_spot[1]), player_yaw, "characters/white",
                      [{"type": "InputControls"}], [{"path": "Arrow Pointer", "active": True}])]
-    colours = ["red", "blue", "green", "yellow", "purple", "orange", "cyan", "pink"]
     # Two agents along each wall, 1.5 units off it and facing it: every other character stands
     # level with or behind each agent, outside its cone, so nobody is seen (and an impostor
     # caged) the moment a side is picked. Round the arena clockwise from the north-west.
@@ -140,7 +140,8 @@ def characters():
 
     for i, ((x, z), yaw) in enumerate(spots):
         name = f"AI {i + 1}"
-        out.append(character(name, "AI", (x, 0, z), yaw, f"characters/{colours[i]}", [brain(name)]))
+        # The appearance manager gives each agent its colour as the agent starts.
+        out.append(character(name, "AI", (x, 0, z), yaw, "characters/white", [brain(name)]))
     return out
 
 
@@ -191,13 +192,231 @@ def camera():
 # The start screen looks at the middle of the player's body, not its feet, from in front
 # and a little above, so the whole character stands between the title and the buttons.
 # Once the player walks, the player's character is the target again.
-MENU_OFFSET = [0, 2, -4.5]
+# The same offset as the rig's customising view, which closing the shop returns to.
+MENU_OFFSET = [0, 2, -3]
 MENU_POINT_HEIGHT = 1
 
 
 def camera_points():
     x, z = PLAYER_SPOT
-    return [{"name": "Menu Camera Point", "transform": {"position": [x, MENU_POINT_HEIGHT, z]}}]
+    return [{"name": "Menu Camera Point", "transform": {"position": [x, MENU_POINT_HEIGHT, z]}},
+            {"name": "Shop Camera Point", "transform": {"position": [x, SHOP_POINT_DEPTH, z]}},
+            # The middle of the carried weapon, for the weapon view from behind the left hand.
+            {"name": "Weapon Camera Point", "transform": {"position": [x - 0.45, 0.7, z + 0.55]}}]
+
+
+# ----------------------------------------------------------------------------- the shop
+
+# Body colours, in colour-index order, written here as the character materials they are.
+# Agents take them in turn from the first, so the list holds more colours than there are
+# agents; the first four are owned from the start.
+COLOURS = [("white", "#e8e8e8"), ("red", "#d63b3b"), ("blue", "#3b6fd6"), ("green", "#3bb55a"), ("yellow", "#e8c93a"),
+           ("purple", "#8e4bd1"), ("orange", "#ee8a2e"), ("cyan", "#3cc7d3"), ("pink", "#e86fb0"), ("black", "#333333"),
+           ("lime", "#9ad13b"), ("brown", "#8a5a34"), ("navy", "#2c3e8c"), ("teal", "#1f8f86")]
+# Prices in cash. A round pays up to 120, so a few rounds buy the first of each kind.
+COLOUR_PRICES = [0, 0, 0, 0, 150, 150, 150, 200, 200, 200, 250, 250, 300, 300]
+HAT_PRICES = [200, 200, 250, 250, 300, 300, 400, 400, 500, 600]
+# The last weapon is the starting one, owned by everyone.
+WEAPON_PRICES = [250, 250, 300, 300, 350, 350, 400, 400, 450, 450, 500, 500, 600, 600, 700, 800, 0]
+PET_PRICES = [400, 500, 600, 700, 800, 1000]
+
+
+
+def rgba(h):
+    return (int(h[1:3], 16) / 255, int(h[3:5], 16) / 255, int(h[5:7], 16) / 255, 1)
+
+
+
+assert len(COLOUR_PRICES) == len(COLOURS) and len(HAT_PRICES) == len(HATS)
+assert len(WEAPON_PRICES) == len(WEAPONS) and len(PET_PRICES) == len(PETS)
+
+SHOP = "Canvas/Shop Panel"
+SHOP_BACKING = SHOP + "/Backing"
+# Item buttons: a grid of six columns under the tabs, three rows deep (18 places, for
+# at most 17 items of a kind).
+ITEM_SIZE = 80
+ITEM_STEP = 86
+ITEM_COLUMNS = 6
+GRID_TOP = 305
+# The shop covers the lower part of the screen; the camera looks at a point under the
+# player's feet, so the character stands in the open part above it.
+SHOP_POINT_DEPTH = -0.2
+
+
+def shop_call(operation, argument=None):
+    return ui_call(operation, "ShopManager", "Managers", argument)
+
+
+def camera_call(operation, argument=None):
+    return ui_call(operation, "CameraFollow", "Main Camera", argument)
+
+
+def item_button(kind, i, price, picture, reveal=None, tint=None):
+    path = f"{SHOP_BACKING}/{kind}s Panel/{kind} Item {i}"
+    col, row = i % ITEM_COLUMNS, i // ITEM_COLUMNS
+    x = (col - (ITEM_COLUMNS - 1) / 2) * ITEM_STEP
+    y = GRID_TOP - row * ITEM_STEP
+    cosmetic = {"type": "Cosmetic", "cosmeticType": kind, "price": price, "index": i,
+                "yellowOutline": path + "/Outline"}
+    if reveal:
+        cosmetic["revealSprite"] = reveal
+    picture_image = {"type": "Image", "sprite": picture, "raycastTarget": False, "preserveAspect": True}
+    if tint:
+        picture_image["color"] = list(tint)
+    # Children in this order: the outline, the picture, what shows while the item is not
+    # owned (its price), what shows once it is.
+    return {"name": f"{kind} Item {i}", "components": [
+        rect((0.5, 0), pos=(x, y), size=(ITEM_SIZE, ITEM_SIZE)),
+        {"type": "Image", "sprite": "ui/rounded", "color": [0.93, 0.95, 1, 1]},
+        {"type": "Button", "onClick": [shop_call("ShowBuyButton")]},
+        cosmetic],
+        "children": [
+            {"name": "Outline", "active": False, "components": [
+                rect((0.5, 0.5), size=(ITEM_SIZE + 10, ITEM_SIZE + 10)),
+                {"type": "Image", "sprite": "ui/outline", "color": [1, 0.85, 0.1, 1], "raycastTarget": False}]},
+            {"name": "Picture", "components": [rect((0.5, 0.5), pos=(0, 6), size=(ITEM_SIZE - 18, ITEM_SIZE - 18)),
+                                               picture_image]},
+            {"name": "Price", "components": [rect((0.5, 0), pos=(0, 10), size=(ITEM_SIZE, 22))], "children": [
+                {"name": "Coin", "components": [rect((0.5, 0.5), pos=(-22, 0), size=(18, 18)),
+                                                {"type": "Image", "sprite": "ui/coin", "raycastTarget": False}]},
+                label("Amount", str(price), (0.5, 0.5), (10, 0), (56, 22), 18, (0.2, 0.2, 0.28, 1))]},
+            label("Owned", "OWNED", (0.5, 0), (0, 10), (ITEM_SIZE, 22), 15, (0.15, 0.6, 0.25, 1), active=False)]}
+
+
+def item_panel(kind, items, active=False):
+    obj = {"name": f"{kind}s Panel", "components": [rect((0, 0), (1, 1))], "children": items}
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def icon(kind, name, shadow=False):
+    return f"ui/icons/{kind}/{name}" + ("_shadow" if shadow else "")
+
+
+def tab(name, text, x, operation, view, weapons_shown):
+    # The weapon holder is out only while an impostor walks; the weapons tab shows it.
+    point = "Weapon Camera Point" if weapons_shown else "Shop Camera Point"
+    return button(name, text, (0.5, 1), (x, -38), (124, 60), (0.22, 0.26, 0.38, 1),
+                  [shop_call(operation), camera_call("Follow", point), camera_call(view),
+                   show("Player/Weapons", weapons_shown)], font_size=22)
+
+
+def shop_panel():
+    colours = [item_button("Color", i, p, "ui/icons/body", tint=rgba(h))
+               for i, ((_, h), p) in enumerate(zip(COLOURS, COLOUR_PRICES))]
+    hats = [item_button("Hat", i, p, icon("hats", n, True), icon("hats", n))
+            for i, ((n, _), p) in enumerate(zip(HATS, HAT_PRICES))]
+    weapons = [item_button("Weapon", i, p, icon("weapons", n, True), icon("weapons", n))
+               for i, ((n, _), p) in enumerate(zip(WEAPONS, WEAPON_PRICES))]
+    pets = [item_button("Pet", i, p, icon("pets", n, True), icon("pets", n))
+            for i, ((n, _), p) in enumerate(zip(PETS, PET_PRICES))]
+    close = dict(button("Close", "", (1, 1), (-44, 40), (64, 64), (0.85, 0.3, 0.3, 1),
+                        [shop_call("OnClosePanel"), show("Player/Weapons", False), show(SHOP, False),
+                         show("Canvas/Start Screen", True), show("Canvas/Joystick", True),
+                         camera_call("Follow", "Menu Camera Point"), camera_call("CustomizeGameCamera")]))
+    close["children"] = [{"name": "Cross", "components": [rect((0.5, 0.5), size=(36, 36)),
+                                                           {"type": "Image", "sprite": "ui/close",
+                                                            "raycastTarget": False}]}]
+    buy = dict(button("Buy", "BUY", (0.5, 0), (0, 48), (240, 64), (0.25, 0.75, 0.35, 1), [shop_call("BuyCosmetic")]),
+               active=False)
+    backing = panel("Backing", (0, 0), (1, 0), (0.08, 0.1, 0.16, 0.94), [
+        tab("Colors Tab", "COLORS", -195, "OnClickColors", "CustomizeGameCamera", False),
+        tab("Hats Tab", "HATS", -65, "OnClickHats", "HatShopCamera", False),
+        tab("Weapons Tab", "WEAPONS", 65, "OnClickWeapons", "SwordShopCamera", True),
+        tab("Pets Tab", "PETS", 195, "OnClickPets", "CustomizeGameCamera", False),
+        item_panel("Color", colours, active=True), item_panel("Hat", hats), item_panel("Weapon", weapons),
+        item_panel("Pet", pets), buy, close,
+        # Where the not-enough-money notice appears, over the buy button.
+        {"name": "Feedback Anchor", "components": [rect((0.5, 0), pos=(0, 110), size=(10, 10))]}],
+        size=(0, 420), pos=(0, 210))
+    return {"name": "Shop Panel", "active": False, "components": [rect((0, 0), (1, 1))], "children": [backing]}
+
+
+def shop_manager():
+    return {"type": "ShopManager", "hatPlaceholder": "Player/Hats", "weaponPlaceholder": "Player/Weapons",
+            "petsPlaceholder": "Pet", "playerColor": "Player/Body", "playerControl": "Player",
+            "canvas": "Canvas", "anchor": SHOP_BACKING + "/Feedback Anchor",
+            "colorsPanel": SHOP_BACKING + "/Colors Panel", "hatsPanel": SHOP_BACKING + "/Hats Panel",
+            "weaponsPanel": SHOP_BACKING + "/Weapons Panel", "petsPanel": SHOP_BACKING + "/Pets Panel",
+            "notEnoughTemplate": "ui/not_enough_money", "buyButton": SHOP_BACKING + "/Buy",
+            "hatParticles": "Shop Effects/Hat Sparkle", "knifeParticles": "Shop Effects/Weapon Sparkle",
+            "colorParticles": "Shop Effects/Color Sparkle",
+            "fadeMat": "items/painted_fade", "opaqueMat": "items/painted"}
+
+
+def sparkle(name, pos, color):
+    return {"name": name, "transform": {"position": list(pos)},
+            "components": [{"type": "ParticleSystem", "playOnAwake": False, "duration": 0.3, "loop": False,
+                            "startLifetime": 0.8, "startSpeed": 2.2, "startSize": 0.1, "startColor": list(color),
+                            "gravityModifier": 0.3, "emissionRate": 0, "burstCount": 28, "maxParticles": 32}]}
+
+
+def shop_effects():
+    # Bursts where the player's hat, weapon and body are while the player stands on the
+    # start spot, which is where the shop is used.
+    x, z = PLAYER_SPOT
+    return {"name": "Shop Effects", "children": [
+        sparkle("Hat Sparkle", (x, 2.1, z), (1, 0.85, 0.25, 1)),
+        sparkle("Weapon Sparkle", (x - 0.45, 1.0, z + 0.4), (0.75, 0.85, 1, 1)),
+        sparkle("Color Sparkle", (x, 1.0, z), (1, 1, 1, 1))]}
+
+
+def stepper(name, caption, y, component, operation):
+    target = "Managers"
+    left = dict(button(f"{name} Left", "", (0.5, 0.5), (-170, y), (64, 64), (0.1, 0.12, 0.18, 0.55),
+                       [ui_call(operation, component, target, "-1")]))
+    right = dict(button(f"{name} Right", "", (0.5, 0.5), (170, y), (64, 64), (0.1, 0.12, 0.18, 0.55),
+                        [ui_call(operation, component, target, "1")]))
+    left["children"] = [{"name": "Chevron", "components": [rect((0.5, 0.5), size=(40, 40)),
+                                                           {"type": "Image", "sprite": "ui/chevron_left",
+                                                            "raycastTarget": False}]}]
+    right["children"] = [{"name": "Chevron", "components": [rect((0.5, 0.5), size=(40, 40)),
+                                                            {"type": "Image", "sprite": "ui/chevron_right",
+                                                             "raycastTarget": False}]}]
+    return [left, right, label(f"{name} Caption", caption, (0.5, 0.5), (-170, y - 46), (120, 28), 18,
+                               (1, 1, 1, 0.9), bold=False)]
+
+
+def icon_button(name, caption, anchor, pos, sprite, color, on_click, extra=()):
+    return {"name": name, "components": [rect(anchor, pos=pos, size=(112, 112)),
+                                         {"type": "Image", "sprite": "ui/rounded", "color": list(color)},
+                                         {"type": "Button", "onClick": on_click}] + list(extra),
+            "children": [{"name": "Icon", "components": [rect((0.5, 0.5), pos=(0, 12), size=(64, 64)),
+                                                         {"type": "Image", "sprite": sprite,
+                                                          "raycastTarget": False}]},
+                         label("Label", caption, (0.5, 0), (0, 18), (112, 28), 20)]}
+
+
+SHOP_BUTTON = "Canvas/Start Screen/Shop"
+
+
+def menu_controls():
+    # Around the character on the start screen: its colour and hat steppers, the shop,
+    # and a random hat for 500.
+    shop = icon_button("Shop", "SHOP", (0, 0.36), (76, 0), "ui/shop", (0.95, 0.6, 0.15, 1),
+                       [show("Canvas/Start Screen", False), show(SHOP, True), show("Canvas/Joystick", False),
+                        camera_call("Follow", "Shop Camera Point"), camera_call("CustomizeGameCamera"),
+                        shop_call("OnClickColors"), ui_call("SendEvent", "SendOpenSkinsAnalyticsEvent", SHOP_BUTTON)],
+                       [{"type": "Animator", "controller": "customize_button"}, {"type": "Customize"},
+                        {"type": "SendOpenSkinsAnalyticsEvent"}])
+    random_hat = icon_button("Random Hat", "500", (1, 0.36), (-76, 0), "ui/dice", (0.55, 0.35, 0.95, 1),
+                             [ui_call("UnlockHat", "VisualManager", "Managers")])
+    return (stepper("Hat", "HAT", 150, "VisualManager", "CycleHat")
+            + stepper("Color", "COLOR", 40, "VisualManager", "CycleColors") + [shop, random_hat])
+
+
+def menu_money():
+    # The wallet, shown on the start screen and in the shop; a round hides it.
+    return {"name": "Menu Money", "components": [
+        {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+         "anchoredPosition": [-20, -24], "sizeDelta": [170, 60]},
+        {"type": "Image", "sprite": "ui/rounded", "color": [0, 0, 0, 0.4], "raycastTarget": False},
+        {"type": "Animator", "controller": "cash_counter"}],
+        "children": [
+            {"name": "Coin", "components": [rect((0, 0.5), pos=(32, 0), size=(40, 40)),
+                                            {"type": "Image", "sprite": "ui/coin", "raycastTarget": False}]},
+            label("Amount", "0", (0.5, 0.5), (18, 0), (120, 50), 30, (1, 0.95, 0.4, 1))]}
 
 
 def managers():
@@ -205,6 +424,9 @@ def managers():
         {"type": "EventsManager", "buttonSelectionAnim": "Canvas/Start Screen/Role Buttons"},
         {"type": "InGameManager"},
         {"type": "ProfileManager"},
+        {"type": "VisualManager", "characterMaterials": [f"characters/{c}" for c, _ in COLOURS],
+         "hatParticles": "Shop Effects/Hat Sparkle"},
+        shop_manager(),
         {"type": "SpawnManager", "deadBodyTemplate": "fx/dead_body"},
         {"type": "FXManager", "bloodSplatterFx": "fx/blood_splatter"}]}
 
@@ -271,7 +493,8 @@ def show(path, shown):
 def role_button(name, text, x, color, operation):
     # Starting a round: the role, then the start screen goes, the HUD comes and the clock runs.
     return button(name, text, (0.5, 0.5), (x, 0), (230, 96), color,
-                  [ui_call(operation), show("Canvas/Start Screen", False), show("Canvas/In Game Panel", True),
+                  [ui_call(operation), show("Canvas/Start Screen", False), show("Canvas/Menu Money", False),
+                   show("Canvas/In Game Panel", True),
                    show("Canvas/Finger Instruction Panel", True), ui_call("SetTimer")])
 
 
@@ -298,7 +521,8 @@ def start_screen():
              role_button("Survivor", "SURVIVOR", -125, (0.2, 0.6, 0.95, 1), "Survivor"),
              role_button("Impostor", "IMPOSTOR", 125, (0.9, 0.25, 0.25, 1), "Impostor")]},
         label("Pick Role", "Pick your side", (0.5, 0.2), (0, 90), (400, 50), 28),
-        label("Skins Finger", "Try new skins!", (0.5, 0.32), (0, 0), (400, 50), 28, (1, 0.8, 0.2, 1), active=False)]}
+        label("Skins Finger", "Try new skins!", (0, 0.36), (200, -76), (260, 40), 26, (1, 0.8, 0.2, 1),
+              active=False)] + menu_controls()}
 
 
 def in_game_panel():
@@ -413,7 +637,7 @@ def ui_manager():
             "caughtCounter": c + "Rewards Panel/Generator Counter Obj/Caught/CaughtCounter",
             "generatorCounter": c + "Rewards Panel/Generator Counter Obj/Generators/GeneratorCounter",
             "rewardTotalText": c + "Rewards Panel/Reward Row/RewardTotalText",
-            "skinsFinger": c + "Start Screen/Skins Finger"}
+            "skinsFinger": c + "Start Screen/Skins Finger", "shopMoneyText": c + "Menu Money/Amount"}
 
 
 def pause_button():
@@ -481,6 +705,8 @@ def canvas():
              "vibrateOff": "ui/vibrate_off"}]},
         game_over_panel(),
         ad_offers(rewards_panel()),
+        menu_money(),
+        shop_panel(),
         pause_button(),
         pause_panel(),
         label("DebuggerText", "", (0, 0), (140, 20), (260, 30), 16, (1, 1, 1, 0.6), align="LowerLeft", bold=False),
@@ -523,20 +749,26 @@ def models_and_pet():
     model_init = {"name": "Model Init", "components": [
         {"type": "ModelInit", "playerCharacter": "Player", "agentCharacters": [f"AI {i + 1}" for i in range(8)],
          "androidMesh": "characters/body", "iosMesh": "characters/body_ios", "iosMat": "characters/ios_trim"}]}
-    # A little drone hovering beside the player, level with its shoulder; it has no collider,
-    # so no cone, kill or tap query ever meets it. Its rotor spins about its own forward
-    # axis, which the tilt points straight down.
+    # The pet holder hovers beside the player, level with its shoulder, one child per pet
+    # of the shop, all hidden until one is bought and worn. No pet has a collider, so no
+    # cone, kill or tap query ever meets one.
+    # The drone's rotor spins about its own forward axis, which the tilt points straight down.
     rotor = {"name": "Rotor", "transform": {"position": [0, 0.3, 0], "rotation": [90, 0, 0],
                                             "scale": [0.9, 0.1, 0.03]},
              "components": [{"type": "MeshFilter", "mesh": "builtin/cube"},
                             {"type": "MeshRenderer", "materials": ["characters/black"]},
                             {"type": "PetAnimate", "rotateSpeed": 720}]}
-    pet = {"name": "Pet", "transform": {"position": [1.2, 1.6, -8]},
+    pets = []
+    for i, (name, _) in enumerate(PETS):
+        pet_obj = mesh(f"Pet {i}", f"pets/{name}", "items/painted", (0, 0, 0), (1, 1, 1), active=False)
+        if name == "drone":
+            pet_obj["children"] = [mesh("Eye", "builtin/sphere", "characters/black", (0, 0.05, 0.2), (0.12, 0.12, 0.08)),
+                                   rotor]
+        pets.append(pet_obj)
+    pet = {"name": "Pet", "transform": {"position": [0.9, 1.6, -7.6]},
            "components": [{"type": "Pet", "playerPos": "Player", "distanceThreshold": 2.5, "speed": 4.5,
                            "rotateSpeed": 6, "shouldRotate": True}],
-           "children": [mesh("Body", "pets/drone", "items/painted", (0, 0, 0), (1, 1, 1)),
-                        mesh("Eye", "builtin/sphere", "characters/black", (0, 0.05, 0.2), (0.12, 0.12, 0.08)),
-                        rotor]}
+           "children": pets}
     return [model_init, pet]
 
 
@@ -590,10 +822,15 @@ def ad_cash_targets(flight):
 
 def scene():
     return {"objects": [camera(), light(), managers(), audio(), arena(), search_field()] + characters() + generators()
-            + decorations() + models_and_pet() + [surroundings()] + camera_points() + [canvas()] + services()}
+            + decorations() + models_and_pet() + [shop_effects(), surroundings()] + camera_points() + [canvas()]
+            + services()}
 
 
 if __name__ == "__main__":
+    os.makedirs(os.path.join(os.path.dirname(OUT), "..", "materials", "characters"), exist_ok=True)
+    for name, colour in COLOURS:
+        with open(os.path.join(os.path.dirname(OUT), "..", "materials", "characters", name + ".json"), "w") as f:
+            f.write(json.dumps({"color": colour}) + "\n")
     with open(OUT, "w") as f:
         json.dump(strip_scene(scene()), f, indent=1)
         f.write("\n")

@@ -46,8 +46,9 @@ def hat(i):
 
 
 def weapon(i, active):
-    # Held out at the right hand, grip at the object's origin, pointing forwards.
-    return shape(f"Weapon {i}", f"weapons/{WEAPON_MODELS[i][0]}", PAINTED, (0.45, 1.0, 0.25), (1, 1, 1),
+    # Held out at the left hand, grip at the object's origin, pointing forwards: the side
+    # the shop's weapon view looks from.
+    return shape(f"Weapon {i}", f"weapons/{WEAPON_MODELS[i][0]}", PAINTED, (-0.45, 1.0, 0.25), (1, 1, 1),
                  active=active)
 
 
@@ -114,7 +115,7 @@ def character():
              "children": [shape("Arrow", "builtin/cone", "items/pointer", (0, 0, -1.3), (0.35, 0.6, 0.35),
                                 rot=(-90, 0, 0))]},
             {"name": "Props Spawn Point", "transform": {"position": [0, 0.5, 0]}},
-            shape("Slash Knife", "weapons/knife", PAINTED, (0.45, 1.2, 0.3), (1.25, 1.25, 1.25), active=False),
+            shape("Slash Knife", "weapons/knife", PAINTED, (-0.45, 1.2, 0.3), (1.25, 1.25, 1.25), active=False),
             # Low, so the cone's axis stays level with the characters it looks for; the
             # FOV Visual above must share its rotation and scale.
             {"name": "Eye", "transform": {"position": [0, 0.1, 0]}},
@@ -194,6 +195,16 @@ def teleporter():
                  "children": [part("Beam", "level/beam", "items/vision", (0, 0, 0), (1, 1, 1))]}]}
 
 
+def not_enough_money():
+    # The shop's answer to a tap on buy without the cash: it rises, fades and goes.
+    return {"name": "Not Enough Money",
+            "components": [{"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                            "pivot": [0.5, 0.5], "sizeDelta": [360, 56]},
+                           {"type": "Text", "text": "Not enough cash!", "fontSize": 30, "bold": True,
+                            "alignment": "MiddleCenter", "color": [1, 0.4, 0.35, 1]},
+                           {"type": "FloatingNumber", "numberText": "."}]}
+
+
 def write(path, doc):
     full = os.path.join(ROOT, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -210,3 +221,4 @@ if __name__ == "__main__":
     write("fx/blood_splatter.json", blood_splatter())
     write("match/generator.json", generator())
     write("match/teleporter.json", teleporter())
+    write("ui/not_enough_money.json", not_enough_money())

@@ -12,6 +12,7 @@
 #include "game/match/ButtonGenerator.h"
 #include "game/match/EventsManager.h"
 #include "game/player/Controls.h"
+#include "game/progression/VisualManager.h"
 
 namespace lk {
 
@@ -70,6 +71,7 @@ void AI::Start() {
     em->OnGameStart.Add(Callback::Bind(this, &AI::OnGameStarted));
     em->OnGameEnd.Add(Callback::Bind(this, &AI::OnGameEnded));
   }
+  if (VisualManager* looks = VisualManager::instance.get()) looks->RandomizeCharacterColor(&transform());
   if (Controls* c = control.get()) c->SetDummyMaterial();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
 #include "engine/platform/PreferencesStore.h"
+#include "game/progression/Customize.h"
 #include "game/progression/SaveKeys.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/InterstitialsManager.h"
@@ -37,7 +38,10 @@ void EventsManager::Awake() {
   if (sessionsCount == 0) sessionsCount = 1;
 }
 
-void EventsManager::Start() { CheckFirstTime(); }
+void EventsManager::Start() {
+  CheckFirstTime();
+  if (Customize* shopButton = Customize::instance.get()) shopButton->ShopCheck();
+}
 
 void EventsManager::Update() {
   if (hasRoundStarted) levelTimer += world().time().deltaTime;

@@ -1,6 +1,8 @@
 #include "game/player/CameraFollow.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Schema.h"
+#include "engine/core/World.h"
 #include "engine/math/MathUtil.h"
 
 namespace lk {
@@ -18,6 +20,7 @@ void CameraFollow::Describe(Schema& s) {
   s.Operation("StartGameCamera", &CameraFollow::StartGameCamera);
   s.Operation("EndGameCamera", &CameraFollow::EndGameCamera);
   s.Operation("MainMenuCamera", &CameraFollow::MainMenuCamera);
+  s.Operation("Follow", &CameraFollow::Follow);
   s.Operation("CustomizeGameCamera", &CameraFollow::CustomizeGameCamera);
   s.Operation("SwordShopCamera", &CameraFollow::SwordShopCamera);
   s.Operation("HatShopCamera", &CameraFollow::HatShopCamera);
@@ -39,6 +42,15 @@ void CameraFollow::SetEndView() {
 }
 
 void CameraFollow::MainMenuCamera() { offsetPosition = Vec3(0.0f, 3.0f, -3.0f); }
+void CameraFollow::Follow(const std::string& objectName) {
+  GameObject* point = world().Find(objectName, true);
+  if (!point) {
+    Log::Warningf("Camera: no object named \"{}\" to follow; the target stays", objectName);
+    return;
+  }
+  target = &point->transform();
+}
+
 void CameraFollow::CustomizeGameCamera() { offsetPosition = Vec3(0.0f, 2.0f, -3.0f); }
 void CameraFollow::SwordShopCamera() { offsetPosition = Vec3(-2.0f, 1.0f, -1.5f); }
 void CameraFollow::HatShopCamera() { offsetPosition = Vec3(-0.5f, 3.25f, -2.2f); }

@@ -2,6 +2,8 @@
 // The camera rig: after every per-frame update it eases the camera towards a fixed
 // offset from its target and turns it, towards the target in the menus and at the
 // end, at a fixed 45-degree pitch during play.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "game/core/Singleton.h"
 
@@ -24,6 +26,9 @@ class CameraFollow final : public Component {
   void CustomizeGameCamera();
   void SwordShopCamera();
   void HatShopCamera();
+  // Follows the scene object of that name or path from now on (the menus' own camera
+  // points); an unknown name leaves the target as it was.
+  void Follow(const std::string& objectName);
   void Refresh();
 
   // The end view every end of a round sets: look at the target from (0, 3, -3).

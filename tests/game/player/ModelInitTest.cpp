@@ -128,7 +128,7 @@ TEST_F(ModelInitTest, TheShippedSceneDressesEveryCharacterForThePlatform) {
       EXPECT_EQ(Body(c).GetSharedMaterial(1) ? Body(c).GetSharedMaterial(1)->name : "", ios ? "characters/ios_trim" : "");
     }
     EXPECT_EQ(Body(Object("Player")).GetSharedMaterial(0)->name, "characters/white");
-    EXPECT_EQ(Body(Object("AI 1")).GetSharedMaterial(0)->name, "characters/red");
+    EXPECT_EQ(Body(Object("AI 2")).GetSharedMaterial(0)->name, "characters/red") << "the colour given at start stays";
   }
 }
 

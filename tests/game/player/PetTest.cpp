@@ -8,6 +8,7 @@
 #include "game/match/EventsManager.h"
 #include "game/player/Pet.h"
 #include "game/player/PetAnimate.h"
+#include "game/progression/SaveKeys.h"
 #include "tests/game/GameSceneFixture.h"
 
 namespace lk {
@@ -170,9 +171,10 @@ TEST_F(PetTest, AnimatedPartSpinsSteadilyAboutItsOwnForwardAxis) {
 using PetSceneTest = GameSceneTest;
 
 TEST_F(PetSceneTest, TheScenesPetFollowsThePlayerOnceTheRoundStarts) {
+  Prefs().SetInt(keys::kPetIndex, 0);  // the drone worn
   LoadGame();
   Transform& shipped = Object("Pet").transform();
-  Transform& rotor = Object("Pet/Rotor").transform();
+  Transform& rotor = Object("Pet/Pet 0/Rotor").transform();
   Transform& me = Player().transform();
   const Vec3 start = shipped.position();
   const float threshold = shipped.gameObject().GetComponent<Pet>()->distanceThreshold;

@@ -38,10 +38,12 @@ TEST_F(ProfileManagerTest, UnlockedHatsTextReadsOneIndexPerDigitAndIsWrittenBack
   EXPECT_EQ(wallet.lockedHats, expected);
 }
 
-TEST_F(ProfileManagerTest, AStoredHatIsPutOnOnlyOnceAHatWasUnlocked) {
+// The character puts the stored hat on only once a hat was unlocked; the shop shows the
+// stored hat in any case, since it may have been bought there.
+TEST_F(ProfileManagerTest, AStoredHatIsPutOnAtLoad) {
   Prefs().SetInt(keys::kHatIndex, 1);
   LoadGame();
-  EXPECT_FALSE(Player().HatPos()->GetChild(1)->gameObject().activeSelf()) << "no unlocked hat yet";
+  EXPECT_TRUE(Player().HatPos()->GetChild(1)->gameObject().activeSelf());
   Prefs().SetString(keys::kUnlockedHats, "1");
   NewScene();
   LoadGame();
