@@ -160,6 +160,24 @@ TEST_F(AnalyticsTest, AnItemBoughtAndTheSkinsScreenOpenedAreReported) {
   EXPECT_THAT(CatalogueErrors(log.events()), IsEmpty());
 }
 
+TEST_F(AnalyticsTest, TheShopReportsItsOpeningAndEachPurchase) {
+  Prefs().SetInt("CASH_AMOUNT", 100000);
+  Start();
+  log.Clear();
+  Press("Canvas/Start Screen/Shop");
+  Frames(1);
+  Press("Canvas/Shop Panel/Backing/Weapons Tab");
+  Frames(1);
+  Press("Canvas/Shop Panel/Backing/Weapons Panel/Weapon Item 3");
+  Frames(1);
+  Press("Canvas/Shop Panel/Backing/Buy");
+  const auto events = CatalogueEvents(log.events());
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].dump(), R"({"service":"social","name":"skin_hud_open"})");
+  EXPECT_EQ(events[1]["params"].dump(), R"({"skin_type":"Weapon","skin_name":"WEAPONS_3",)"
+                                        R"("skin_rarity":"common","unlock_type":"specific_currency"})");
+}
+
 TEST_F(AnalyticsTest, AFailedBackendCheckOnlyLeavesAnErrorLine) {
   for (DependencyStatus status : {DependencyStatus::Available, DependencyStatus::Missing}) {
     SCOPED_TRACE(std::string(DependencyStatusName(status)));
