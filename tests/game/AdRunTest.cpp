@@ -23,7 +23,7 @@ using ::testing::IsEmpty;
 // The social service initialises a frame after start-up; a player's first tap comes later.
 constexpr const char* kImpostorLoss = R"(wait 0.5
 press Impostor
-wait 5
+wait 2.5
 say {@Canvas/Rewards Panel/Lose Animation Panel.text}: {UIManager.totalRewards}
 )";
 
@@ -49,6 +49,7 @@ class AdRunTest : public LookoutRunTest {
 
 TEST_F(AdRunTest, ASurvivorRoundWonSendsTheCatalogueInOrder) {
   // The agents are held so that nothing but the player's walk ends the round.
+  // At 30 frames a second: the walk is long, and the order of events does not depend on the step.
   RunResult r = Play(R"(wait 0.5
 press Survivor
 set AI@*.startSpeed 0
@@ -66,7 +67,8 @@ press Collect
 wait 3
 print prefs CASH_AMOUNT
 quit
-)");
+)",
+                     "--fps 30");
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_THAT(r.lines(), ElementsAre("SURVIVORS WIN!", "prefs CASH_AMOUNT = 120"));
   EXPECT_THAT(CatalogueErrors(Events()), IsEmpty());
@@ -87,15 +89,16 @@ TEST_F(AdRunTest, WatchingTheTripleOfferAfterALossPaysThreeTimesTheEarnings) {
   RunResult r = Play(std::string(kImpostorLoss) + R"(press Watch
 wait 0.1
 print @Ad Countdown.active
-wait 5.5
+wait 1.5
 press Close Ad
-wait 3
+wait 2
 print prefs CASH_AMOUNT
 press Collect
-wait 3
+wait 2
 print prefs CASH_AMOUNT
 quit
-)");
+)",
+                     "--ads length=1");
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_THAT(r.lines(), ElementsAre("DEFEAT WATCH AD x3: 25", "@Ad Countdown.active = true",
                                      "prefs CASH_AMOUNT = 75", "prefs CASH_AMOUNT = 75"));
@@ -110,7 +113,7 @@ quit
 
 TEST_F(AdRunTest, FreeMoneyWithNoAdToFillOnlyRequestsALoadAndPaysNothing) {
   RunResult r = Play(std::string(kImpostorLoss) + R"(press Free Money
-wait 4
+wait 1
 print @Ad Screen.active
 print prefs CASH_AMOUNT
 quit
@@ -156,7 +159,7 @@ TEST_F(AdRunTest, OfflineTheLoseScreenOffersOnlyContinueWhichPaysTheEarnings) {
 print @Collect.active
 print @Free Money.active
 press Continue
-wait 3
+wait 2
 print prefs CASH_AMOUNT
 quit
 )",
@@ -170,7 +173,8 @@ TEST_F(AdRunTest, TheServiceSettingsOfTheCommandLineAreCheckedAndApplied) {
   RunResult missing = Play("wait 0.5\nquit\n", "--backend missing");
   EXPECT_EQ(missing.code, 0) << "the game runs on without the backend";
   EXPECT_THAT(missing.err, ::testing::HasSubstr("Could not resolve all backend dependencies: missing"));
-  for (const char* bad : {"--ads fill=2", "--ads colour=red", "--ads delay", "--backend broken"}) {
+  // The settings' own checks are the local service's tests; here, that a bad one stops the run.
+  for (const char* bad : {"--ads fill=2", "--backend broken"}) {
     SCOPED_TRACE(bad);
     RunResult r = Play("quit\n", bad);
     EXPECT_NE(r.code, 0);

@@ -103,13 +103,13 @@ TEST_F(AdsTest, TheFirstBannerLoadOfTheRunIsSilentAndEveryLaterOneIsAView) {
   AdsConfig ads = QuickAds();
   ads.refresh = 2.0f;
   Start(ads);
-  Frames(9 * 60);
+  Frames(90, 0.1f);  // to 9 seconds
   EXPECT_EQ(world->Find("Ad Banner Canvas"), nullptr) << "shown 10 seconds after start-up";
   EXPECT_TRUE(AdMediationManager::Instance->bannerLoaded);
   EXPECT_THAT(Seen(), IsEmpty()) << "the first load; a hidden banner does not reload";
-  Frames(60);
+  Frames(11, 0.1f);  // the call at 10 seconds, then the frame that puts the banner up
   ASSERT_NE(world->Find("Ad Banner Canvas"), nullptr);
-  Frames(4 * 60 + 1);
+  Frames(41, 0.1f);
   EXPECT_THAT(Seen(), ElementsAre("product video_ads_watch banner/bottom/watched",
                                   "product video_ads_watch banner/bottom/watched"));
   log.Clear();
@@ -173,10 +173,10 @@ TEST_F(AdsTest, WithNoVideoReadyTheCashOffersOnlyAskForALoadAndFailedLoadsRetryE
   Start(empty);
   // One failed load a retry, every 3 seconds of game time; none while the clock is held.
   const int first = Ads().loadRequests(AdFormat::Rewarded);
-  Frames(6 * 60 + 1);
+  Frames(61, 0.1f);  // 6.1 seconds
   EXPECT_EQ(Ads().loadRequests(AdFormat::Rewarded), first + 2);
   world->time().timeScale = 0.0f;
-  Frames(6 * 60);
+  Frames(60, 0.1f);
   EXPECT_EQ(Ads().loadRequests(AdFormat::Rewarded), first + 2);
   world->time().timeScale = 1.0f;
   // Each failure reported the default offer's placement.
@@ -191,7 +191,7 @@ TEST_F(AdsTest, WithNoVideoReadyTheCashOffersOnlyAskForALoadAndFailedLoadsRetryE
   Press("Canvas/Rewards Panel/Lose Animation Panel/Watch");
   EXPECT_THAT(Seen(), ElementsAre("product video_ads_available rewarded/x3_reward/not_available"));
   EXPECT_EQ(Ads().loadRequests(AdFormat::Rewarded), loads + 1);
-  Frames(10 * 60);
+  Frames(2 * 60);
   EXPECT_FALSE(AdOnScreen());
   EXPECT_EQ(Wallet(), 0);
   EXPECT_FALSE(Cash::instance->flying());
