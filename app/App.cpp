@@ -16,6 +16,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/AssetDatabase.h"
+#include "engine/services/Services.h"
 
 namespace lk {
 namespace {
@@ -86,6 +87,24 @@ bool SetUpServices(const AppOptions& o, const char* argv0) {
     return false;
   }
   if (o.seed) Rng().Seed(*o.seed);
+
+  ServiceOptions services;
+  // The ad service draws from a generator of its own, so its fill and failures never
+  // change what the game's generator gives the round.
+  if (o.seed) services.ads.seed = *o.seed;
+  if (std::string bad = ParseAdsConfig(o.ads, services.ads); !bad.empty()) {
+    Log::Error(bad);
+    return false;
+  }
+  if (!o.backend.empty()) {
+    std::optional<DependencyStatus> status = ParseDependencyStatus(o.backend);
+    if (!status) {
+      Log::Errorf("--backend must be available, missing, outdated or disabled, not \"{}\"", o.backend);
+      return false;
+    }
+    services.backendStatus = *status;
+  }
+  ResetServices(services);
   return true;
 }
 
@@ -107,6 +126,11 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
   cli.add_option("--platform", o.platform, "Platform the game believes it runs on")
       ->check(CLI::IsMember({"android", "ios", "desktop"}));
   cli.add_flag("--offline", o.offline, "No internet");
+  cli.add_option("--ads", o.ads,
+                 "Local ad service: fill=SHARE,fail=SHARE,delay=S,length=S,refresh=S (loads finding an ad, "
+                 "shows failing to display, load time, rewarded video length, banner reload period)");
+  cli.add_option("--backend", o.backend, "What the backend's dependency check reports")
+      ->check(CLI::IsMember({"available", "missing", "outdated", "disabled"}));
   cli.add_option("--seconds", o.seconds, "Stop after this many seconds of frame time")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);

@@ -17,6 +17,8 @@ struct AppOptions {
   std::optional<std::string> language;
   std::optional<std::string> platform;
   bool offline = false;
+  std::string ads;      // the local ad service: "fill=0.8,fail=0.1,delay=0.5,..."
+  std::string backend;  // the backend's dependency check answers this status
   std::optional<double> seconds;  // run time limit, in frame time (fps steps)
   std::optional<long long> frames;
   std::string script;

@@ -388,14 +388,18 @@ def icon_button(name, caption, anchor, pos, sprite, color, on_click, extra=()):
                          label("Label", caption, (0.5, 0), (0, 18), (112, 28), 20)]}
 
 
+SHOP_BUTTON = "Canvas/Start Screen/Shop"
+
+
 def menu_controls():
     # Around the character on the start screen: its colour and hat steppers, the shop,
     # and a random hat for 500.
     shop = icon_button("Shop", "SHOP", (0, 0.36), (76, 0), "ui/shop", (0.95, 0.6, 0.15, 1),
                        [show("Canvas/Start Screen", False), show(SHOP, True), show("Canvas/Joystick", False),
                         camera_call("Follow", "Shop Camera Point"), camera_call("CustomizeGameCamera"),
-                        shop_call("OnClickColors")],
-                       [{"type": "Animator", "controller": "customize_button"}, {"type": "Customize"}])
+                        shop_call("OnClickColors"), ui_call("SendEvent", "SendOpenSkinsAnalyticsEvent", SHOP_BUTTON)],
+                       [{"type": "Animator", "controller": "customize_button"}, {"type": "Customize"},
+                        {"type": "SendOpenSkinsAnalyticsEvent"}])
     random_hat = icon_button("Random Hat", "500", (1, 0.36), (-76, 0), "ui/dice", (0.55, 0.35, 0.95, 1),
                              [ui_call("UnlockHat", "VisualManager", "Managers")])
     return (stepper("Hat", "HAT", 150, "VisualManager", "CycleHat")
@@ -700,13 +704,13 @@ def canvas():
             {"type": "VibrateButton", "vibrateImg": "Canvas/VibrateButton", "vibrateOn": "ui/vibrate_on",
              "vibrateOff": "ui/vibrate_off"}]},
         game_over_panel(),
-        rewards_panel(),
+        ad_offers(rewards_panel()),
         menu_money(),
         shop_panel(),
         pause_button(),
         pause_panel(),
         label("DebuggerText", "", (0, 0), (140, 20), (260, 30), 16, (1, 1, 1, 0.6), align="LowerLeft", bold=False),
-        flying_cash(),
+        ad_cash_targets(flying_cash()),
     ]}
 
 
@@ -768,9 +772,58 @@ def models_and_pet():
     return [model_init, pet]
 
 
+def services():
+    # The services of the whole run: each keeps its first instance and survives scene loads;
+    # the copies every restart loads remove themselves.
+    kinds = ["AnalyticsManager", "ProductAnalytics", "SocialAnalytics", "BackendInit", "EventManager",
+             "AdvertisementManager", "InterstitialsManager", "AdMediationManager"]
+    return [{"name": kind, "components": [{"type": kind}]} for kind in kinds]
+
+
+REWARDS = "Canvas/Rewards Panel/"
+LOSE_OFFERS = REWARDS + "Lose Animation Panel/"
+
+
+def ad_offers(rewards):
+    # The rewarded offers of the end screens. The triple offer sits on the lose banner, so
+    # it shows only after a loss; collecting hides it. Free money shows on every end screen.
+    # With no internet when the screen comes up, both offers and the collect button give
+    # way to a continue button that pays the earnings the same way.
+    children = rewards["children"]
+    by_name = {c["name"]: c for c in children}
+    watch = button("Watch", "WATCH AD x3", (0.5, 0.5), (0, 120 - 0.69 * 960), (300, 80), (0.55, 0.3, 0.9, 1),
+                   [ui_call("ShowRewardedVideoToTrippleLooseReward", "RewardedVideoButton", LOSE_OFFERS + "Watch")],
+                   font_size=28)
+    watch["components"].append({"type": "RewardedVideoButton"})
+    by_name["Lose Animation Panel"]["children"] = [watch]
+    by_name["Collect"]["components"][2]["onClick"].append(show(LOSE_OFFERS + "Watch", False))
+    free = button("Free Money", "FREE $100", (0, 1), (95, -60), (170, 70), (0.2, 0.65, 0.4, 1),
+                  [ui_call("ShowRewardedVideoToGetMoney", "RewardedVideoButton", REWARDS + "Free Money")],
+                  font_size=26)
+    free["components"] += [{"type": "RewardedVideoButton"},
+                           {"type": "NetworkChecker", "watch": REWARDS + "Free Money"}]
+    proceed = dict(button("Continue", "CONTINUE", (0.5, 0.22), (0, 0), (300, 90), (0.25, 0.75, 0.35, 1),
+                          [ui_call("OnRewardShown", "Reward"), show(REWARDS + "Continue", False),
+                           show(REWARDS + "Restart", True)]), active=False)
+    at = children.index(by_name["Restart"])
+    children[at:at] = [free, proceed]
+    rewards["components"].append({"type": "NetworkChecker", "watch": LOSE_OFFERS + "Watch",
+                                  "collect": REWARDS + "Collect", "continueButton": REWARDS + "Continue"})
+    return rewards
+
+
+def ad_cash_targets(flight):
+    # Free money flies from its button into the wallet's counter.
+    cash = flight["components"][1]
+    cash["watchTarget"] = REWARDS + "Free Money"
+    cash.setdefault("shop", REWARDS + "Money/Coin")
+    return flight
+
+
 def scene():
     return {"objects": [camera(), light(), managers(), audio(), arena(), search_field()] + characters() + generators()
-            + decorations() + models_and_pet() + [shop_effects(), surroundings()] + camera_points() + [canvas()]}
+            + decorations() + models_and_pet() + [shop_effects(), surroundings()] + camera_points() + [canvas()]
+            + services()}
 
 
 if __name__ == "__main__":

@@ -9,13 +9,14 @@ namespace lk {
 namespace {
 
 // The frame's engine systems, in the order they run within each hook:
-//   BeginFrame       Input (keys, touches, the joystick axes), then the interface
+//   BeginFrame       the outside services (ads, analytics: their notifications and
+//                    screens), input (keys, touches, the joystick axes), then the interface
 //                    (layout, taps), then taps the interface left for the 3D scene;
 //   AfterRoutines    physics (trigger enter, rigid bodies), then animators;
 //   AfterLateUpdate  the interface layout, then the window frontend's drawing.
 // Every registered system must be listed here.
 constexpr std::string_view kSystemOrder[] = {
-    "Input", "UISystem", "SceneTaps", "PhysicsWorld", "AnimationSystem", "RenderScene", "DrawHook",
+    "ServicePump", "Input", "UISystem", "SceneTaps", "PhysicsWorld", "AnimationSystem", "RenderScene", "DrawHook",
 };
 
 size_t SystemRank(std::string_view name) {
@@ -68,6 +69,7 @@ World::World() : number_(static_cast<uint32_t>(Worlds().size())) {
                    [](auto* a, auto* b) { return SystemRank(a->name) < SystemRank(b->name); });
   for (auto* e : order) systems_.push_back(e->make());
   for (auto& s : systems_) systemsByType_[typeid(*s)] = s.get();
+  dueCalls_.reserve(16);
 }
 
 World::~World() {
@@ -616,7 +618,8 @@ void World::RunRoutinesAndCalls() {
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.handle; }),
                   routines_.end());
 
-  std::vector<DelayedCall> due;
+  std::vector<DelayedCall> due = std::move(dueCalls_);
+  due.clear();
   for (auto& d : delayedCalls_)
     if (d.call && d.dueAt <= time_.time) {
       due.push_back(std::move(d));
@@ -629,6 +632,8 @@ void World::RunRoutinesAndCalls() {
             [](auto& a, auto& b) { return a.dueAt != b.dueAt ? a.dueAt < b.dueAt : a.order < b.order; });
   for (auto& d : due)
     if (d.call && !d.owner->destroyed_) d.call();
+  due.clear();
+  dueCalls_ = std::move(due);
 }
 
 void World::Step(float realDelta) {

@@ -255,6 +255,8 @@ class World {
   std::vector<Component*> pendingComponentDestroy_;
   std::vector<RunningRoutine> routines_;
   std::vector<DelayedCall> delayedCalls_;
+  // The calls due this frame; kept between frames so a call coming due takes no memory.
+  std::vector<DelayedCall> dueCalls_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, WorldSystem*> systemsByType_;
   Time time_;

@@ -37,6 +37,8 @@ void EventLog::Close() {
 
 bool EventLog::IsOpen() { return State().file != nullptr; }
 
+bool EventLog::Active() { return State().file != nullptr || !State().captures.empty(); }
+
 void EventLog::Write(const nlohmann::ordered_json& event) {
   EventLogState& s = State();
   if (!s.file && s.captures.empty()) return;

@@ -16,6 +16,9 @@ class EventLog {
   static bool Open(const std::string& path);
   static void Close();
   static bool IsOpen();
+  // A file or a capture takes the lines; callers that build lines in frames that must not
+  // allocate test it first.
+  static bool Active();
   // Writes and flushes one line, so the log is complete up to the last event even if the process
   // dies. Does nothing when neither a file nor a capture is attached.
   static void Write(const nlohmann::ordered_json& event);

@@ -6,6 +6,10 @@
 #include "engine/platform/PreferencesStore.h"
 #include "game/progression/Customize.h"
 #include "game/progression/SaveKeys.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/InterstitialsManager.h"
+#include "game/services/ProductAnalytics.h"
+#include "game/services/SocialAnalytics.h"
 
 namespace lk {
 
@@ -52,6 +56,7 @@ void EventsManager::CheckFirstTime() {
 void EventsManager::StartGame() {
   OnGameStart.Invoke();
   hasRoundStarted = true;
+  if (ProductAnalytics* analytics = ProductAnalytics::Instance.get()) analytics->SendLevelStartEvent();
 }
 
 // The event goes out before hasGameEnded is tested, so subscribers of the first end
@@ -75,12 +80,18 @@ void EventsManager::AnalyticsSendEvent(const std::string& placement) {
   if (hasGameEnded) return;
   hasRoundStarted = false;
   hasGameEnded = true;
+  if (SocialAnalytics* social = SocialAnalytics::Instance.get()) social->SendEvent(placement);
+  if (InterstitialsManager* pacing = InterstitialsManager::Instance.get()) pacing->ShowInterstitial(placement);
+  // Before the count goes up: the event reports the round just played.
+  if (ProductAnalytics* analytics = ProductAnalytics::Instance.get()) analytics->SendLevelFinishEvent(placement);
   IncrementSessions();
 }
 
 void EventsManager::IncrementSessions() {
   ++sessionsCount;
   Prefs().SetInt(keys::kSessionsCount, sessionsCount);
+  AnalyticsManager::Send("roundsPlayed", false);
+  if (SocialAnalytics* social = SocialAnalytics::Instance.get()) social->SendEvent("roundsPlayed", sessionsCount);
 }
 
 }  // namespace lk

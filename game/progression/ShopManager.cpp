@@ -16,6 +16,7 @@
 #include "game/progression/SaveKeys.h"
 #include "game/progression/VisualManager.h"
 #include "game/ui/UIManager.h"
+#include "game/services/ProductAnalytics.h"
 
 namespace lk {
 
@@ -210,6 +211,8 @@ void ShopManager::BuyCosmetic() {
     ApplyCosmetic(item->index);
     SaveCosmetic();
     Log::Infof("Bought {} {} for {}", EnumName(item->cosmeticType), item->OwnershipKey(), item->price);
+    if (ProductAnalytics* analytics = ProductAnalytics::Instance.get())
+      analytics->SendEventCosmetic(std::string(EnumName(item->cosmeticType)), item->OwnershipKey());
     return;
   }
   if (item->isBought || !notEnoughTemplate) return;

@@ -23,4 +23,10 @@ void Reward::OnRewardShown() {
   flight->SpawnCash(flight->rewardTarget.get(), flight->reward.get(), totalAmount);
 }
 
+bool Reward::Claim() {
+  if (collected_) return false;
+  collected_ = true;
+  return true;
+}
+
 }  // namespace lk

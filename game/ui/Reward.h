@@ -16,6 +16,9 @@ class Reward final : public Component {
   // Once per round: a second collect would pay the earnings twice.
   void OnRewardShown();
   bool collected() const { return collected_; }
+  // For earnings paid another way (tripled by a rewarded video): false when they were
+  // already collected, else marks them so and a later collect pays nothing.
+  bool Claim();
 
   static void Describe(Schema& s);
   void Awake() override { instance = this; }

@@ -19,6 +19,7 @@
 #include "game/player/Controls.h"
 #include "game/progression/ProfileManager.h"
 #include "game/progression/SaveKeys.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/services/Vibration.h"
 #include "game/ui/Cash.h"
 #include "game/ui/Reward.h"
@@ -132,6 +133,8 @@ void UIManager::StartRound(bool asSurvivor) {
     referee->SetFOVForAI();
   }
   if (EventsManager* em = EventsManager::instance.get()) em->StartGame();
+  AnalyticsManager::Send("Roundplayed_total", true);
+  AnalyticsManager::Send(asSurvivor ? "Roundplayed_surivior" : "Roundplayed_impostor", true);
 }
 
 void UIManager::SetTimer() {
@@ -244,7 +247,13 @@ void UIManager::ShowRoundResult(bool won) {
   Controls* me = player.get();
   if (me && (me->isSurvivor || me->isImpostor)) {
     const bool survivor = me->isSurvivor;
+    // The names are the ones the dashboards already count, misspellings included. A
+    // survivor's result is sent before the earnings, an impostor's after.
+    const char* result = survivor ? (won ? "Roundplayed_surivior_win" : "Roundplayed_suriviour_loose")
+                                  : (won ? "Roundplayed_impostor_win" : "Roundplayed_impostor_loose");
+    if (survivor) AnalyticsManager::Send(result, true);
     EarningsFor(won);
+    if (!survivor) AnalyticsManager::Send(result, true);
     me->OnEndAnimation(won ? "win" : "lose");
     if (InGameManager* referee = InGameManager::instance.get()) {
       auto side = [referee](bool survivors, const std::string& animation) {

@@ -12,6 +12,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/services/Services.h"
 #include "game/match/ButtonGenerator.h"
 #include "game/match/Teleporter.h"
 #include "game/services/Vibration.h"
@@ -23,6 +24,7 @@ class GameTest : public ::testing::Test {
   GameTest() {
     SetPrefs(nullptr);
     Platform() = PlatformServices{};
+    ResetServices();
     Vibration::Reset();
     Rng().Seed(1);
     AssetDatabase::Instance().SetRoot(std::string(LOOKOUT_SOURCE_DIR) + "/assets");
@@ -32,6 +34,7 @@ class GameTest : public ::testing::Test {
     world.reset();
     SetPrefs(nullptr);
     Platform() = PlatformServices{};
+    ResetServices();
     Vibration::Reset();
   }
 
