@@ -15,6 +15,7 @@
 #include "engine/platform/EventLog.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PreferencesStore.h"
+#include "engine/services/NotificationService.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/services/Services.h"
 
@@ -74,6 +75,8 @@ bool SetUpServices(const AppOptions& o, const char* argv0) {
   }
 
   SetPrefs(PreferencesStore::Open(o.prefs.empty() ? PreferencesStore::DefaultPath() : o.prefs));
+  // Reminders are kept beside the store, in memory with it when it could not be opened.
+  SetNotifications(std::make_unique<FileNotificationService>(FileNotificationService::BesidePrefs(Prefs().path())));
   if (!o.events.empty() && !EventLog::Open(o.events)) return false;
 
   Platform().DetectSystem();
@@ -109,6 +112,7 @@ bool SetUpServices(const AppOptions& o, const char* argv0) {
 }
 
 void TearDownServices() {
+  SetNotifications(nullptr);
   EventLog::Close();
   Log::OpenFile("");
 }

@@ -419,6 +419,62 @@ def menu_money():
             label("Amount", "0", (0.5, 0.5), (18, 0), (120, 50), 30, (1, 0.95, 0.4, 1))]}
 
 
+# ----------------------------------------------------------------------------- prompts
+
+# Where the consent panel's link leads.
+PRIVACY_POLICY_URL = "https://lookout.example/privacy"
+
+
+def card(name, children, anchor_min, anchor_max):
+    return panel(name, anchor_min, anchor_max, (0.97, 0.97, 1, 1), children)
+
+
+def consent_panel():
+    # Over everything else, so nothing under it takes a tap while it asks; the texts are
+    # put in by the consent manager in the player's language.
+    dark = (0.12, 0.14, 0.2, 1)
+    text_box = {"name": "Description", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+         "anchoredPosition": [0, -120], "sizeDelta": [-48, 260]},
+        {"type": "Text", "text": "", "fontSize": 21, "alignment": "UpperLeft", "color": list(dark)}]}
+    policy = {"name": "Policy", "components": [rect((0.5, 0), pos=(0, 150), size=(400, 56)),
+                                               {"type": "Image", "sprite": "ui/white", "color": [1, 1, 1, 0]},
+                                               {"type": "Button", "onClick": [consent_call("OnClick_LinkToRules")]}],
+              "children": [label("Label", "", (0.5, 0.5), (0, 0), (400, 56), 22, (0.15, 0.4, 0.9, 1))]}
+    ok = button("OK", "OK", (0.5, 0), (0, 66), (220, 76), (0.25, 0.75, 0.35, 1), [consent_call("OnClick_OK")], 32)
+    return panel("Consent Panel", (0, 0), (1, 1), (0.02, 0.03, 0.06, 0.8), [
+        card("Card", [label("Title", "", (0.5, 1), (0, -60), (420, 90), 28, dark), text_box, policy, ok],
+             (0.06, 0.22), (0.94, 0.8))], active=False)
+
+
+def consent_call(operation):
+    return ui_call(operation, "GDPRManager", "Managers")
+
+
+def rate_call(operation):
+    return ui_call(operation, "RateMe", "Managers")
+
+
+def rate_panel():
+    dark = (0.12, 0.14, 0.2, 1)
+    love = card("Love Part", [
+        label("Question", "Enjoying Lookout?", (0.5, 1), (0, -70), (420, 70), 34, dark),
+        button("Go To Rating", "YES!", (0.5, 0), (0, 150), (260, 76), (0.25, 0.75, 0.35, 1),
+               [rate_call("OnClick_ShowRatePanel")]),
+        button("Close Rating", "NOT NOW", (0.5, 0), (0, 60), (260, 64), (0.55, 0.58, 0.66, 1),
+               [rate_call("OnClick_HideLovePanel")], 26)], (0.1, 0.34), (0.9, 0.66))
+    rate = card("Rate Part", [
+        label("Question", "Rate us in the store?", (0.5, 1), (0, -60), (420, 60), 30, dark),
+        label("Stars", "★★★★★", (0.5, 1), (0, -130), (420, 70), 52, (1, 0.75, 0.1, 1)),
+        button("Rate", "RATE", (0.5, 0), (0, 220), (260, 76), (0.25, 0.75, 0.35, 1), [rate_call("OnClick_Rate")]),
+        button("Later", "LATER", (0.5, 0), (0, 132), (260, 64), (0.55, 0.58, 0.66, 1),
+               [rate_call("OnClick_Later")], 26),
+        button("Never", "NEVER", (0.5, 0), (0, 56), (260, 64), (0.8, 0.35, 0.35, 1),
+               [rate_call("OnClick_Never")], 26)], (0.1, 0.3), (0.9, 0.72))
+    rate["active"] = False
+    return panel("Rate Panel", (0, 0), (1, 1), (0.02, 0.03, 0.06, 0.7), [love, rate], active=False)
+
+
 def managers():
     return {"name": "Managers", "components": [
         {"type": "EventsManager", "buttonSelectionAnim": "Canvas/Start Screen/Role Buttons"},
@@ -428,7 +484,13 @@ def managers():
          "hatParticles": "Shop Effects/Hat Sparkle"},
         shop_manager(),
         {"type": "SpawnManager", "deadBodyTemplate": "fx/dead_body"},
-        {"type": "FXManager", "bloodSplatterFx": "fx/blood_splatter"}]}
+        {"type": "FXManager", "bloodSplatterFx": "fx/blood_splatter"},
+        {"type": "GDPRManager", "panel": "Canvas/Consent Panel", "title": "Canvas/Consent Panel/Card/Title",
+         "description": "Canvas/Consent Panel/Card/Description",
+         "linkDescription": "Canvas/Consent Panel/Card/Policy/Label", "privacyPolicyUrl": PRIVACY_POLICY_URL},
+        {"type": "RateMe", "Panel": "Canvas/Rate Panel", "lovePartPanel": "Canvas/Rate Panel/Love Part",
+         "ratePartPanel": "Canvas/Rate Panel/Rate Part"},
+        {"type": "SendCustomNotification"}]}
 
 
 def audio():
@@ -709,6 +771,8 @@ def canvas():
         shop_panel(),
         pause_button(),
         pause_panel(),
+        rate_panel(),
+        consent_panel(),
         label("DebuggerText", "", (0, 0), (140, 20), (260, 30), 16, (1, 1, 1, 0.6), align="LowerLeft", bold=False),
         ad_cash_targets(flying_cash()),
     ]}

@@ -9,6 +9,9 @@
 #include "engine/platform/EventLog.h"
 
 namespace lk {
+
+const char* const kPackageIdentifier = LOOKOUT_PACKAGE_ID;
+
 namespace {
 
 bool IsTwoLetters(std::string_view s) {

@@ -31,12 +31,16 @@ struct PlatformOverrides {
   bool offline = false;                 // --offline
 };
 
+// The app's identifier in the stores: the build setting LOOKOUT_PACKAGE_ID.
+extern const char* const kPackageIdentifier;
+
 class PlatformServices {
  public:
   PlatformKind platform = PlatformKind::Desktop;
   bool internetReachable = true;
   std::string systemLanguage = "en";  // two letters, lower case
   std::string deviceRegion = "US";    // two letters, upper case
+  std::string packageIdentifier = kPackageIdentifier;
   // Links are only recorded unless this is set; the window frontend sets it so a player's tap
   // reaches the browser while tests and headless runs never launch one.
   bool useSystemOpener = false;

@@ -51,11 +51,13 @@ class LookoutRunTest : public ::testing::Test {
     return p.string();
   }
 
-  // Runs the binary from the source tree (so ./assets is found) with the test's own store.
+  // Runs the binary from the source tree (so ./assets is found) with the test's own store,
+  // on a system that reports no language or region (so no consent prompt holds the game
+  // unless a test asks for one with --region).
   RunResult Run(const std::string& args) {
     fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
     std::string cmd = "cd '" LOOKOUT_SOURCE_DIR
-                      "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" LOOKOUT_BINARY "' --prefs '" +
+                      "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= '" LOOKOUT_BINARY "' --prefs '" +
                       prefs_ + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     int status = std::system(cmd.c_str());
     RunResult r;

@@ -42,7 +42,7 @@ class WindowRun : public ::testing::Test {
     std::ofstream(scriptFile) << script;
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
     const std::string cmd =
-        "cd '" LOOKOUT_SOURCE_DIR "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" LOOKOUT_BINARY
+        "cd '" LOOKOUT_SOURCE_DIR "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= '" LOOKOUT_BINARY
         "' --prefs '" +
         (dir_ / "prefs.db").string() +
         "' --scene '" LOOKOUT_SOURCE_DIR "/tests/app/window/fixtures/window_demo.json' --script '" +

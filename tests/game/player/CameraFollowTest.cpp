@@ -93,5 +93,15 @@ TEST_F(CameraFollowTest, MenuViewsChangeOnlyTheOffset) {
   }
 }
 
+// The menus point the rig at their own camera points by name.
+TEST_F(CameraFollowTest, FollowTakesANamedObjectAndIgnoresAnUnknownName) {
+  Transform& point = world->CreateObject("Shop Camera Point").transform();
+  rig->target = target;
+  rig->Follow("Shop Camera Point");
+  EXPECT_EQ(rig->target.get(), &point);
+  rig->Follow("No Such Point");
+  EXPECT_EQ(rig->target.get(), &point);
+}
+
 }  // namespace
 }  // namespace lk

@@ -1,0 +1,206 @@
+#include "engine/services/NotificationService.h"
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace lk {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+constexpr const char* kImportance[] = {"none", "low", "default", "high"};
+
+long long Millis(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+
+// The device's local date and time, as a phone's notification service keeps it.
+std::string LocalTime(Clock::time_point t) {
+  const std::time_t seconds = Clock::to_time_t(t);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return text;
+}
+
+Json ToJson(const NotificationChannel& c) {
+  return {{"id", c.id},
+          {"name", c.name},
+          {"description", c.description},
+          {"importance", kImportance[static_cast<int>(c.importance)]},
+          {"canBypassDnd", c.canBypassDnd},
+          {"canShowBadge", c.canShowBadge},
+          {"sound", c.sound},
+          {"enableLights", c.enableLights},
+          {"enableVibration", c.enableVibration},
+          {"lockScreenVisibility", c.lockScreenVisibility}};
+}
+
+NotificationChannel ChannelFrom(const Json& j) {
+  NotificationChannel c;
+  c.id = j.at("id").get<std::string>();
+  c.name = j.value("name", "");
+  c.description = j.value("description", "");
+  const std::string importance = j.value("importance", "default");
+  for (int i = 0; i < 4; ++i)
+    if (importance == kImportance[i]) c.importance = static_cast<NotificationChannel::Importance>(i);
+  c.canBypassDnd = j.value("canBypassDnd", false);
+  c.canShowBadge = j.value("canShowBadge", true);
+  c.sound = j.value("sound", "");
+  c.enableLights = j.value("enableLights", false);
+  c.enableVibration = j.value("enableVibration", false);
+  c.lockScreenVisibility = j.value("lockScreenVisibility", "private");
+  return c;
+}
+
+Json ToJson(const LocalNotification& n) {
+  return {{"channel", n.channel},     {"fireTime", LocalTime(n.fireTime)},
+          {"fireTimeMs", Millis(n.fireTime)}, {"title", n.title},
+          {"text", n.text},           {"smallIcon", n.smallIcon},
+          {"largeIcon", n.largeIcon}, {"customLayout", n.customLayout}};
+}
+
+LocalNotification NotificationFrom(const Json& j) {
+  LocalNotification n;
+  n.channel = j.at("channel").get<std::string>();
+  n.fireTime = Clock::time_point(std::chrono::milliseconds(j.at("fireTimeMs").get<long long>()));
+  n.title = j.value("title", "");
+  n.text = j.value("text", "");
+  n.smallIcon = j.value("smallIcon", "");
+  n.largeIcon = j.value("largeIcon", "");
+  n.customLayout = j.value("customLayout", "");
+  return n;
+}
+
+}  // namespace
+
+FileNotificationService::FileNotificationService(std::string file, ClockFn clock)
+    : file_(std::move(file)), clock_(std::move(clock)) {
+  Load();
+}
+
+std::string FileNotificationService::BesidePrefs(const std::string& prefsPath) {
+  if (prefsPath.empty()) return "";
+  return (fs::path(prefsPath).parent_path() / "notifications.json").string();
+}
+
+void FileNotificationService::Load() {
+  if (file_.empty()) return;
+  std::error_code ec;
+  if (!fs::exists(file_, ec)) return;
+  try {
+    std::ifstream in(file_);
+    const Json doc = Json::parse(in);
+    for (const Json& c : doc.at("channels")) channels_.push_back(ChannelFrom(c));
+    for (const Json& n : doc.at("scheduled")) scheduled_.push_back(NotificationFrom(n));
+    for (const Json& n : doc.at("displayed")) displayed_.push_back(NotificationFrom(n));
+  } catch (const std::exception& e) {
+    // Only reminders are lost: set the file aside for a look and start afresh.
+    channels_.clear();
+    scheduled_.clear();
+    displayed_.clear();
+    fs::rename(file_, file_ + ".damaged", ec);
+    Log::Errorf("Notifications: {} cannot be read ({}); moved aside, starting with none", file_, e.what());
+  }
+}
+
+void FileNotificationService::Save() const {
+  if (file_.empty()) return;
+  std::vector<LocalNotification> pending = scheduled_, tray = displayed_;
+  Deliver(pending, tray);
+  Json doc = {{"channels", Json::array()}, {"scheduled", Json::array()}, {"displayed", Json::array()}};
+  for (const NotificationChannel& c : channels_) doc["channels"].push_back(ToJson(c));
+  for (const LocalNotification& n : pending) doc["scheduled"].push_back(ToJson(n));
+  for (const LocalNotification& n : tray) doc["displayed"].push_back(ToJson(n));
+  std::error_code ec;
+  fs::create_directories(fs::path(file_).parent_path(), ec);
+  const std::string temporary = file_ + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << doc.dump(1) << "\n";
+    if (!out.flush()) {
+      Log::Errorf("Notifications: cannot write {}; the schedule is kept for this run only", temporary);
+      return;
+    }
+  }
+  fs::rename(temporary, file_, ec);
+  if (ec) Log::Errorf("Notifications: cannot replace {} ({})", file_, ec.message());
+}
+
+void FileNotificationService::Deliver(std::vector<LocalNotification>& scheduled,
+                                      std::vector<LocalNotification>& displayed) const {
+  const Clock::time_point now = Now();
+  for (auto it = scheduled.begin(); it != scheduled.end();) {
+    if (it->fireTime > now) {
+      ++it;
+      continue;
+    }
+    displayed.push_back(*it);
+    it = scheduled.erase(it);
+  }
+}
+
+std::vector<LocalNotification> FileNotificationService::scheduled() const {
+  std::vector<LocalNotification> pending = scheduled_, tray;
+  Deliver(pending, tray);
+  return pending;
+}
+
+std::vector<LocalNotification> FileNotificationService::displayed() const {
+  std::vector<LocalNotification> pending = scheduled_, tray = displayed_;
+  Deliver(pending, tray);
+  return tray;
+}
+
+void FileNotificationService::CancelAll() {
+  scheduled_.clear();
+  displayed_.clear();
+  Save();
+}
+
+void FileNotificationService::RegisterChannel(const NotificationChannel& channel) {
+  for (NotificationChannel& c : channels_)
+    if (c.id == channel.id) {
+      c = channel;
+      Save();
+      return;
+    }
+  channels_.push_back(channel);
+  Save();
+}
+
+void FileNotificationService::Send(const LocalNotification& notification) {
+  bool known = false;
+  for (const NotificationChannel& c : channels_) known = known || c.id == notification.channel;
+  if (!known) {
+    // A phone drops a notification on an unregistered channel; so does this one, loudly.
+    Log::Warningf("Notifications: channel \"{}\" is not registered; reminder dropped", notification.channel);
+    return;
+  }
+  scheduled_.push_back(notification);
+  Save();
+}
+
+namespace {
+std::unique_ptr<NotificationService>& Slot() {
+  static std::unique_ptr<NotificationService> service;
+  return service;
+}
+}  // namespace
+
+NotificationService& Notifications() {
+  if (!Slot()) Slot() = std::make_unique<FileNotificationService>();
+  return *Slot();
+}
+
+void SetNotifications(std::unique_ptr<NotificationService> service) { Slot() = std::move(service); }
+
+}  // namespace lk

@@ -1,0 +1,78 @@
+// The rate prompt on the shipped game scene: when it comes, and what each answer keeps.
+#include <gtest/gtest.h>
+
+#include "engine/ui/Button.h"
+#include "game/progression/SaveKeys.h"
+#include "game/services/RateMe.h"
+#include "tests/game/GameSceneFixture.h"
+
+namespace lk {
+namespace {
+
+const std::string kPanel = "Canvas/Rate Panel";
+
+class RateMeTest : public test::GameSceneTest {
+ protected:
+  // A scene start after `finished` rounds.
+  void LoadAfter(int finished) {
+    Prefs().SetInt(keys::kSessionsCount, finished + 1);
+    NewScene();
+    LoadGame();
+  }
+  void Tap(const std::string& path) {
+    ASSERT_TRUE(Object(kPanel + "/" + path).GetComponent<Button>()->Press()) << path;
+  }
+  static RateMe& Prompt() { return *RateMe::instance.get(); }
+};
+
+TEST_F(RateMeTest, ComesAtRoundCountsFiveAndFifteenOnly) {
+  for (int finished = 0; finished <= 16; ++finished) {
+    SCOPED_TRACE(finished);
+    LoadAfter(finished);
+    const int count = finished + 1;
+    EXPECT_EQ(Shown(kPanel), count == 5 || count == 15);
+    if (!Shown(kPanel)) continue;
+    EXPECT_TRUE(Shown(kPanel + "/Love Part"));
+    EXPECT_FALSE(Shown(kPanel + "/Rate Part"));
+    EXPECT_EQ(Prompt().showReason, count == 5 ? "session_5" : "session_15");
+  }
+}
+
+TEST_F(RateMeTest, LaterAndClosingKeepItAllowedRateAndNeverEndItForGood) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> taps;
+    bool forGood;
+  };
+  for (const Case& c : {Case{"close", {"Love Part/Close Rating"}, false},
+                        Case{"later", {"Love Part/Go To Rating", "Rate Part/Later"}, false},
+                        Case{"never", {"Love Part/Go To Rating", "Rate Part/Never"}, true},
+                        Case{"rate", {"Love Part/Go To Rating", "Rate Part/Rate"}, true}}) {
+    SCOPED_TRACE(c.name);
+    SetPrefs(nullptr);
+    Platform() = PlatformServices{};
+    LoadAfter(4);
+    ASSERT_TRUE(Shown(kPanel));
+    for (const std::string& tap : c.taps) Tap(tap);
+    EXPECT_FALSE(Shown(kPanel));
+    EXPECT_EQ(Prefs().HasKey(keys::kRatePressed), c.forGood);
+    EXPECT_EQ(Prompt().rateButtonPressed, c.forGood);
+    EXPECT_EQ(Platform().openedLinks().size(), std::string(c.name) == "rate" ? 1u : 0u);
+    LoadAfter(4);
+    EXPECT_EQ(Shown(kPanel), !c.forGood) << "a relaunch at the same count";
+    LoadAfter(14);
+    EXPECT_EQ(Shown(kPanel), !c.forGood);
+  }
+}
+
+TEST_F(RateMeTest, RatingOpensTheStorePageOfThisApp) {
+  LoadAfter(14);
+  Tap("Love Part/Go To Rating");
+  Tap("Rate Part/Rate");
+  ASSERT_EQ(Platform().openedLinks().size(), 1u);
+  EXPECT_EQ(Platform().openedLinks()[0], "market://details?id=" + Platform().packageIdentifier);
+  EXPECT_EQ(Prefs().GetInt(keys::kRatePressed), 1);
+}
+
+}  // namespace
+}  // namespace lk

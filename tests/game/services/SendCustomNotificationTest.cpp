@@ -1,0 +1,121 @@
+// The reminders' schedule, read back from the desktop notification service's file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/services/NotificationService.h"
+#include "game/services/SendCustomNotification.h"
+#include "tests/game/GameSceneFixture.h"
+
+namespace lk {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+class SendCustomNotificationTest : public test::GameSceneTest {
+ protected:
+  SendCustomNotificationTest() {
+    dir_ = fs::path(::testing::TempDir()) / ("lookout_notifications_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    file_ = (dir_ / "notifications.json").string();
+  }
+  ~SendCustomNotificationTest() override {
+    SetNotifications(nullptr);
+    fs::remove_all(dir_);
+  }
+  // A fresh service on the same file, as the next launch has, with the clock at `now`.
+  FileNotificationService& Launch(Clock::time_point now) {
+    auto service = std::make_unique<FileNotificationService>(file_, [this] { return now_; });
+    now_ = now;
+    FileNotificationService& s = *service;
+    SetNotifications(std::move(service));
+    return s;
+  }
+  static std::vector<long long> OffsetsFrom(Clock::time_point start, const std::vector<LocalNotification>& list) {
+    std::vector<long long> out;
+    for (const LocalNotification& n : list)
+      out.push_back(std::chrono::duration_cast<seconds>(n.fireTime - start).count());
+    return out;
+  }
+  static std::vector<long long> Expected(long long shift = 0) {
+    std::vector<long long> out{900 + shift};
+    for (int d = 1; d <= 29; ++d) out.push_back(d * 86400LL + shift);
+    return out;
+  }
+
+  fs::path dir_;
+  std::string file_;
+  Clock::time_point now_;
+};
+
+TEST_F(SendCustomNotificationTest, EachCreationReplacesTheWholeScheduleOfThirty) {
+  const Clock::time_point start = Clock::time_point(seconds(1'800'000'000));
+  Launch(start);
+  LoadGame();
+  // What the service holds is read back from its file by the next launch.
+  FileNotificationService& next = Launch(start + seconds(1));
+  ASSERT_EQ(next.scheduled().size(), 30u);
+  EXPECT_EQ(OffsetsFrom(start, next.scheduled()), Expected());
+  for (const LocalNotification& n : next.scheduled()) {
+    EXPECT_EQ(n.channel, "default_test_channel_5");
+    EXPECT_EQ(n.title, "");
+    EXPECT_EQ(n.text, "");
+    EXPECT_EQ(n.smallIcon, "notify_icon_small");
+    EXPECT_EQ(n.largeIcon, "notify_icon_big");
+    EXPECT_EQ(n.customLayout, "custom_notification");
+  }
+  ASSERT_EQ(next.channels().size(), 1u);
+  const NotificationChannel channel = next.channels()[0];
+  EXPECT_EQ(channel.name, "Default Channel 5");
+  EXPECT_EQ(channel.description, "test_channel 5");
+  EXPECT_EQ(channel.importance, NotificationChannel::Importance::High);
+  EXPECT_FALSE(channel.canShowBadge);
+  EXPECT_EQ(channel.sound, "custom_sound");
+
+  // A minute later: again thirty, all a minute later, none of the first left.
+  Launch(start + seconds(60));
+  NewScene();
+  LoadGame();
+  FileNotificationService& third = Launch(start + seconds(61));
+  EXPECT_EQ(OffsetsFrom(start, third.scheduled()), Expected(60));
+  EXPECT_TRUE(third.displayed().empty());
+}
+
+TEST_F(SendCustomNotificationTest, AReminderShownInTheTrayGoesAtTheNextCreation) {
+  const Clock::time_point start = Clock::time_point(seconds(1'800'000'000));
+  Launch(start);
+  LoadGame();
+  FileNotificationService& later = Launch(start + seconds(1000));
+  ASSERT_EQ(later.displayed().size(), 1u) << "the quarter-hour reminder has fired";
+  EXPECT_EQ(later.scheduled().size(), 29u);
+  NewScene();
+  LoadGame();
+  EXPECT_TRUE(Notifications().displayed().empty());
+  EXPECT_EQ(Notifications().scheduled().size(), 30u);
+}
+
+TEST_F(SendCustomNotificationTest, SecondsWinOverDaysAndDaysMayBeFractional) {
+  const Clock::time_point start = Clock::time_point(seconds(1'800'000'000));
+  Launch(start);
+  LoadGame();
+  auto& reminders = *world->FindObjectOfType<SendCustomNotification>();
+  reminders.ClearAllNotifications();
+  reminders.SendNotification(30, 5);
+  reminders.SendNotification(0, 0.5);
+  EXPECT_EQ(OffsetsFrom(start, Notifications().scheduled()), (std::vector<long long>{30, 43200}));
+}
+
+TEST_F(SendCustomNotificationTest, ADamagedFileIsSetAsideAndTheScheduleStartsAfresh) {
+  { std::ofstream(file_) << "{ not json"; }
+  FileNotificationService& s = Launch(Clock::time_point(seconds(1'800'000'000)));
+  EXPECT_TRUE(s.scheduled().empty());
+  EXPECT_TRUE(fs::exists(file_ + ".damaged"));
+  LoadGame();
+  EXPECT_EQ(Launch(now_).scheduled().size(), 30u);
+}
+
+}  // namespace
+}  // namespace lk
