@@ -318,6 +318,14 @@ def shop_panel():
     close["children"] = [{"name": "Cross", "components": [rect((0.5, 0.5), size=(36, 36)),
                                                            {"type": "Image", "sprite": "ui/close",
                                                             "raycastTarget": False}]}]
+    # Free money for watching a video, hidden with no internet; the coin flies from here
+    # to the wallet's counter at the top.
+    free = button("Free Money", "FREE $100", (0, 1), (100, 40), (180, 64), (0.2, 0.65, 0.4, 1),
+                  [ui_call("ShowRewardedVideoToGetMoney", "RewardedVideoButton", SHOP_BACKING + "/Shop Free Money")],
+                  font_size=24)
+    free["components"] += [{"type": "RewardedVideoButton"},
+                           {"type": "NetworkChecker", "watch": SHOP_BACKING + "/Shop Free Money"}]
+    free["name"] = "Shop Free Money"
     buy = dict(button("Buy", "BUY", (0.5, 0), (0, 48), (240, 64), (0.25, 0.75, 0.35, 1), [shop_call("BuyCosmetic")]),
                active=False)
     backing = panel("Backing", (0, 0), (1, 0), (0.08, 0.1, 0.16, 0.94), [
@@ -326,7 +334,7 @@ def shop_panel():
         tab("Weapons Tab", "WEAPONS", 65, "OnClickWeapons", "SwordShopCamera", True),
         tab("Pets Tab", "PETS", 195, "OnClickPets", "CustomizeGameCamera", False),
         item_panel("Color", colours, active=True), item_panel("Hat", hats), item_panel("Weapon", weapons),
-        item_panel("Pet", pets), buy, close,
+        item_panel("Pet", pets), buy, close, free,
         # Where the not-enough-money notice appears, over the buy button.
         {"name": "Feedback Anchor", "components": [rect((0.5, 0), pos=(0, 110), size=(10, 10))]}],
         size=(0, 420), pos=(0, 210))
@@ -877,10 +885,11 @@ def ad_offers(rewards):
 
 
 def ad_cash_targets(flight):
-    # Free money flies from its button into the wallet's counter.
+    # Free money flies from the shop's button into the wallet's counter at the top (the
+    # end screens' offer starts from there too).
     cash = flight["components"][1]
-    cash["watchTarget"] = REWARDS + "Free Money"
-    cash.setdefault("shop", REWARDS + "Money/Coin")
+    cash["watchTarget"] = SHOP_BACKING + "/Shop Free Money"
+    cash.setdefault("shop", "Canvas/Menu Money/Coin")
     return flight
 
 

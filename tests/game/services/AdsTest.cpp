@@ -135,6 +135,32 @@ TEST_F(AdsTest, ATappedFreeMoneyVideoStillPaysAndIsReportedClickedOnly) {
   EXPECT_EQ(Wallet(), AdvertisementManager::kFreeMoney);
 }
 
+// The shop's button: a watched video pays 100 into the wallet; offline it is hidden.
+TEST_F(AdsTest, TheShopsFreeMoneyPaysAHundredAndHidesOffline) {
+  const std::string button = "Canvas/Shop Panel/Backing/Shop Free Money";
+  Start();
+  Press("Canvas/Start Screen/Shop");
+  Frames(1);
+  ASSERT_TRUE(Shown(button));
+  log.Clear();
+  Press(button);
+  Frames(60);  // past the half-second video
+  Press("Ad Screen/Close Ad");
+  EXPECT_THAT(Seen(),
+              ElementsAre("product video_ads_available rewarded/free_money/success",
+                          "product video_ads_started rewarded/free_money/start",
+                          "product video_ads_watch rewarded/free_money/watched", "social videoTotal"));
+  Land();
+  EXPECT_EQ(Wallet(), AdvertisementManager::kFreeMoney);
+
+  NewScene();
+  Platform().internetReachable = false;
+  Start();
+  Press("Canvas/Start Screen/Shop");
+  Frames(1);
+  EXPECT_FALSE(Shown(button));
+}
+
 TEST_F(AdsTest, AVideoClosedBeforeItsRewardIsCanceledAndPaysNothing) {
   AdsConfig ads = QuickAds();
   ads.length = 5.0f;
