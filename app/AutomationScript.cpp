@@ -1,7 +1,10 @@
 #include "app/AutomationScript.h"
 
+#include "engine/scene/JsonFile.h"
+
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -299,12 +302,21 @@ bool ParseScript(const std::string& text, const std::string& origin, Script& out
     } else {
       return fail("unknown command \"" + verb + "\"");
     }
+    // Values are read as JSON when the command runs; a deep one is refused here, with its line.
+    for (const std::string* value : {&c.value, &c.compare})
+      if (JsonDepthExceeded(*value, kMaxJsonDepth) != std::string::npos)
+        return fail("the value is nested more than " + std::to_string(kMaxJsonDepth) + " lists deep");
     out.commands.push_back(std::move(c));
   }
   return true;
 }
 
 bool LoadScript(const std::string& path, Script& out, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": is a folder, not a script";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot read the script";

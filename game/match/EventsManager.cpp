@@ -4,6 +4,7 @@
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
 #include "engine/platform/PreferencesStore.h"
+#include "game/progression/ProfileManager.h"
 #include "game/progression/SaveKeys.h"
 
 namespace lk {
@@ -75,7 +76,8 @@ void EventsManager::AnalyticsSendEvent(const std::string& placement) {
 }
 
 void EventsManager::IncrementSessions() {
-  ++sessionsCount;
+  // It only ever grows: at the top it stays there.
+  sessionsCount = AddClamped(sessionsCount, 1);
   Prefs().SetInt(keys::kSessionsCount, sessionsCount);
 }
 
