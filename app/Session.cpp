@@ -15,10 +15,10 @@ namespace {
 // A line along the bottom of the screen, over every scene of the run, when progress cannot be
 // saved: the player must not believe it is.
 void ShowStoreNotice(World& world, const std::string& problem) {
-  GameObject& root = world.CreateObject("StoreNotice");
+  GameObject& root = world.CreateObject("Store Notice");
   Canvas& canvas = root.AddComponent<Canvas>();
   canvas.sortingOrder = 1000;
-  GameObject& line = world.CreateObject("Text", &root.transform());
+  GameObject& line = world.CreateObject("Store Notice Line", &root.transform());
   RectTransform& rect = line.AddComponent<RectTransform>();
   rect.SetAnchorMin({0.0f, 0.0f});
   rect.SetAnchorMax({1.0f, 0.0f});
