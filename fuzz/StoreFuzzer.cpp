@@ -18,7 +18,11 @@ std::filesystem::path folder;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "lookout-store-fuzz-XXXXXX").string();
+  // Every write is synced to disk; in memory-backed /dev/shm that costs nothing.
+  std::error_code ec;
+  std::filesystem::path base =
+      std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+  std::string tmpl = (base / "lookout-store-fuzz-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) return 1;
   folder = tmpl;
   std::atexit([] {
