@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // written between them as the shop writes them: the selected items and one more owned hat.
 std::string Rounds(int run) {
   std::string s;
-  for (int round = 1; round <= 40; ++round) {
+  for (int round = 1; round <= 80; ++round) {
     const std::string n = std::to_string(run * 100 + round);
     s += "frames 1\npress Impostor\nset AI@*.startSpeed 0\nset AI@*.movementSpeed 0\nset UIManager.timer 0.2\n"
          "wait 0.5\npress Collect\n";
@@ -70,7 +70,7 @@ TEST_F(StoreKillRunTest, KilledDuringRoundsTheStoreOpensAndNothingGoesBackwards)
   int killsDuringWrites = 0;
   for (int run = 1; run <= 8; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    RunAndKill(Rounds(run), 150 * run);
+    RunAndKill(Rounds(run), 300 * run);
 
     LogCapture log;
     auto store = PreferencesStore::Open(prefs_);
@@ -86,7 +86,7 @@ TEST_F(StoreKillRunTest, KilledDuringRoundsTheStoreOpensAndNothingGoesBackwards)
     // Every hat owned before is still owned.
     int owned = 0;
     for (int r = 1; r <= run; ++r)
-      for (int round = 1; round <= 40; ++round) owned += store->GetInt("HATS_" + std::to_string(r * 100 + round));
+      for (int round = 1; round <= 80; ++round) owned += store->GetInt("HATS_" + std::to_string(r * 100 + round));
     EXPECT_GE(owned, ownedBefore);
     if (owned > ownedBefore) ++killsDuringWrites;
     ownedBefore = owned;
