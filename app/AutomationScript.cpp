@@ -12,9 +12,10 @@ namespace lk::automation {
 namespace {
 
 std::string Trim(std::string_view s) {
-  size_t a = s.find_first_not_of(" \t\r\n");
+  // Every blank the word splitting below skips, so a line of blanks is an empty line.
+  size_t a = s.find_first_not_of(" \t\r\n\v\f");
   if (a == std::string_view::npos) return "";
-  size_t b = s.find_last_not_of(" \t\r\n");
+  size_t b = s.find_last_not_of(" \t\r\n\v\f");
   return std::string(s.substr(a, b - a + 1));
 }
 

@@ -407,5 +407,14 @@ TEST_F(AutomationTest, GotoWhilePlayingEndsQuietlyOnceThePlayerCannotBeSteered) 
   EXPECT_THAT(failure, HasSubstr("no active object is tagged \"Player\""));
 }
 
+// Found by the script fuzzer: a line of blanks other than spaces and tabs split into no words.
+TEST(AutomationScript, LinesOfAnyBlanksAreEmptyLines) {
+  automation::Script script;
+  std::string error;
+  ASSERT_TRUE(automation::ParseScript("\v\n\f \t\n\vframes 1\f\n\v\r\n", "t.txt", script, error)) << error;
+  ASSERT_EQ(script.commands.size(), 1u);
+  EXPECT_EQ(script.commands[0].line, 3);
+}
+
 }  // namespace
 }  // namespace lk::test
