@@ -407,6 +407,15 @@ TEST_F(AutomationTest, GotoWhilePlayingEndsQuietlyOnceThePlayerCannotBeSteered) 
   EXPECT_THAT(failure, HasSubstr("no active object is tagged \"Player\""));
 }
 
+// Printing recurses a level at a time; a value deeper than any the game holds is cut off.
+TEST(AutomationScript, PrintingAVeryDeepValueStopsAtItsDepthLimit) {
+  nlohmann::json deep = nlohmann::json::array({1});
+  for (int i = 0; i < 300; ++i) deep = nlohmann::json::array({std::move(deep)});
+  std::string printed = automation::FormatValue(deep);
+  EXPECT_THAT(printed, HasSubstr("nested more than 100 deep"));
+  EXPECT_EQ(printed.find("1"), printed.find("100")) << "nothing below the limit is printed";
+}
+
 // Found by the script fuzzer: a line of blanks other than spaces and tabs split into no words.
 TEST(AutomationScript, LinesOfAnyBlanksAreEmptyLines) {
   automation::Script script;
