@@ -138,7 +138,8 @@ bool FieldTraits<LayerMask>::Set(LayerMask& m, const Json& j, ReferenceResolver*
     if (e.is_string()) {
       layer = Layers::NameToLayer(e.get<std::string>());
       if (layer < 0) return err = "unknown layer \"" + e.get<std::string>() + "\"", false;
-    } else if (long long s = 0; e.is_number_integer()) {
+    } else if (e.is_number_integer()) {
+      long long s = 0;
       unsigned long long u = 0;
       if (!schema_detail::ReadInteger(e, 0, Layers::kCount - 1, s, u, err))
         return err = "element " + std::to_string(i) + ": " + err, false;

@@ -138,7 +138,10 @@ TEST_F(HostileScene, IntegersBeyondTheirFieldAreErrorsNeverCutOrWrapped) {
       {"int_as_big_float", OneEffect(R"("burstCount": 1e19)"), "field \"burstCount\": out of range"},
       {"unsigned_negative", OneEffect(R"("randomSeed": -1)"), "field \"randomSeed\": out of range 0..4294967295"},
       {"float_beyond_float", OneEffect(R"("duration": 1e39)"), "field \"duration\": out of the range"},
-      {"vector_element", OneEffect(R"("startColor": [1, 1, -1e300, 1])"), "field \"startColor\""},
+      {"colour_element", OneEffect(R"("startColor": [1, 1, -1e300, 1])"), "field \"startColor\": element 2"},
+      {"enum_by_number", OneEffect(R"("simulationSpace": 4294967296)"), "field \"simulationSpace\": out of range 0..1"},
+      {"vector_element", R"({"objects": [{"name": "A", "transform": {"scale": [1, 1e39, 1]}}]})",
+       "transform, field \"scale\": element 1: out of the range"},
       {"override_index", R"({"objects": [{"template": "plain", "overrides": [
            {"component": "ParticleSystem", "index": 4294967296, "duration": 1}]}]})",
        "\"index\" must be a whole number"},
