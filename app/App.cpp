@@ -1,9 +1,15 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "app/AppOptions.h"
 #include "app/Frontend.h"
@@ -53,9 +59,47 @@ bool FindAssets(const AppOptions& o, const char* argv0, fs::path& out, std::stri
   return false;
 }
 
+// Two names for one file: the same path once links and dots are resolved, or hard links.
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  fs::path ra = fs::weakly_canonical(fs::absolute(a, ec), ec);
+  fs::path rb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+  return !ra.empty() && ra == rb;
+}
+
+// The files the run writes must be neither the store (nor its sidecar files) nor one another:
+// opening an output truncates it. Checked before anything is opened. Empty when they are apart.
+std::string OutputsClash(const AppOptions& o, const std::string& store) {
+  struct Named {
+    const char* option;
+    std::string file;
+  };
+  std::vector<Named> outputs;
+  for (const Named& n : {Named{"--events", o.events}, Named{"--log", o.log}, Named{"--screenshot", o.screenshot}})
+    if (!n.file.empty()) outputs.push_back(n);
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      if (SameFile(outputs[i].file, store + suffix))
+        return fmt::format("{} {}: that is the preferences store{}; refusing to write over it", outputs[i].option,
+                           outputs[i].file, *suffix ? std::string(" file ") + store + suffix : "");
+    }
+    for (size_t k = 0; k < i; ++k)
+      if (SameFile(outputs[i].file, outputs[k].file))
+        return fmt::format("{} {} and {} {} name the same file", outputs[k].option, outputs[k].file,
+                           outputs[i].option, outputs[i].file);
+  }
+  return {};
+}
+
 // Everything outside the world that the run uses: log, assets, settings, store, events,
 // platform, random seed. False with the message logged.
 bool SetUpServices(const AppOptions& o, const char* argv0) {
+  const std::string store = o.prefs.empty() ? PreferencesStore::DefaultPath() : o.prefs;
+  if (std::string clash = OutputsClash(o, store); !clash.empty()) {
+    Log::Error(clash);
+    return false;
+  }
   if (!o.log.empty() && !Log::OpenFile(o.log)) {
     Log::Errorf("--log {}: cannot open the file", o.log);
     return false;
@@ -74,7 +118,7 @@ bool SetUpServices(const AppOptions& o, const char* argv0) {
     return false;
   }
 
-  SetPrefs(PreferencesStore::Open(o.prefs.empty() ? PreferencesStore::DefaultPath() : o.prefs));
+  SetPrefs(PreferencesStore::Open(store));
   // Reminders are kept beside the store, in memory with it when it could not be opened.
   SetNotifications(std::make_unique<FileNotificationService>(FileNotificationService::BesidePrefs(Prefs().path())));
   if (!o.events.empty() && !EventLog::Open(o.events)) return false;
@@ -117,9 +161,28 @@ void TearDownServices() {
   Log::OpenFile("");
 }
 
+// The number parser behind the options takes "-1" for an unsigned value (wrapping it) and
+// "nan" or "inf" for a number; each option says what it takes instead.
+const CLI::Validator kWholeNumber(
+    [](std::string& text) -> std::string {
+      bool digits = !text.empty() && text.size() <= 20 &&
+                    std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (digits && (text.size() < 20 || text <= "18446744073709551615")) return {};
+      return "expected a whole number from 0 to 18446744073709551615, got " + text;
+    },
+    "UINT64");
+const CLI::Validator kFiniteNumber(
+    [](std::string& text) -> std::string {
+      char* end = nullptr;
+      double v = std::strtod(text.c_str(), &end);
+      if (end && *end == '\0' && !text.empty() && std::isfinite(v)) return {};
+      return "expected a finite number, got " + text;
+    },
+    "FINITE");
+
 void AddOptions(CLI::App& cli, AppOptions& o) {
   cli.add_flag("--headless", o.headless, "No window and no GPU: fixed time steps as fast as possible");
-  cli.add_option("--seed", o.seed, "Seed of the game's random generator");
+  cli.add_option("--seed", o.seed, "Seed of the game's random generator")->check(kWholeNumber);
   cli.add_option("--fps", o.fps, "Frames per second of the fixed time step (default 60)")
       ->check(CLI::Range(1, 1000));
   cli.add_option("--prefs", o.prefs, "Preferences store file (default: in the user's data folder)");
@@ -136,7 +199,7 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
   cli.add_option("--backend", o.backend, "What the backend's dependency check reports")
       ->check(CLI::IsMember({"available", "missing", "outdated", "disabled"}));
   cli.add_option("--seconds", o.seconds, "Stop after this many seconds of frame time")
-      ->check(CLI::NonNegativeNumber);
+      ->check(kFiniteNumber & CLI::NonNegativeNumber);
   cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
   cli.add_option("--script", o.script, "Automation script to drive the run");
   cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG (window frontend)");

@@ -352,12 +352,18 @@ bool Automation::Write(World& world, const Target& t, const std::string& text, s
   }
   switch (t.kind) {
     case Target::Kind::Prefs:
-      if (value.is_number_integer())
-        Prefs().SetInt(t.key, value.get<int>());
-      else if (value.is_number())
-        Prefs().SetFloat(t.key, value.get<float>());
-      else
+      if (value.is_number_integer()) {
+        // The store keeps ints; a wider value is refused rather than cut.
+        int v = 0;
+        if (!FieldTraits<int>::Set(v, value, nullptr, error)) return error = "prefs " + t.key + ": " + error, false;
+        Prefs().SetInt(t.key, v);
+      } else if (value.is_number()) {
+        float v = 0;
+        if (!FieldTraits<float>::Set(v, value, nullptr, error)) return error = "prefs " + t.key + ": " + error, false;
+        Prefs().SetFloat(t.key, v);
+      } else {
         Prefs().SetString(t.key, value.is_string() ? value.get<std::string>() : text);
+      }
       return true;
     case Target::Kind::Count:
       return error = "a tag count cannot be set", false;

@@ -1,7 +1,10 @@
 #include "app/AutomationScript.h"
 
+#include "engine/scene/JsonFile.h"
+
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -9,9 +12,10 @@ namespace lk::automation {
 namespace {
 
 std::string Trim(std::string_view s) {
-  size_t a = s.find_first_not_of(" \t\r\n");
+  // Every blank the word splitting below skips, so a line of blanks is an empty line.
+  size_t a = s.find_first_not_of(" \t\r\n\v\f");
   if (a == std::string_view::npos) return "";
-  size_t b = s.find_last_not_of(" \t\r\n");
+  size_t b = s.find_last_not_of(" \t\r\n\v\f");
   return std::string(s.substr(a, b - a + 1));
 }
 
@@ -299,12 +303,21 @@ bool ParseScript(const std::string& text, const std::string& origin, Script& out
     } else {
       return fail("unknown command \"" + verb + "\"");
     }
+    // Values are read as JSON when the command runs; a deep one is refused here, with its line.
+    for (const std::string* value : {&c.value, &c.compare})
+      if (JsonDepthExceeded(*value, kMaxJsonDepth) != std::string::npos)
+        return fail("the value is nested more than " + std::to_string(kMaxJsonDepth) + " lists deep");
     out.commands.push_back(std::move(c));
   }
   return true;
 }
 
 bool LoadScript(const std::string& path, Script& out, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": is a folder, not a script";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot read the script";

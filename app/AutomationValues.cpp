@@ -50,7 +50,20 @@ std::string FormatVector(const float* v, int n) {
   return out + ")";
 }
 
-std::string FormatValue(const nlohmann::json& value) {
+namespace {
+// Printing recurses once a level; values read from the game are shallow, so a deep one is cut
+// off with a word rather than risked.
+constexpr int kMaxPrintDepth = 100;
+
+std::string FormatValueAt(const nlohmann::json& value, int depth);
+}  // namespace
+
+std::string FormatValue(const nlohmann::json& value) { return FormatValueAt(value, 0); }
+
+namespace {
+std::string FormatValueAt(const nlohmann::json& value, int depth) {
+  if (depth >= kMaxPrintDepth && (value.is_array() || value.is_object()))
+    return "[... nested more than " + std::to_string(kMaxPrintDepth) + " deep]";
   switch (value.type()) {
     case nlohmann::json::value_t::boolean:
       return value.get<bool>() ? "true" : "false";
@@ -71,13 +84,15 @@ std::string FormatValue(const nlohmann::json& value) {
         return FormatVector(v, static_cast<int>(value.size()));
       }
       std::string out = "[";
-      for (size_t i = 0; i < value.size(); ++i) out += (i ? ", " : "") + FormatValue(value[i]);
+      for (size_t i = 0; i < value.size(); ++i) out += (i ? ", " : "") + FormatValueAt(value[i], depth + 1);
       return out + "]";
     }
     default:
+      // Objects: dump() recurses as well.
       return value.dump();
   }
 }
+}  // namespace
 
 nlohmann::json ParseValue(const std::string& text) {
   std::istringstream in(text);

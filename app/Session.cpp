@@ -3,9 +3,36 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PreferencesStore.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace lk {
+namespace {
+
+// A line along the bottom of the screen, over every scene of the run, when progress cannot be
+// saved: the player must not believe it is.
+void ShowStoreNotice(World& world, const std::string& problem) {
+  GameObject& root = world.CreateObject("Store Notice");
+  Canvas& canvas = root.AddComponent<Canvas>();
+  canvas.sortingOrder = 1000;
+  GameObject& line = world.CreateObject("Store Notice Line", &root.transform());
+  RectTransform& rect = line.AddComponent<RectTransform>();
+  rect.SetAnchorMin({0.0f, 0.0f});
+  rect.SetAnchorMax({1.0f, 0.0f});
+  rect.SetPivot({0.5f, 0.0f});
+  rect.SetSizeDelta({-16.0f, 40.0f});
+  rect.SetAnchoredPosition({0.0f, 8.0f});
+  Text& text = line.AddComponent<Text>();
+  text.text = "Progress is not saved this run (" + problem + ")";
+  text.fontSize = 11;
+  text.alignment = TextAnchor::LowerCenter;
+  world.DontDestroyOnLoad(&root);
+}
+
+}  // namespace
 
 Session::Session(const AppOptions& options) : options_(options), world_(std::make_unique<World>()) {
   if (options_.seconds) secondsLimit_ = options_.seconds;
@@ -40,6 +67,7 @@ bool Session::Start() {
     Finish(1);
     return false;
   }
+  if (!Prefs().problem().empty()) ShowStoreNotice(*world_, Prefs().problem());
   return true;
 }
 

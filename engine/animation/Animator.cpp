@@ -19,6 +19,13 @@ constexpr int kMaxSegmentsPerFrame = 64;
 // Loops a single step may fire events for; a longer step skips the events of the rest.
 constexpr long long kMaxLoopsPerStep = 1000;
 const std::string kNoState;
+
+// The loop a state time falls in, kept where a loop count is exact: a time of any size (or
+// not a number, at an absurd speed) over a clip of any length stays a count that converts.
+double LoopOf(float time, float length) {
+  const double loop = std::floor(static_cast<double>(time) / static_cast<double>(length));
+  return loop >= 0.0 ? std::min(loop, 1e15) : 0.0;
+}
 }  // namespace
 
 bool Animator::EnsureRuntime() const {
@@ -133,7 +140,7 @@ void Animator::Enter(int state, float time) {
   // Events before the starting time count as passed.
   const AnimationClipInfo& clip = controller->states[static_cast<size_t>(state)].clip;
   const float len = clip.length;
-  rt_.loop = clip.loop && len > 0.0f ? static_cast<long long>(std::floor(rt_.time / len)) : 0;
+  rt_.loop = clip.loop && len > 0.0f ? static_cast<long long>(LoopOf(rt_.time, len)) : 0;
   const float inLoop = rt_.time - static_cast<float>(rt_.loop) * len;
   rt_.nextEvent = 0;
   if (rt_.time > 0.0f)
@@ -265,11 +272,15 @@ bool Animator::FireEventsUpTo(float t) {
   auto stillRunning = [&] {
     return isActiveAndEnabled() && controller.get() == owner && rt_.serial == serial && rt_.state == state;
   };
-  if (loops && static_cast<long long>(std::floor(t / len)) - rt_.loop > kMaxLoopsPerStep) {
-    rt_.loop = static_cast<long long>(std::floor(t / len));
-    rt_.nextEvent = 0;
+  if (loops) {
+    const double now = LoopOf(t, len);
+    if (now - static_cast<double>(rt_.loop) > static_cast<double>(kMaxLoopsPerStep)) {
+      rt_.loop = static_cast<long long>(now);
+      rt_.nextEvent = 0;
+    }
   }
-  while (true) {
+  // Once a loop is shorter than the float steps of the state time, base + len may never pass t.
+  for (long long passes = 0; passes <= kMaxLoopsPerStep + 1; ++passes) {
     const float base = static_cast<float>(rt_.loop) * len;
     while (rt_.nextEvent < events.size() && base + std::min(events[rt_.nextEvent].time, len) <= t) {
       const AnimationEvent& e = events[rt_.nextEvent++];

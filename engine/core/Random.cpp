@@ -65,7 +65,12 @@ float Random::Range(float a, float b) {
 Vec3 Random::InsideUnitSphere() {
   // Rejection from the cube keeps the ball uniform; about half the tries pass.
   for (;;) {
-    const Vec3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+    // Drawn one statement each: the order of arguments is up to the compiler, and the
+    // sequence is pinned (z, then y, then x, as it has always been drawn).
+    const float pz = Range(-1.0f, 1.0f);
+    const float py = Range(-1.0f, 1.0f);
+    const float px = Range(-1.0f, 1.0f);
+    const Vec3 p(px, py, pz);
     // Squares of floats are exact in double, so fused or not the test agrees.
     const double x = p.x, y = p.y, z = p.z;
     if (x * x + y * y + z * z <= 1.0) return p;

@@ -62,8 +62,10 @@ class Routine {
   Handle handle_;
 };
 
-// Awaitables.
+// Awaitables. The constructors are spelled out: building an aggregate from parentheses,
+// WaitForSeconds(delay), is not accepted by every compiler yet.
 struct WaitForSeconds {
+  explicit WaitForSeconds(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept;
@@ -71,6 +73,7 @@ struct WaitForSeconds {
 };
 
 struct WaitForSecondsRealtime {
+  explicit WaitForSecondsRealtime(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept;
@@ -85,6 +88,7 @@ struct NextFrame {
 };
 
 struct WaitUntil {
+  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
   std::function<bool()> condition;
   bool await_ready() const { return condition(); }
   void await_suspend(Routine::Handle h) const;

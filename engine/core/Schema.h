@@ -14,6 +14,7 @@
 //     s.Operation("Slash", &Controls::Slash);
 //   }
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -82,20 +83,28 @@ struct FieldTraits<bool> {
   }
 };
 
+namespace schema_detail {
+// A JSON number as an integer in [lo, hi]: integers and whole floats; anything beyond the
+// range is refused, never cut or wrapped. `err` names the range.
+bool ReadInteger(const Json& j, long long lo, unsigned long long hi, long long& asSigned,
+                 unsigned long long& asUnsigned, std::string& err);
+// A JSON number that a float holds (finite, within the float range).
+bool ReadFloat(const Json& j, float& out, std::string& err);
+bool ReadDouble(const Json& j, double& out, std::string& err);
+}  // namespace schema_detail
+
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static constexpr const char* kName = "integer";
   static Json Get(const T& v) { return v; }
   static bool Set(T& v, const Json& j, ReferenceResolver*, std::string& err) {
-    if (j.is_number_integer() || j.is_number_unsigned()) {
-      v = j.get<T>();
-      return true;
-    }
-    if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>()))) {
-      v = static_cast<T>(j.get<double>());
-      return true;
-    }
-    return err = "expected an integer", false;
+    long long s = 0;
+    unsigned long long u = 0;
+    if (!schema_detail::ReadInteger(j, static_cast<long long>(std::numeric_limits<T>::min()),
+                                    static_cast<unsigned long long>(std::numeric_limits<T>::max()), s, u, err))
+      return false;
+    v = std::is_signed_v<T> ? static_cast<T>(s) : static_cast<T>(u);
+    return true;
   }
 };
 
@@ -104,9 +113,14 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static constexpr const char* kName = "number";
   static Json Get(const T& v) { return v; }
   static bool Set(T& v, const Json& j, ReferenceResolver*, std::string& err) {
-    if (!j.is_number()) return err = "expected a number", false;
-    v = j.get<T>();
-    return true;
+    if constexpr (std::is_same_v<T, float>) {
+      return schema_detail::ReadFloat(j, v, err);
+    } else {
+      double d = 0;
+      if (!schema_detail::ReadDouble(j, d, err)) return false;
+      v = static_cast<T>(d);
+      return true;
+    }
   }
 };
 
@@ -116,7 +130,12 @@ struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
   static Json Get(const T& v) { return static_cast<int>(v); }
   static bool Set(T& v, const Json& j, ReferenceResolver*, std::string& err) {
     if (!j.is_number_integer()) return err = "expected an integer", false;
-    v = static_cast<T>(j.get<int>());
+    long long s = 0;
+    unsigned long long u = 0;
+    if (!schema_detail::ReadInteger(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), s, u,
+                                    err))
+      return false;
+    v = static_cast<T>(s);
     return true;
   }
 };

@@ -68,7 +68,10 @@ World::World() : number_(static_cast<uint32_t>(Worlds().size())) {
   std::stable_sort(order.begin(), order.end(),
                    [](auto* a, auto* b) { return SystemRank(a->name) < SystemRank(b->name); });
   for (auto* e : order) systems_.push_back(e->make());
-  for (auto& s : systems_) systemsByType_[typeid(*s)] = s.get();
+  for (auto& s : systems_) {
+    const WorldSystem& system = *s;  // named first: clang reads typeid(*s) as an operand with side effects
+    systemsByType_[typeid(system)] = s.get();
+  }
   dueCalls_.reserve(16);
 }
 

@@ -138,8 +138,12 @@ bool FieldTraits<LayerMask>::Set(LayerMask& m, const Json& j, ReferenceResolver*
     if (e.is_string()) {
       layer = Layers::NameToLayer(e.get<std::string>());
       if (layer < 0) return err = "unknown layer \"" + e.get<std::string>() + "\"", false;
-    } else if (e.is_number_integer() && e.get<int>() >= 0 && e.get<int>() < Layers::kCount) {
-      layer = e.get<int>();
+    } else if (e.is_number_integer()) {
+      long long s = 0;
+      unsigned long long u = 0;
+      if (!schema_detail::ReadInteger(e, 0, Layers::kCount - 1, s, u, err))
+        return err = "element " + std::to_string(i) + ": " + err, false;
+      layer = static_cast<int>(s);
     } else {
       return err = "element " + std::to_string(i) + ": expected a layer name", false;
     }

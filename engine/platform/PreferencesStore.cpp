@@ -37,15 +37,13 @@ constexpr const char* kCreateSchema =
     "COMMIT;";
 static_assert(kApplicationId == 1280004145);
 
-// The other failures (busy, locked, out of memory, disk full, I/O) say nothing about the file's
-// contents, so it is left where it is.
+// Only a file that is not a database or is corrupt is damaged. The other failures (cannot open
+// right now: too few file descriptors, a sidecar we may not read; permission, busy, locked, out of
+// memory, disk full, I/O) say nothing about the file's contents, so it is left where it is.
 bool IsDamage(int rc) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
       return true;
     default:
       return false;
@@ -205,8 +203,12 @@ std::unique_ptr<PreferencesStore> PreferencesStore::OpenInMemory() {
 
 std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::string& path) {
   auto inMemory = [&](const std::string& why) {
-    Log::Errorf("Preferences: cannot use {} ({}); preferences are kept in memory for this run", path, why);
-    return OpenInMemory();
+    Log::Errorf("Preferences: cannot use {} ({}); the file is left as it is and preferences are kept in "
+                "memory for this run",
+                path, why);
+    auto store = OpenInMemory();
+    store->problem_ = "cannot use " + path + ": " + why;
+    return store;
   };
 
   std::error_code ec;
@@ -278,7 +280,7 @@ PreferencesStore::Row PreferencesStore::Find(std::string_view key, std::optional
   BindText(select_, 1, key);
   int rc = sqlite3_step(select_);
   if (rc == SQLITE_ROW) {
-    row.found_ = !kind || sqlite3_column_int(select_, 0) == static_cast<int>(*kind);
+    row.found_ = !kind || sqlite3_column_int64(select_, 0) == static_cast<sqlite3_int64>(*kind);
   } else if (rc != SQLITE_DONE) {
     Log::Errorf("Preferences: cannot read \"{}\" from {}: {}", key, inMemory() ? "memory" : path_,
                 sqlite3_errmsg(db_));
@@ -288,7 +290,21 @@ PreferencesStore::Row PreferencesStore::Find(std::string_view key, std::optional
 
 int PreferencesStore::GetInt(std::string_view key, int def) const {
   Row row = Find(key, Kind::Int);
-  return row ? sqlite3_column_int(row.value(), 1) : def;
+  if (!row) return def;
+  // A file written by something else may hold any 64-bit value, or not an integer at all.
+  if (sqlite3_column_type(row.value(), 1) != SQLITE_INTEGER) {
+    Log::Errorf("Preferences: \"{}\" in {} is not an integer; read as {}", key, inMemory() ? "memory" : path_,
+                def);
+    return def;
+  }
+  const sqlite3_int64 value = sqlite3_column_int64(row.value(), 1);
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    const int nearest = value < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    Log::Errorf("Preferences: \"{}\" in {} holds {}, beyond an int; read as {}", key,
+                inMemory() ? "memory" : path_, value, nearest);
+    return nearest;
+  }
+  return static_cast<int>(value);
 }
 
 float PreferencesStore::GetFloat(std::string_view key, float def) const {

@@ -15,8 +15,9 @@ namespace lk {
 class PreferencesStore {
  public:
   // Opens (creating parent folders and the file as needed) the store at `path`. Never fails: a
-  // damaged file is moved aside and replaced by an empty one, and when no file can be used at all
-  // the store lives in memory for this run. Both cases are reported in the development log.
+  // damaged file (not a database, or corrupt) is moved aside and replaced by an empty one; any
+  // other failure leaves the file untouched and the store lives in memory for this run (problem()
+  // says why). Both cases are reported in the development log.
   static std::unique_ptr<PreferencesStore> Open(const std::string& path);
   // A store that forgets everything when destroyed; for tests and as the fallback.
   static std::unique_ptr<PreferencesStore> OpenInMemory();
@@ -27,7 +28,8 @@ class PreferencesStore {
   PreferencesStore(const PreferencesStore&) = delete;
   PreferencesStore& operator=(const PreferencesStore&) = delete;
 
-  // A key that is absent or holds another kind of value reads as `def`.
+  // A key that is absent or holds another kind of value reads as `def`. An integer beyond an int
+  // (only another program could have written it) reads as the nearest int, logged.
   int GetInt(std::string_view key, int def = 0) const;
   float GetFloat(std::string_view key, float def = 0.0f) const;
   std::string GetString(std::string_view key, std::string def = "") const;
@@ -43,6 +45,8 @@ class PreferencesStore {
   // The file in use; empty when the store lives in memory.
   const std::string& path() const { return path_; }
   bool inMemory() const { return path_.empty(); }
+  // Why a store asked for on a file lives in memory instead; empty otherwise.
+  const std::string& problem() const { return problem_; }
 
  private:
   enum class Kind { Int = 0, Float = 1, String = 2 };
@@ -67,6 +71,7 @@ class PreferencesStore {
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   std::string path_;
+  std::string problem_;
 };
 
 // The store the game reads and writes. Until the app installs a file-backed store it is an empty

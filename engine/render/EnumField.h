@@ -49,8 +49,9 @@ struct NamedEnumTraits {
   static bool Set(E& v, const Json& j, ReferenceResolver*, std::string& err) {
     const auto& names = EnumNames<E>::names;
     if (j.is_number_integer()) {
-      int i = j.get<int>();
-      if (i < 0 || static_cast<size_t>(i) >= std::size(names)) return err = "value out of range", false;
+      long long i = 0;
+      unsigned long long u = 0;
+      if (!schema_detail::ReadInteger(j, 0, std::size(names) - 1, i, u, err)) return false;
       v = static_cast<E>(i);
       return true;
     }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/core/Schema.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/scene/AssetDatabase.h"
 
@@ -224,7 +225,11 @@ bool ReadVectors(const Json& j, const char* what, std::vector<V>& out, std::stri
                 std::to_string(N) + " numbers";
         return false;
       }
-      out[i][k] = v.get<float>();
+      std::string err;
+      if (!schema_detail::ReadFloat(v, out[i][k], err)) {
+        error = std::string("\"") + what + "\" element " + std::to_string(i) + ": " + err;
+        return false;
+      }
     }
   }
   return true;
@@ -234,11 +239,14 @@ bool ReadIndices(const Json& j, const char* what, std::vector<uint32_t>& out, st
   if (!j.is_array()) return error = std::string("\"") + what + "\" must be a list of indices", false;
   out.resize(j.size());
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number_unsigned() && !(j[i].is_number_integer() && j[i].get<long long>() >= 0)) {
+    long long s = 0;
+    unsigned long long u = 0;
+    std::string err;
+    if (!j[i].is_number_integer() || !schema_detail::ReadInteger(j[i], 0, UINT32_MAX, s, u, err)) {
       error = std::string("\"") + what + "\" element " + std::to_string(i) + ": expected a vertex index";
       return false;
     }
-    out[i] = j[i].get<uint32_t>();
+    out[i] = static_cast<uint32_t>(u);
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/trigonometric.hpp>
 
@@ -73,6 +74,9 @@ void ParticleSystem::Spawn() {
 }
 
 void ParticleSystem::Emit(int count) {
+  // The count may come from any setting or script; what does not fit is not even tried.
+  const int room = std::min(maxParticles, kMaxParticles) - static_cast<int>(particles_.size());
+  count = std::min(count, room);
   for (int i = 0; i < count; ++i) Spawn();
 }
 
@@ -106,13 +110,21 @@ void ParticleSystem::Simulate(float dt) {
   }
   if (emitTo > emitFrom && emissionRate > 0.0f) {
     emitCarry_ += (emitTo - emitFrom) * emissionRate;
+    // More than the cap can never be born in one step (and would not fit an int).
+    if (!(emitCarry_ < static_cast<float>(kMaxParticles))) emitCarry_ = static_cast<float>(kMaxParticles);
     int n = static_cast<int>(emitCarry_);
     emitCarry_ -= static_cast<float>(n);
     Emit(n);
   }
   if (loop && cycle > 0.0f) {
-    // A new cycle bursts again.
-    while (time_ >= startDelay + cycle) {
+    // A new cycle bursts again. A cycle shorter than a step would repeat without end (or,
+    // below the float step of time_, never move time_ at all): past a few cycles the rest
+    // of the step is skipped in one go.
+    for (int cycles = 0; time_ >= startDelay + cycle; ++cycles) {
+      if (cycles == kMaxCyclesPerStep) {
+        time_ = startDelay + std::fmod(time_ - startDelay, cycle);
+        break;
+      }
       time_ -= cycle;
       Emit(burstCount);
     }

@@ -61,6 +61,11 @@ class ParticleSystem : public Component {
   bool fadeOut = false;
   uint32_t randomSeed = 1;
 
+  // Whatever maxParticles says, one system holds at most this many particles, and a
+  // looping cycle bursts at most kMaxCyclesPerStep times in one step.
+  static constexpr int kMaxParticles = 100000;
+  static constexpr int kMaxCyclesPerStep = 16;
+
   ParticleSystem() = default;
 
   void Play(bool withChildren = true);

@@ -1,5 +1,6 @@
 #include "engine/scene/AssetDatabase.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -61,6 +62,17 @@ std::filesystem::path AssetDatabase::FileFor(const KindInfo& kind, const std::st
   return {};
 }
 
+bool AssetDatabase::InsideRoot(const std::filesystem::path& file) const {
+  // The root itself may be a link (the build tree links the source tree's assets).
+  std::error_code ec;
+  std::filesystem::path root = std::filesystem::canonical(root_, ec);
+  if (ec) return false;
+  std::filesystem::path real = std::filesystem::canonical(file, ec);
+  if (ec) return false;
+  auto [r, f] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+  return r == root.end();
+}
+
 bool AssetDatabase::Exists(std::type_index type, const std::string& name) const {
   if (added_.count({type, name}) || loaded_.count({type, name})) return true;
   const KindInfo* kind = FindKind(type);
@@ -81,6 +93,12 @@ std::shared_ptr<void> AssetDatabase::Get(std::type_index type, const std::string
     error = "bad " + kind->kind + " name \"" + name + "\"";
     return nullptr;
   }
+  // Names are paths under the kind's folder; one with a root would replace the folder.
+  if (std::filesystem::path(name).has_root_path()) {
+    error = "bad " + kind->kind + " name \"" + name + "\": names are relative to the " + kind->folder +
+            " folder";
+    return nullptr;
+  }
   std::filesystem::path file = FileFor(*kind, name);
   if (file.empty()) {
     std::string tried;
@@ -90,6 +108,10 @@ std::shared_ptr<void> AssetDatabase::Get(std::type_index type, const std::string
     return nullptr;
   }
 
+  if (!InsideRoot(file)) {
+    error = file.string() + ": leads out of the assets folder " + root_.string() + " (through a link)";
+    return nullptr;
+  }
   Json doc;
   bool isJson = file.extension() == ".json";
   if (isJson && !ReadJsonFile(file, doc, error)) return nullptr;

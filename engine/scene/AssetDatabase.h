@@ -89,6 +89,8 @@ class AssetDatabase {
   void Clear();
   // The file an asset name maps to, the first extension that exists; empty when none does.
   std::filesystem::path FileFor(const KindInfo& kind, const std::string& name) const;
+  // True when `file`, links followed, lies under the assets root.
+  bool InsideRoot(const std::filesystem::path& file) const;
 
  private:
   using Key = std::pair<std::type_index, std::string>;

@@ -1,5 +1,6 @@
 #include "engine/scene/SceneLoader.h"
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -101,6 +102,24 @@ class Builder {
 
   GameObject* BuildObject(const Json& j, Transform* parent, const Context& parentCtx) {
     if (!j.is_object()) return Fail(parentCtx, "expected an object description"), nullptr;
+    // Template instances nest objects across files, so the files' own depth limit does not
+    // bound the hierarchy; building it recurses once a level.
+    if (depth_ >= SceneLoader::kMaxObjectDepth)
+      return FailObject(parentCtx.Child(NameIn(j)), "objects nested more than " +
+                                                        std::to_string(SceneLoader::kMaxObjectDepth) +
+                                                        " levels deep (children and template instances)"),
+             nullptr;
+    if (objects_ >= SceneLoader::kMaxObjects)
+      return FailObject(parentCtx.Child(NameIn(j)), "the scene makes more than " +
+                                                        std::to_string(SceneLoader::kMaxObjects) +
+                                                        " objects (counting every template instance)"),
+             nullptr;
+    ++objects_;
+    struct Level {
+      int& depth;
+      explicit Level(int& d) : depth(++d) {}
+      ~Level() { --depth; }
+    } level(depth_);
     for (auto& [key, value] : j.items())
       if (!kObjectKeys.count(key))
         return FailObject(parentCtx.Child(NameIn(j)), "unknown key " + Quote(key)), nullptr;
@@ -171,9 +190,13 @@ class Builder {
         layer = Layers::NameToLayer(it->get<std::string>());
         if (layer < 0)
           return FailObjectField(ctx, "layer", "no layer is named " + Quote(it->get<std::string>()));
-      } else if (it->is_number_integer()) {
-        layer = it->get<int>();
-        if (layer < 0 || layer >= Layers::kCount) return FailObjectField(ctx, "layer", "out of range 0..31");
+      } else if (it->is_number()) {
+        long long s = 0;
+        unsigned long long u = 0;
+        std::string err;
+        if (!schema_detail::ReadInteger(*it, 0, Layers::kCount - 1, s, u, err))
+          return FailObjectField(ctx, "layer", err);
+        layer = static_cast<int>(s);
       } else {
         return FailObjectField(ctx, "layer", "expected a layer name");
       }
@@ -332,9 +355,13 @@ class Builder {
         const std::string type = it->get<std::string>();
         int index = 0;
         if (auto ix = o.find("index"); ix != o.end()) {
-          if (!ix->is_number_integer() || ix->get<int>() < 0)
+          long long s = 0;
+          unsigned long long u = 0;
+          std::string err;
+          if (!ix->is_number_integer() ||
+              !schema_detail::ReadInteger(*ix, 0, std::numeric_limits<int>::max(), s, u, err))
             return FailObject(tctx, at + ": \"index\" must be a whole number from 0");
-          index = ix->get<int>();
+          index = static_cast<int>(s);
         }
         Component* found = nullptr;
         int seen = 0;
@@ -357,6 +384,8 @@ class Builder {
   }
 
   World& world_;
+  int depth_ = 0;
+  size_t objects_ = 0;
   std::vector<PendingSetting> pending_;
   std::vector<std::string> stack_;  // templates being built, to catch one that contains itself
   std::string error_;

@@ -7,6 +7,7 @@
 // field, e.g.
 //   assets/scenes/bad.json: object "Arena/Wall 3", component BoxCollider, field "sise": unknown field
 // and everything the load had created is destroyed again.
+#include <cstddef>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -21,6 +22,10 @@ class World;
 
 class SceneLoader {
  public:
+  // Bounds of one load, template instances included: nesting of objects, and objects made.
+  static constexpr int kMaxObjectDepth = 64;
+  static constexpr size_t kMaxObjects = 50000;
+
   // A scene by name (assets/scenes/NAME.json under the asset root) or by file path
   // (anything ending in .json, or naming an existing file).
   static bool LoadScene(World& world, const std::string& nameOrPath, std::string& error);

@@ -7,12 +7,13 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/scene/JsonFile.h"
 
 namespace lk {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 constexpr const char* kImportance[] = {"none", "low", "default", "high"};
@@ -31,7 +32,7 @@ std::string LocalTime(Clock::time_point t) {
   return text;
 }
 
-Json ToJson(const NotificationChannel& c) {
+OrderedJson ToJson(const NotificationChannel& c) {
   return {{"id", c.id},
           {"name", c.name},
           {"description", c.description},
@@ -44,7 +45,7 @@ Json ToJson(const NotificationChannel& c) {
           {"lockScreenVisibility", c.lockScreenVisibility}};
 }
 
-NotificationChannel ChannelFrom(const Json& j) {
+NotificationChannel ChannelFrom(const OrderedJson& j) {
   NotificationChannel c;
   c.id = j.at("id").get<std::string>();
   c.name = j.value("name", "");
@@ -61,14 +62,14 @@ NotificationChannel ChannelFrom(const Json& j) {
   return c;
 }
 
-Json ToJson(const LocalNotification& n) {
+OrderedJson ToJson(const LocalNotification& n) {
   return {{"channel", n.channel},     {"fireTime", LocalTime(n.fireTime)},
           {"fireTimeMs", Millis(n.fireTime)}, {"title", n.title},
           {"text", n.text},           {"smallIcon", n.smallIcon},
           {"largeIcon", n.largeIcon}, {"customLayout", n.customLayout}};
 }
 
-LocalNotification NotificationFrom(const Json& j) {
+LocalNotification NotificationFrom(const OrderedJson& j) {
   LocalNotification n;
   n.channel = j.at("channel").get<std::string>();
   n.fireTime = Clock::time_point(std::chrono::milliseconds(j.at("fireTimeMs").get<long long>()));
@@ -96,27 +97,31 @@ void FileNotificationService::Load() {
   if (file_.empty()) return;
   std::error_code ec;
   if (!fs::exists(file_, ec)) return;
-  try {
-    std::ifstream in(file_);
-    const Json doc = Json::parse(in);
-    for (const Json& c : doc.at("channels")) channels_.push_back(ChannelFrom(c));
-    for (const Json& n : doc.at("scheduled")) scheduled_.push_back(NotificationFrom(n));
-    for (const Json& n : doc.at("displayed")) displayed_.push_back(NotificationFrom(n));
-  } catch (const std::exception& e) {
-    // Only reminders are lost: set the file aside for a look and start afresh.
-    channels_.clear();
-    scheduled_.clear();
-    displayed_.clear();
-    fs::rename(file_, file_ + ".damaged", ec);
-    Log::Errorf("Notifications: {} cannot be read ({}); moved aside, starting with none", file_, e.what());
+  std::string problem;
+  nlohmann::json doc;
+  if (ReadJsonFile(file_, doc, problem)) {
+    try {
+      for (const auto& c : doc.at("channels")) channels_.push_back(ChannelFrom(OrderedJson(c)));
+      for (const auto& n : doc.at("scheduled")) scheduled_.push_back(NotificationFrom(OrderedJson(n)));
+      for (const auto& n : doc.at("displayed")) displayed_.push_back(NotificationFrom(OrderedJson(n)));
+      return;
+    } catch (const std::exception& e) {
+      problem = file_ + ": " + e.what();
+    }
   }
+  // Only reminders are lost: set the file aside for a look and start afresh.
+  channels_.clear();
+  scheduled_.clear();
+  displayed_.clear();
+  fs::rename(file_, file_ + ".damaged", ec);
+  Log::Errorf("Notifications: {}; the file is moved aside and the schedule starts empty", problem);
 }
 
 void FileNotificationService::Save() const {
   if (file_.empty()) return;
   std::vector<LocalNotification> pending = scheduled_, tray = displayed_;
   Deliver(pending, tray);
-  Json doc = {{"channels", Json::array()}, {"scheduled", Json::array()}, {"displayed", Json::array()}};
+  OrderedJson doc = {{"channels", OrderedJson::array()}, {"scheduled", OrderedJson::array()}, {"displayed", OrderedJson::array()}};
   for (const NotificationChannel& c : channels_) doc["channels"].push_back(ToJson(c));
   for (const LocalNotification& n : pending) doc["scheduled"].push_back(ToJson(n));
   for (const LocalNotification& n : tray) doc["displayed"].push_back(ToJson(n));

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/PreferencesStore.h"
 #include "game/progression/Customize.h"
+#include "game/progression/ProfileManager.h"
 #include "game/progression/SaveKeys.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/InterstitialsManager.h"
@@ -88,7 +89,8 @@ void EventsManager::AnalyticsSendEvent(const std::string& placement) {
 }
 
 void EventsManager::IncrementSessions() {
-  ++sessionsCount;
+  // It only ever grows: at the top it stays there.
+  sessionsCount = AddClamped(sessionsCount, 1);
   Prefs().SetInt(keys::kSessionsCount, sessionsCount);
   AnalyticsManager::Send("roundsPlayed", false);
   if (SocialAnalytics* social = SocialAnalytics::Instance.get()) social->SendEvent("roundsPlayed", sessionsCount);

@@ -407,5 +407,23 @@ TEST_F(AutomationTest, GotoWhilePlayingEndsQuietlyOnceThePlayerCannotBeSteered) 
   EXPECT_THAT(failure, HasSubstr("no active object is tagged \"Player\""));
 }
 
+// Printing recurses a level at a time; a value deeper than any the game holds is cut off.
+TEST(AutomationScript, PrintingAVeryDeepValueStopsAtItsDepthLimit) {
+  nlohmann::json deep = nlohmann::json::array({1});
+  for (int i = 0; i < 300; ++i) deep = nlohmann::json::array({std::move(deep)});
+  std::string printed = automation::FormatValue(deep);
+  EXPECT_THAT(printed, HasSubstr("nested more than 100 deep"));
+  EXPECT_EQ(printed.find("1"), printed.find("100")) << "nothing below the limit is printed";
+}
+
+// Found by the script fuzzer: a line of blanks other than spaces and tabs split into no words.
+TEST(AutomationScript, LinesOfAnyBlanksAreEmptyLines) {
+  automation::Script script;
+  std::string error;
+  ASSERT_TRUE(automation::ParseScript("\v\n\f \t\n\vframes 1\f\n\v\r\n", "t.txt", script, error)) << error;
+  ASSERT_EQ(script.commands.size(), 1u);
+  EXPECT_EQ(script.commands[0].line, 3);
+}
+
 }  // namespace
 }  // namespace lk::test

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -274,6 +275,79 @@ TEST_F(PrefsStoreTest, AnUnusablePathFallsBackToMemoryAndTouchesNothing) {
   EXPECT_EQ(ReadFile(dir_ / "file"), "x");
   EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
   EXPECT_TRUE(AsideFiles().empty());
+}
+
+// A store that is fine but cannot be opened right now must come back whole on a later run.
+TEST_F(PrefsStoreTest, AValidStoreThatCannotBeOpenedNowIsLeftAloneAndRunsInMemory) {
+  {
+    auto store = PreferencesStore::Open(path_);
+    store->SetInt("CASH_AMOUNT", 777);
+  }
+  const std::string original = ReadFile(path_);
+
+  // No file descriptor left for the database (a child, so the limit ends with it).
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit none{3, 3};
+    setrlimit(RLIMIT_NOFILE, &none);
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    auto store = PreferencesStore::Open(path_);
+    bool ok = store->inMemory() && !store->problem().empty() && store->GetInt("CASH_AMOUNT") == 0;
+    store->SetInt("CASH_AMOUNT", 1);
+    _exit(ok ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the store did not fall back to memory";
+  EXPECT_TRUE(ReadFile(path_) == original);
+  EXPECT_TRUE(AsideFiles().empty());
+
+  // A sidecar that cannot be opened: a folder stands where the write-ahead log goes.
+  {
+    const std::string sidecar = "-wal";
+    fs::create_directory(path_ + sidecar);
+    {
+      LogCapture log;
+      auto store = PreferencesStore::Open(path_);
+      EXPECT_TRUE(store->inMemory());
+      EXPECT_THAT(store->problem(), ::testing::HasSubstr(path_));
+      ASSERT_FALSE(log.lines().empty());
+      EXPECT_THAT(log.lines()[0], ::testing::HasSubstr("left as it is"));
+      store->SetInt("CASH_AMOUNT", 5);
+    }
+    fs::remove(path_ + sidecar);
+    EXPECT_TRUE(ReadFile(path_) == original);
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_EQ(PreferencesStore::Open(path_)->GetInt("CASH_AMOUNT"), 777);
+  }
+}
+
+TEST_F(PrefsStoreTest, IntegersWrittenWiderThanAnIntReadAsTheNearestIntNeverWrapped) {
+  PreferencesStore::Open(path_)->SetInt("SessionsCount", 1);
+  struct Case {
+    const char* value;
+    int expected;
+  };
+  const Case cases[] = {{"4294967296", INT_MAX},      {"2147483648", INT_MAX},      {"-2147483649", INT_MIN},
+                        {"9223372036854775807", INT_MAX}, {"'12'", 7} /* not an integer: the default */,
+                        {"2147483647", INT_MAX},      {"-2147483648", INT_MIN}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    std::string sql = std::string("UPDATE prefs SET value = ") + c.value + " WHERE key = 'SessionsCount'";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(PreferencesStore::Open(path_)->GetInt("SessionsCount", 7), c.expected);
+  }
+  // A kind beyond 32 bits is not cut down to the integer kind.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET kind = 4294967296, value = 5", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_EQ(PreferencesStore::Open(path_)->GetInt("SessionsCount", 7), 7);
 }
 
 TEST(PrefsGlobalTest, StartsInMemoryAndCanBeReplaced) {

@@ -1,0 +1,110 @@
+// Hostile command lines, scripts and stores, through the binary: each is refused with a
+// message naming the option or the line, or run without harm, and the store is never
+// written over by mistake.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/app/LookoutRun.h"
+
+namespace lk {
+namespace {
+
+using test::LookoutRunTest;
+using test::RunResult;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+class HostileRunTest : public LookoutRunTest {};
+
+TEST_F(HostileRunTest, OptionValuesOutOfRangeAndOutputsOverTheStoreAreRefusedBeforeAnythingOpens) {
+  ASSERT_EQ(RunScript("set prefs CASH_AMOUNT 41\nquit\n").code, 0);
+  const std::string before = Slurp(prefs_);
+  ASSERT_FALSE(before.empty());
+  const std::string other = (dir_ / "out.txt").string();
+  struct Case {
+    std::string args;
+    std::string mention;
+  };
+  const Case cases[] = {
+      {"--seed -1", "--seed"},
+      {"--seed 18446744073709551616", "--seed"},
+      {"--seconds nan", "--seconds"},
+      {"--seconds inf", "--seconds"},
+      {"--seconds -1", "--seconds"},
+      {"--frames -3", "--frames"},
+      {"--fps nan", "--fps"},
+      {"--script '" + dir_.string() + "'", "is a folder"},
+      {"--events '" + prefs_ + "'", "--events " + prefs_ + ": that is the preferences store"},
+      {"--log '" + prefs_ + "-wal'", "that is the preferences store file " + prefs_ + "-wal"},
+      {"--screenshot '" + dir_.string() + "/./prefs.db'", "that is the preferences store"},
+      {"--events '" + other + "' --log '" + other + "'", "name the same file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    RunResult r = Run("--headless --frames 1 " + c.args);
+    EXPECT_NE(r.code, 0) << r.err;
+    EXPECT_THAT(r.err + r.out, HasSubstr(c.mention));
+    EXPECT_TRUE(Slurp(prefs_) == before) << "the store was written over";
+  }
+  EXPECT_FALSE(fs::exists(other));
+  // The edges of the seed are fine.
+  EXPECT_EQ(Run("--headless --frames 1 --seed 18446744073709551615").code, 0);
+  EXPECT_EQ(Run("--headless --frames 1 --seed 0").code, 0);
+}
+
+TEST_F(HostileRunTest, ScriptValuesBeyondTheirTypeOrTooDeepNameTheLine) {
+  struct Case {
+    std::string script;
+    std::string mention;
+  };
+  const Case cases[] = {
+      {"frames 1\nset prefs CASH_AMOUNT 4294967296\n", "script.txt:2: prefs CASH_AMOUNT: out of range"},
+      {"set prefs SESSION_TIMER 1e39\n", "script.txt:1: prefs SESSION_TIMER: out of the range"},
+      {"set prefs SessionsCount -2147483649\n", "script.txt:1: prefs SessionsCount: out of range"},
+      {"frames 1\n\nset prefs X " + std::string(200, '[') + std::string(200, ']') + "\n",
+       "script.txt:3: the value is nested more than 100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script.substr(0, 40));
+    RunResult r = RunScript(c.script + "quit\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr(c.mention));
+  }
+  RunResult r = RunScript("print prefs CASH_AMOUNT\n");
+  EXPECT_THAT(r.lines(), ElementsAre("prefs CASH_AMOUNT = (absent)")) << "nothing was cut and stored";
+}
+
+TEST_F(HostileRunTest, AStoreThatCannotBeOpenedRunsInMemoryWithANoticeAndIsNotTouched) {
+  ASSERT_EQ(RunScript("set prefs CASH_AMOUNT 41\nquit\n").code, 0);
+  const std::string before = Slurp(prefs_);
+  fs::create_directory(prefs_ + "-wal");
+  RunResult r = RunScript("print prefs CASH_AMOUNT\nset prefs CASH_AMOUNT 5\nprint Text@Store Notice Line.text\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines().size(), 2u) << r.out;
+  EXPECT_EQ(r.lines()[0], "prefs CASH_AMOUNT = (absent)");
+  EXPECT_THAT(r.lines()[1], HasSubstr("Progress is not saved this run"));
+  EXPECT_THAT(r.err, HasSubstr("the file is left as it is"));
+  fs::remove(prefs_ + "-wal");
+  EXPECT_TRUE(Slurp(prefs_) == before);
+  EXPECT_THAT(RunScript("print prefs CASH_AMOUNT\n").lines(), ElementsAre("prefs CASH_AMOUNT = 41"));
+}
+
+TEST_F(HostileRunTest, ACounterThatOnlyGrowsStaysAtItsTop) {
+  ASSERT_EQ(Run("--headless --script '" + WriteScript("set prefs SessionsCount 2147483647\nquit\n") + "'").code, 0);
+  RunResult r = Run("--headless --seed 42 --script '" + WriteScript(R"(frames 1
+press Impostor
+set AI@*.startSpeed 0
+set AI@*.movementSpeed 0
+set UIManager.timer 0.3
+wait 1
+print EventsManager.hasGameEnded
+print prefs SessionsCount
+quit
+)") + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_THAT(r.lines(), ElementsAre("EventsManager.hasGameEnded = true", "prefs SessionsCount = 2147483647"));
+}
+
+}  // namespace
+}  // namespace lk
