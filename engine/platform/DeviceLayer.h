@@ -3,7 +3,6 @@
 // phone build hands in its own implementations and nothing above the platform layer changes.
 // docs/PLATFORM.md lists each with the desktop implementation and the phone one.
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace lk {
