@@ -203,6 +203,8 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
   cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
   cli.add_option("--script", o.script, "Automation script to drive the run");
   cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG (window frontend)");
+  cli.add_option("--gl", o.gl, "OpenGL of the window: core (3.3) or es (ES 3.0); default core, else ES")
+      ->check(CLI::IsMember({"core", "es"}));
   cli.add_option("--scene", o.scene, "Scene name under assets/scenes, or a scene file (default: game)");
   cli.add_option("--assets", o.assets, "Assets folder (default: ./assets, else beside the binary)");
 }

@@ -23,6 +23,7 @@ struct AppOptions {
   std::optional<long long> frames;
   std::string script;
   std::string screenshot;  // the window frontend writes it when the run ends
+  std::string gl;          // "core" or "es" alone; empty tries core, then ES
   std::string scene = "game";
   bool sceneGiven = false;
   std::string assets;  // empty: ./assets, else beside the binary

@@ -10,13 +10,14 @@ namespace lk {
 namespace {
 
 struct ContextRequest {
+  GlApi api;
   int major, minor, profile;
   const char* label;
 };
 
 constexpr ContextRequest kRequests[] = {
-    {3, 3, SDL_GL_CONTEXT_PROFILE_CORE, "OpenGL 3.3 core"},
-    {3, 0, SDL_GL_CONTEXT_PROFILE_ES, "OpenGL ES 3.0"},
+    {GlApi::Core, 3, 3, SDL_GL_CONTEXT_PROFILE_CORE, "OpenGL 3.3 core"},
+    {GlApi::Es, 3, 0, SDL_GL_CONTEXT_PROFILE_ES, "OpenGL ES 3.0"},
 };
 
 void SetAttributes(const ContextRequest& r) {
@@ -32,6 +33,12 @@ void SetAttributes(const ContextRequest& r) {
 }
 
 }  // namespace
+
+std::optional<GlApi> ParseGlApi(std::string_view name) {
+  if (name == "core") return GlApi::Core;
+  if (name == "es") return GlApi::Es;
+  return std::nullopt;
+}
 
 GlWindow::~GlWindow() { Close(); }
 
@@ -51,6 +58,7 @@ bool GlWindow::Open(const GlWindowOptions& options, std::string& error) {
 
   std::string attempts;
   for (const ContextRequest& r : kRequests) {
+    if (options.api != GlApi::Any && options.api != r.api) continue;
     SetAttributes(r);
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                options.width, options.height, flags);

@@ -2,15 +2,23 @@
 // The SDL window and its OpenGL context.
 //
 // Asks for OpenGL 3.3 core first and falls back to OpenGL ES 3.0 (what phones and
-// some EGL-only drivers give). Works on X11/Wayland and on SDL's offscreen EGL driver,
+// some EGL-only drivers give), unless told to take one of them only. Works on X11/Wayland and on SDL's offscreen EGL driver,
 // which renders with no display at all (SDL_VIDEODRIVER=offscreen).
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/math/Types.h"
 
 struct SDL_Window;
 
 namespace lk {
+
+// Which OpenGL a window asks for: core then ES (the desktop's best first), or one alone.
+enum class GlApi { Any, Core, Es };
+
+// "core", "es"; nullopt for anything else.
+std::optional<GlApi> ParseGlApi(std::string_view name);
 
 struct GlWindowOptions {
   std::string title = "Lookout";
@@ -19,6 +27,7 @@ struct GlWindowOptions {
   bool resizable = true;
   bool hidden = false;
   bool vsync = true;
+  GlApi api = GlApi::Any;
 };
 
 class GlWindow {

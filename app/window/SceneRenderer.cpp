@@ -19,12 +19,9 @@ namespace lk {
 
 bool SceneRenderer::Init(GpuCache* cache, std::string& error) {
   cache_ = cache;
-  if (!mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
-  const std::string define = shaders::kMeshTexturedDefine;
-  if (!meshTextured_.Build("textured mesh", define + shaders::kMeshVertex, define + shaders::kMeshFragment,
-                           error))
-    return false;
-  if (!blob_.Build("blob shadow", shaders::kBlobVertex, shaders::kBlobFragment, error)) return false;
+  if (!mesh_.Build(shaders::kMesh, error)) return false;
+  if (!meshTextured_.Build(shaders::kMeshTextured, error)) return false;
+  if (!blob_.Build(shaders::kBlob, error)) return false;
   gl::GenVertexArrays(1, &blobVao_);
   return particles_.Init(error);
 }

@@ -50,13 +50,16 @@ std::string ShaderProgram::Preamble(bool es) {
             : "#version 330 core\n";
 }
 
-bool ShaderProgram::Build(std::string_view name, std::string_view vertexSource,
-                          std::string_view fragmentSource, std::string& error) {
+std::string ShaderProgram::StageSource(const shaders::ProgramSource& source, bool fragment, bool es) {
+  return Preamble(es) + source.define + (fragment ? source.fragment : source.vertex);
+}
+
+bool ShaderProgram::Build(const shaders::ProgramSource& source, std::string& error) {
   Release();
-  const std::string preamble = Preamble(gl::IsEs());
-  GLuint vs = Compile(GL_VERTEX_SHADER, name, preamble + std::string(vertexSource), error);
+  const std::string_view name = source.name;
+  GLuint vs = Compile(GL_VERTEX_SHADER, name, StageSource(source, false, gl::IsEs()), error);
   if (!vs) return false;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, name, preamble + std::string(fragmentSource), error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, name, StageSource(source, true, gl::IsEs()), error);
   if (!fs) {
     gl::DeleteShader(vs);
     return false;

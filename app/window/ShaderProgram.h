@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "app/window/GlFunctions.h"
+#include "app/window/Shaders.h"
 #include "engine/math/Types.h"
 
 namespace lk {
@@ -22,8 +23,7 @@ class ShaderProgram {
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
   // Attribute locations are fixed by `layout(location = N)` in the sources.
-  bool Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource,
-             std::string& error);
+  bool Build(const shaders::ProgramSource& source, std::string& error);
   void Release();
 
   bool valid() const { return program_ != 0; }
@@ -43,6 +43,8 @@ class ShaderProgram {
   // The preamble Build prepends: "#version 330 core" or "#version 300 es" with
   // default precisions.
   static std::string Preamble(bool es);
+  // The full text of one stage as Build hands it to the driver of an ES or a core context.
+  static std::string StageSource(const shaders::ProgramSource& source, bool fragment, bool es);
 
  private:
   GLuint program_ = 0;

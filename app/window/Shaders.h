@@ -113,4 +113,19 @@ void main() {
 }
 )";
 
+// Every program the renderer links, with what goes in front of both of its sources.
+// The shader check in the tests compiles exactly these, through the same preamble.
+struct ProgramSource {
+  const char* name;
+  const char* define;  // "" or kMeshTexturedDefine
+  const char* vertex;
+  const char* fragment;
+};
+
+inline constexpr ProgramSource kMesh{"mesh", "", kMeshVertex, kMeshFragment};
+inline constexpr ProgramSource kMeshTextured{"textured mesh", kMeshTexturedDefine, kMeshVertex, kMeshFragment};
+inline constexpr ProgramSource kBlob{"blob shadow", "", kBlobVertex, kBlobFragment};
+inline constexpr ProgramSource kSprite{"sprite", "", kSpriteVertex, kSpriteFragment};
+inline constexpr ProgramSource kPrograms[] = {kMesh, kMeshTextured, kBlob, kSprite};
+
 }  // namespace lk::shaders

@@ -7,7 +7,7 @@ namespace lk {
 SpriteBatch::~SpriteBatch() { Release(); }
 
 bool SpriteBatch::Init(std::string& error) {
-  if (!program_.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error)) return false;
+  if (!program_.Build(shaders::kSprite, error)) return false;
   gl::GenVertexArrays(1, &vao_);
   gl::GenBuffers(1, &vbo_);
   gl::GenBuffers(1, &ibo_);

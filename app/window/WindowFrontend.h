@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "app/window/GlWindow.h"
 #include "engine/math/Types.h"
 
 namespace lk {
@@ -30,6 +31,7 @@ struct WindowOptions {
   bool hidden = false;
   bool vsync = true;
   bool audio = true;
+  GlApi gl = GlApi::Any;
   // Seconds of game time per frame before the time scale; 0 uses real time since
   // the last frame, clamped to kMaxFrameSeconds so a stall does not teleport the game.
   float fixedStep = 0.0f;

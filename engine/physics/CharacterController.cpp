@@ -18,7 +18,7 @@ namespace {
 // then never get past the middle of anything it overlaps, so the push out always
 // goes back the way it came.
 constexpr float kStepFraction = 0.5f;
-constexpr int kMaxSubSteps = 1024;
+constexpr int kMaxMoveSteps = 1024;
 constexpr int kResolveIterations = 4;
 // Room for this many nearby solids from the first move: the list rarely grows later.
 constexpr size_t kNearRoom = 32;
@@ -58,7 +58,7 @@ uint8_t CharacterController::Move(const Vec3& displacement) {
   const float skin = std::max(skinWidth, 0.0f);
   const float walkable = std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 90.0f))) - 1e-4f;
   float maxStep = std::max(r * kStepFraction, 1e-3f);
-  int steps = std::clamp(static_cast<int>(std::ceil(len / maxStep)), 1, kMaxSubSteps);
+  int steps = std::clamp(static_cast<int>(std::ceil(len / maxStep)), 1, kMaxMoveSteps);
   Vec3 delta = motion / static_cast<float>(steps);
 
   std::vector<Collider*>& near = near_;

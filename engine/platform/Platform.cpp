@@ -1,9 +1,6 @@
 #include "engine/platform/Platform.h"
 
-#include <SDL.h>
-
 #include <cctype>
-#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/platform/EventLog.h"
@@ -70,31 +67,16 @@ LocaleCodes ParseLocaleName(std::string_view name) {
   return codes;
 }
 
-void PlatformServices::DetectSystem() {
-  std::string_view sdlPlatform = SDL_GetPlatform();
-  if (sdlPlatform == "Android") platform = PlatformKind::Android;
-  if (sdlPlatform == "iOS") platform = PlatformKind::Ios;
+std::string TwoLetterCode(std::string_view code, bool upper) {
+  return IsTwoLetters(code) ? Cased(code, upper) : std::string();
+}
 
-  std::string language, region;
-  // SDL reads the phone's settings on Android and iOS; on desktop it may return nothing at all
-  // (it does under LANG=C.UTF-8).
-  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-    for (SDL_Locale* l = locales; l->language; ++l) {
-      if (language.empty() && IsTwoLetters(l->language)) language = Cased(l->language, false);
-      if (region.empty() && l->country && IsTwoLetters(l->country)) region = Cased(l->country, true);
-    }
-    SDL_free(locales);
-  }
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (!value || !value[0]) continue;
-    LocaleCodes codes = ParseLocaleName(value);
-    if (language.empty()) language = codes.language;
-    if (region.empty()) region = codes.region;
-    break;  // the first variable set is the one in force
-  }
-  if (!language.empty()) systemLanguage = language;
-  if (!region.empty()) deviceRegion = region;
+void PlatformServices::DetectSystem() {
+  platform = device.system->Platform();
+  const LocaleCodes locale = device.system->PreferredLocale();
+  if (!locale.language.empty()) systemLanguage = locale.language;
+  if (!locale.region.empty()) deviceRegion = locale.region;
+  internetReachable = device.reachability->InternetReachable();
 }
 
 std::string PlatformServices::Apply(const PlatformOverrides& overrides) {
@@ -122,15 +104,16 @@ std::string PlatformServices::Apply(const PlatformOverrides& overrides) {
 void PlatformServices::OpenLink(const std::string& url) {
   openedLinks_.push_back(url);
   EventLog::Write({{"service", "device"}, {"name", "open_link"}, {"url", url}});
-  if (useSystemOpener && SDL_OpenURL(url.c_str()) != 0) {
-    Log::Warningf("Could not open link {}: {}", url, SDL_GetError());
+  std::string error;
+  if (useSystemOpener && !device.linkOpener->Open(url, error)) {
+    Log::Warningf("Could not open link {}: {}", url, error);
   }
 }
 
 void PlatformServices::Vibrate(int ms) {
   // A phone's vibrator rejects lengths that are not positive.
   if (!IsMobile() || ms <= 0) return;
-  EventLog::Write({{"service", "device"}, {"name", "vibrate"}, {"ms", ms}});
+  device.vibrator->Vibrate(ms);
 }
 
 void PlatformServices::ReportFocus(bool focused) {

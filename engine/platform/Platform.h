@@ -1,15 +1,15 @@
 #pragma once
 // What the game asks of the device: which platform it runs on, reachability, language and region,
-// opening links and the vibrator. Everything is a plain value the app fills from the system and the
-// command line, so tests can stage any device.
+// opening links, the vibrator and the data folder. The values in force are plain fields the app
+// fills from the device layer (DeviceLayer.h) and the command line, so tests can stage any device.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace lk {
+#include "engine/platform/DeviceLayer.h"
 
-enum class PlatformKind { Desktop, Android, Ios };
+namespace lk {
 
 // "desktop", "android", "ios".
 std::string_view PlatformName(PlatformKind kind);
@@ -17,11 +17,9 @@ std::optional<PlatformKind> ParsePlatformKind(std::string_view name);
 
 // Language (lower case) and region (upper case) of a locale name such as "de_DE.UTF-8" or
 // "zh-Hans-CN"; either is empty when the name does not carry a two-letter one ("C.UTF-8").
-struct LocaleCodes {
-  std::string language;
-  std::string region;
-};
 LocaleCodes ParseLocaleName(std::string_view name);
+// `code` in upper or lower case when it is two letters, else empty.
+std::string TwoLetterCode(std::string_view code, bool upper);
 
 // Command-line overrides; an absent value keeps what the system reported.
 struct PlatformOverrides {
@@ -45,10 +43,13 @@ class PlatformServices {
   // reaches the browser while tests and headless runs never launch one.
   bool useSystemOpener = false;
 
+  // The device services behind these values; the desktop's unless a build or a test puts others.
+  DeviceLayer device = DesktopDevice();
+
   bool IsMobile() const { return platform != PlatformKind::Desktop; }
 
-  // Platform, language and region from SDL's view of the system, then the POSIX locale variables;
-  // what neither supplies keeps its default ("en", "US").
+  // Platform, language, region and reachability from the device; a language or region it does
+  // not report keeps its default ("en", "US").
   void DetectSystem();
   // Returns a message naming the first bad value, or empty when all were applied.
   std::string Apply(const PlatformOverrides& overrides);
@@ -57,9 +58,12 @@ class PlatformServices {
   void OpenLink(const std::string& url);
   const std::vector<std::string>& openedLinks() const { return openedLinks_; }
 
-  // One vibration of `ms` milliseconds. Desktops have no vibrator, so nothing happens there; on a
-  // phone the request goes to the event log, which is the device layer of this build.
+  // One vibration of `ms` milliseconds, handed to the device's vibrator on phones only (desktops
+  // have none); the desktop build's vibrator writes it to the event log.
   void Vibrate(int ms);
+
+  // The device's folder for the game's files.
+  std::string DataFolder() const { return device.dataFolder->Path(); }
 
   // The window lost the player's attention (focus gone, the phone sent the app to the background)
   // or got it back. The count only grows, so a component compares it with the count it saw last

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 
 namespace lk {
 namespace fs = std::filesystem;
@@ -237,14 +238,7 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::string& path
   return store;
 }
 
-std::string PreferencesStore::DefaultPath() {
-  // Relative values of XDG_DATA_HOME are invalid and to be ignored.
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome && dataHome[0] == '/') return (fs::path(dataHome) / "lookout" / "prefs.db").string();
-  const char* home = std::getenv("HOME");
-  fs::path base = home && home[0] ? fs::path(home) : fs::current_path();
-  return (base / ".local" / "share" / "lookout" / "prefs.db").string();
-}
+std::string PreferencesStore::DefaultPath() { return (fs::path(Platform().DataFolder()) / "prefs.db").string(); }
 
 // Bound text must stay valid until the statement is reset and its bindings cleared, which every
 // use below does before returning. An empty view may carry a null pointer, which SQLite would take

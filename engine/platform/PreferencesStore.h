@@ -21,7 +21,8 @@ class PreferencesStore {
   static std::unique_ptr<PreferencesStore> Open(const std::string& path);
   // A store that forgets everything when destroyed; for tests and as the fallback.
   static std::unique_ptr<PreferencesStore> OpenInMemory();
-  // $XDG_DATA_HOME/lookout/prefs.db, else ~/.local/share/lookout/prefs.db.
+  // prefs.db in the device's data folder (on desktop $XDG_DATA_HOME/lookout, else
+  // ~/.local/share/lookout).
   static std::string DefaultPath();
 
   ~PreferencesStore();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,9 +36,10 @@ class WindowRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs the binary on the demo scene with a script; false when it could not open a
-  // window here (it then says so and runs headless).
-  bool Run(const std::string& script, const std::string& extra) {
+  // Runs the binary on a scene (the demo one unless named) with a script; false when
+  // it could not open a window here (it then says so and runs headless).
+  bool Run(const std::string& script, const std::string& extra,
+           const std::string& scene = LOOKOUT_SOURCE_DIR "/tests/app/window/fixtures/window_demo.json") {
     const fs::path scriptFile = dir_ / "script.txt";
     std::ofstream(scriptFile) << script;
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
@@ -45,8 +47,7 @@ class WindowRun : public ::testing::Test {
         "cd '" LOOKOUT_SOURCE_DIR "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= '" LOOKOUT_BINARY
         "' --prefs '" +
         (dir_ / "prefs.db").string() +
-        "' --scene '" LOOKOUT_SOURCE_DIR "/tests/app/window/fixtures/window_demo.json' --script '" +
-        scriptFile.string() + "' " + extra + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        "' --scene '" + scene + "' --script '" + scriptFile.string() + "' " + extra + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(cmd.c_str());
     code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(err);
@@ -109,6 +110,51 @@ TEST_F(WindowRun, AScreenshotThatCannotBeWrittenFailsTheRunAtItsLine) {
   EXPECT_EQ(code_, 1);
   EXPECT_NE(err_.find("script.txt:2"), std::string::npos) << err_;
   EXPECT_NE(err_.find("cannot write"), std::string::npos) << err_;
+}
+
+// A phone's OpenGL ES 3.0 shows what the desktop's 3.3 core shows: the shipped scene's
+// start screen (interface, text) and a round under way (lit and textured meshes, blob
+// shadows, vision cones), taken on each context. Both run on the same rasteriser here, so
+// only precision may part them: each channel of each pixel may differ by at most 2 of 255.
+TEST_F(WindowRun, OpenGlEsAndCoreDrawTheSameFrames) {
+  constexpr int kTolerance = 2;
+  const char* apis[] = {"core", "es"};
+  for (const char* api : apis) {
+    const std::string a = api;
+    const std::string script = "frames 3\nscreenshot " + (dir_ / (a + "_start.png")).string() +
+                               "\npress Survivor\nframes 90\nscreenshot " +
+                               (dir_ / (a + "_round.png")).string() + "\nquit\n";
+    const fs::path log = dir_ / (a + ".log");
+    const bool opened = Run(script, "--seed 42 --language en --gl " + a + " --log '" + log.string() + "'", "game");
+    if (!opened && a == "core") GTEST_SKIP() << "no window here: " << err_;
+    ASSERT_TRUE(opened) << "no OpenGL ES 3.0 context where 3.3 core works: " << err_;
+    ASSERT_EQ(code_, 0) << err_;
+    // The log names the context the window got.
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().find("OpenGL OpenGL ES 3") != std::string::npos, a == "es") << text.str();
+  }
+  for (const char* shot : {"start", "round"}) {
+    SCOPED_TRACE(shot);
+    const Png core = Load(dir_ / (std::string("core_") + shot + ".png"));
+    const Png es = Load(dir_ / (std::string("es_") + shot + ".png"));
+    ASSERT_EQ(core.width, 540);
+    ASSERT_EQ(core.height, 960);
+    ASSERT_EQ(es.width, core.width);
+    ASSERT_EQ(es.height, core.height);
+    int worst = 0, beyond = 0;
+    for (size_t i = 0; i < core.rgb.size(); ++i) {
+      const int d = std::abs(int(core.rgb[i]) - int(es.rgb[i]));
+      worst = std::max(worst, d);
+      beyond += d > kTolerance;
+    }
+    EXPECT_EQ(beyond, 0) << "channels further apart than " << kTolerance << "; the worst by " << worst;
+    // A blank frame would match a blank frame: the round shows many colours.
+    int lit = 0;
+    for (size_t i = 0; i < core.rgb.size(); i += 3) lit += core.rgb[i] + core.rgb[i + 1] + core.rgb[i + 2] > 60;
+    EXPECT_GT(lit, core.width * core.height / 4);
+  }
 }
 
 }  // namespace

@@ -109,5 +109,49 @@ TEST(PlatformServicesTest, VibrationReachesTheDeviceOnlyOnPhones) {
   }
 }
 
+// A phone build's device layer, staged: what it reports and what it is asked to do.
+struct StagedPhone : SystemInfo, Reachability, Vibrator, LinkOpener, DataFolder {
+  PlatformKind Platform() const override { return PlatformKind::Ios; }
+  LocaleCodes PreferredLocale() const override { return {"ja", ""}; }
+  bool InternetReachable() const override { return false; }
+  void Vibrate(int ms) override { vibrations.push_back(ms); }
+  bool Open(const std::string& url, std::string& error) override {
+    opened.push_back(url);
+    error = "no browser";
+    return false;
+  }
+  std::string Path() const override { return "/sandbox/Library/Application Support"; }
+
+  std::vector<int> vibrations;
+  std::vector<std::string> opened;
+};
+
+TEST(PlatformServicesTest, EveryServiceGoesThroughTheDeviceLayerItIsGiven) {
+  auto phone = std::make_shared<StagedPhone>();
+  EventLogCapture events;
+  PlatformServices services;
+  services.device = {phone, phone, phone, phone, phone};
+
+  services.DetectSystem();
+  EXPECT_EQ(services.platform, PlatformKind::Ios);
+  EXPECT_EQ(services.systemLanguage, "ja");
+  EXPECT_EQ(services.deviceRegion, "US");  // none reported: the default stays
+  EXPECT_FALSE(services.internetReachable);
+
+  services.Vibrate(40);
+  services.Vibrate(-1);
+  EXPECT_THAT(phone->vibrations, ElementsAre(40));
+
+  // The opener is only asked when the frontend allows it; a refusal still records the link.
+  services.OpenLink("https://example.com/a");
+  services.useSystemOpener = true;
+  services.OpenLink("https://example.com/b");
+  EXPECT_THAT(phone->opened, ElementsAre("https://example.com/b"));
+  EXPECT_THAT(services.openedLinks(), ElementsAre("https://example.com/a", "https://example.com/b"));
+  EXPECT_EQ(events.events().size(), 2u);  // the two links; the staged vibrator logs nothing
+
+  EXPECT_EQ(services.DataFolder(), "/sandbox/Library/Application Support");
+}
+
 }  // namespace
 }  // namespace lk
