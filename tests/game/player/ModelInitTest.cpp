@@ -104,8 +104,11 @@ TEST_F(ModelInitTest, OddCharactersArePassedOverAndASingleSlotGrows) {
   Frames(1);
 
   EXPECT_EQ(bare.transform().GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>()->sharedMesh, nullptr);
-  for (auto& a : m.agentCharacters)
-    if (a && a.get() != &bare) EXPECT_EQ(Body(*a).sharedMesh, m.iosMesh) << a->name();
+  for (auto& a : m.agentCharacters) {
+    if (a && a.get() != &bare) {
+      EXPECT_EQ(Body(*a).sharedMesh, m.iosMesh) << a->name();
+    }
+  }
   SkinnedMeshRenderer& player = Body(*m.playerCharacter);
   ASSERT_EQ(player.materialCount(), 2u);
   EXPECT_EQ(player.GetSharedMaterial(0)->name, "white");
