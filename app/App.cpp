@@ -79,7 +79,7 @@ std::string OutputsClash(const AppOptions& o, const std::string& store) {
   for (const Named& n : {Named{"--events", o.events}, Named{"--log", o.log}, Named{"--screenshot", o.screenshot}})
     if (!n.file.empty()) outputs.push_back(n);
   for (size_t i = 0; i < outputs.size(); ++i) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", "-notifications.json"}) {
       if (SameFile(outputs[i].file, store + suffix))
         return fmt::format("{} {}: that is the preferences store{}; refusing to write over it", outputs[i].option,
                            outputs[i].file, *suffix ? std::string(" file ") + store + suffix : "");

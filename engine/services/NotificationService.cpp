@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 #include "engine/scene/JsonFile.h"
 
@@ -90,7 +92,9 @@ FileNotificationService::FileNotificationService(std::string file, ClockFn clock
 
 std::string FileNotificationService::BesidePrefs(const std::string& prefsPath) {
   if (prefsPath.empty()) return "";
-  return (fs::path(prefsPath).parent_path() / "notifications.json").string();
+  // Named after the store, as its other files are: two stores in one folder (two players,
+  // two test runs) keep two schedules.
+  return prefsPath + "-notifications.json";
 }
 
 void FileNotificationService::Load() {
@@ -127,7 +131,7 @@ void FileNotificationService::Save() const {
   for (const LocalNotification& n : tray) doc["displayed"].push_back(ToJson(n));
   std::error_code ec;
   fs::create_directories(fs::path(file_).parent_path(), ec);
-  const std::string temporary = file_ + ".tmp";
+  const std::string temporary = file_ + ".tmp" + std::to_string(getpid());
   {
     std::ofstream out(temporary, std::ios::trunc);
     out << doc.dump(1) << "\n";

@@ -73,7 +73,8 @@ class FileNotificationService final : public NotificationService {
 
   void SetClock(ClockFn clock) { clock_ = std::move(clock); }
   const std::string& file() const { return file_; }
-  // The file beside a preferences store at `prefsPath`; empty for an in-memory store.
+  // The file beside a preferences store at `prefsPath` ("prefs.db-notifications.json");
+  // empty for an in-memory store.
   static std::string BesidePrefs(const std::string& prefsPath);
 
  private:
