@@ -96,6 +96,7 @@ void GroundPathFinder::Build(World& world, const Settings& settings) {
       if (!std::isfinite(box.min.x + box.max.x + box.min.z + box.max.z)) continue;
       blockers_.push_back({Flatten(*shape, box), box.min.x, box.min.z, box.max.x, box.max.z});
     }
+    solids_.clear();  // kept only for its memory: the colliders may go at any time
   }
   nx_ = nz_ = 0;
   cells_.clear();
@@ -173,22 +174,25 @@ bool GroundPathFinder::StepIsClear(int from, int to) const {
   return LegIsClear(CentreOf(from, 0.0f), CentreOf(to, 0.0f));
 }
 
-int GroundPathFinder::AttachedCell(const Vec3& p, int reach) const {
+template <class F>
+void GroundPathFinder::ForCellsAround(const Vec3& p, int reach, F&& f) const {
   int ci = ColumnOf(p.x), ck = RowOf(p.z);
+  for (int k = std::max(0, ck - reach); k <= std::min(nz_ - 1, ck + reach); ++k)
+    for (int i = std::max(0, ci - reach); i <= std::min(nx_ - 1, ci + reach); ++i)
+      if (cells_[Index(i, k)] != kBlocked) f(Index(i, k));
+}
+
+int GroundPathFinder::AttachedCell(const Vec3& p, int reach) const {
   int best = -1;
   float bestD = kInf;
-  for (int k = std::max(0, ck - reach); k <= std::min(nz_ - 1, ck + reach); ++k) {
-    for (int i = std::max(0, ci - reach); i <= std::min(nx_ - 1, ci + reach); ++i) {
-      int cell = Index(i, k);
-      if (cells_[cell] == kBlocked) continue;
-      Vec3 c = CentreOf(cell, p.y);
-      float d = DistSq2(c, p);
-      if (d < bestD && LegIsClear(p, c)) {
-        best = cell;
-        bestD = d;
-      }
+  ForCellsAround(p, reach, [&](int cell) {
+    Vec3 c = CentreOf(cell, p.y);
+    float d = DistSq2(c, p);
+    if (d < bestD && LegIsClear(p, c)) {
+      best = cell;
+      bestD = d;
     }
-  }
+  });
   return best;
 }
 
@@ -302,16 +306,11 @@ bool GroundPathFinder::FindPath(const Vec3& from, const Vec3& to, std::vector<Ve
   Vec3 end = target;
   bool goals = false;
   if (targetClear) {
-    int ci = ColumnOf(target.x), ck = RowOf(target.z);
-    for (int k = std::max(0, ck - kAttachReach); k <= std::min(nz_ - 1, ck + kAttachReach); ++k) {
-      for (int i = std::max(0, ci - kAttachReach); i <= std::min(nx_ - 1, ci + kAttachReach); ++i) {
-        int cell = Index(i, k);
-        if (cells_[cell] != kBlocked && LegIsClear(CentreOf(cell, target.y), target)) {
-          goal_[cell] = stamp_;
-          goals = true;
-        }
-      }
-    }
+    ForCellsAround(target, kAttachReach, [&](int cell) {
+      if (!LegIsClear(CentreOf(cell, target.y), target)) return;
+      goal_[cell] = stamp_;
+      goals = true;
+    });
   }
   if (goals) {
     goal = Search(start, &target);

@@ -74,6 +74,9 @@ class GroundPathFinder {
   int RowOf(float z) const;
   Vec3 CentreOf(int cell, float y) const;
   bool StepIsClear(int from, int to) const;
+  // f(cell) for each unblocked cell within `reach` cells of p's (clamped) cell.
+  template <class F>
+  void ForCellsAround(const Vec3& p, int reach, F&& f) const;
   // The nearest cell to p that is not blocked and that p reaches in a clear straight
   // leg, searching `reach` cells round p; -1 when there is none.
   int AttachedCell(const Vec3& p, int reach) const;
