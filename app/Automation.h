@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AutomationScript.h"
+#include "engine/navigation/GroundPathFinder.h"
 
 namespace lk {
 
@@ -28,6 +29,10 @@ class Automation {
 
   // goto gives up after this many game seconds.
   static constexpr double kGotoTimeLimit = 60.0;
+  // goto plans its path again this often, and whenever the target has moved this far
+  // from where the path was planned to.
+  static constexpr double kGotoReplanSeconds = 0.5;
+  static constexpr float kGotoReplanDistance = 0.5f;
 
   explicit Automation(automation::Script script);
 
@@ -82,6 +87,10 @@ class Automation {
   bool Fail(const automation::Command& c, const std::string& message);
   // False (with failure_ set) when goto failed; sets `arrived`.
   bool StepGoto(World& world, bool& arrived);
+  void PlanGoto(World& world, const GameObject& player, const Vec3& target);
+  // Where to steer from `here`: the next corner of the path, or the target itself
+  // once the path is walked (or when there is none).
+  Vec3 GotoAim(const Vec3& here, const Vec3& target);
 
   automation::Script script_;
   size_t pc_ = 0;
@@ -89,6 +98,13 @@ class Automation {
   const automation::Command* blocking_ = nullptr;
   double remaining_ = 0;  // seconds or frames
   double gotoElapsed_ = 0;
+  // goto's path round the obstacles; path_[corner_] is the corner being walked to.
+  GroundPathFinder pathFinder_;
+  std::vector<Vec3> path_;
+  size_t corner_ = 0;
+  bool planned_ = false;
+  Vec3 plannedTarget_{0.0f};
+  double plannedAt_ = 0;
   bool quit_ = false;
   std::string failure_;
 };
