@@ -4,6 +4,7 @@
 // after it. Works the same under the headless and the window frontend.
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@ namespace lk {
 
 class Component;
 class GameObject;
+class PlayerBot;
 class World;
 
 class Automation {
@@ -29,7 +31,11 @@ class Automation {
   // goto gives up after this many game seconds.
   static constexpr double kGotoTimeLimit = 60.0;
 
+  // play fails once a round has run this many game seconds without ending.
+  static constexpr double kPlayTimeLimit = 600.0;
+
   explicit Automation(automation::Script script);
+  ~Automation();
 
   // Runs every command that is due, up to the next one that waits for frames.
   Status BeforeFrame(World& world);
@@ -76,12 +82,14 @@ class Automation {
                      std::string& error);
 
  private:
-  enum class Block { None, Wait, Frames, Goto };
+  enum class Block { None, Wait, Frames, Goto, Play };
 
   bool Execute(const automation::Command& c, World& world);
   bool Fail(const automation::Command& c, const std::string& message);
   // False (with failure_ set) when goto failed; sets `arrived`.
   bool StepGoto(World& world, bool& arrived);
+  // False (with failure_ set) when the round outlasted the limit; sets `ended`.
+  bool StepPlay(World& world, bool& ended);
 
   automation::Script script_;
   size_t pc_ = 0;
@@ -89,6 +97,8 @@ class Automation {
   const automation::Command* blocking_ = nullptr;
   double remaining_ = 0;  // seconds or frames
   double gotoElapsed_ = 0;
+  std::unique_ptr<PlayerBot> bot_;  // while play runs
+  double playElapsed_ = 0;
   bool quit_ = false;
   std::string failure_;
 };
