@@ -43,7 +43,10 @@ constexpr float kKeepAway = 3.0f;
 // frame late.
 constexpr float kReachMargin = 1.5f;
 constexpr float kAngleMargin = 25.0f;
+constexpr float kEyeLead = 0.75f;
 constexpr float kRechooseEvery = 0.5f;
+// Agents make for a generator whose light is off within this distance.
+constexpr float kGeneratorThreat = 6.0f;
 
 Vec3 Flat(const Vec3& v) { return Vec3(v.x, 0.0f, v.z); }
 float FlatDistance(const Vec3& a, const Vec3& b) { return Magnitude(Flat(a - b)); }
@@ -296,20 +299,26 @@ void PlayerBot::GatherCones(World& world, const GameObject* player) {
   }
 }
 
+// Asked for where each survivor's eye is and where it will be a moment on, since a
+// survivor stepping round a corner sees at once what the wall hid.
 bool PlayerBot::Watched(World& world, const Vec3& at) const {
   for (const Cone& cone : cones_) {
-    const Vec3 to = Flat(at - cone.eye);
-    const float d = Magnitude(to);
-    if (d > cone.reach) continue;
-    if (d > 1e-3f && Angle(cone.forward, to) > cone.halfAngle) continue;
-    if (ClearSight(world, cone.eye, at, cone.walls)) return true;
+    for (const Vec3& eye : {cone.eye, cone.eye + cone.forward * kEyeLead}) {
+      const Vec3 to = Flat(at - eye);
+      const float d = Magnitude(to);
+      if (d > cone.reach) continue;
+      if (d > 1e-3f && Angle(cone.forward, to) > cone.halfAngle) continue;
+      if (ClearSight(world, eye, at, cone.walls)) return true;
+    }
   }
   return false;
 }
 
 std::optional<Vec2> PlayerBot::StepImpostor(World& world, Controls& me, float dt) {
   GatherCones(world, &me.gameObject());
-  const Vec3 here = me.transform().position();
+  // Leaving a prop puts the character where the prop stands, so that is where it starts.
+  const GameObject* prop = me.spawnedProp.get();
+  const Vec3 here = prop ? prop->transform().position() : me.transform().position();
   // Standing still makes the character a prop no cone can cage.
   if (Watched(world, here)) return std::nullopt;
 
@@ -319,6 +328,7 @@ std::optional<Vec2> PlayerBot::StepImpostor(World& world, Controls& me, float dt
     rechooseIn_ = kRechooseEvery;
     GameObject* best = nullptr;
     float bestCost = 0;
+    world.FindObjectsOfType(generators_);
     for (const Cone& cone : cones_) {
       const Vec3 there = cone.owner->transform().position();
       float cost = FlatDistance(here, there);
@@ -327,6 +337,9 @@ std::optional<Vec2> PlayerBot::StepImpostor(World& world, Controls& me, float dt
         const Vec3 to = Flat(there - other.eye);
         if (Magnitude(to) < other.reach && Angle(other.forward, to) < other.halfAngle) cost += 8.0f;
       }
+      // A survivor about to switch a generator on costs the round most.
+      for (ButtonGenerator* g : generators_)
+        if (!g->isPressed && FlatDistance(there, g->transform().position()) < kGeneratorThreat) cost -= 4.0f;
       if (cone.owner == victim_.get()) cost -= 3.0f;  // no dithering between two equals
       if (!best || cost < bestCost) best = cone.owner, bestCost = cost;
     }

@@ -16,6 +16,7 @@
 
 namespace lk {
 
+class ButtonGenerator;
 class Controls;
 class GameObject;
 class InGameManager;
@@ -90,6 +91,7 @@ class PlayerBot {
   // Impostor.
   std::vector<Cone> cones_;
   Ref<GameObject> victim_;
+  std::vector<ButtonGenerator*> generators_;  // this frame's, kept between frames
   float rechooseIn_ = 0;
 };
 
