@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/AutomationValues.h"
+#include "app/PlayerBot.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Schema.h"
@@ -135,6 +136,8 @@ bool Compare(const nlohmann::json& lhs, const std::string& op, const std::string
 }  // namespace
 
 Automation::Automation(automation::Script script) : out(&std::cout), script_(std::move(script)) {}
+
+Automation::~Automation() = default;
 
 int Automation::pendingLine() const {
   if (blocking_) return blocking_->line;
@@ -405,6 +408,12 @@ Automation::Status Automation::BeforeFrame(World& world) {
         if (!arrived) return Status::Running;
         break;
       }
+      case Block::Play: {
+        bool ended = false;
+        if (!StepPlay(world, ended)) return Status::Failed;
+        if (!ended) return Status::Running;
+        break;
+      }
       case Block::None:
         break;
     }
@@ -425,6 +434,27 @@ void Automation::AfterFrame(World& world) {
   if (block_ == Block::Wait) remaining_ -= dt;
   if (block_ == Block::Frames) remaining_ -= 1;
   if (block_ == Block::Goto) gotoElapsed_ += dt;
+  if (block_ == Block::Play && bot_) {
+    playElapsed_ += dt;
+    bot_->AfterFrame(world);
+  }
+}
+
+bool Automation::StepPlay(World& world, bool& ended) {
+  const Command& c = *blocking_;
+  if (bot_->Step(world)) {
+    *out << bot_->Report(world) << std::endl;
+    bot_.reset();
+    ended = true;
+    return true;
+  }
+  if (playElapsed_ >= kPlayTimeLimit) {
+    if (Input* input = Input::Of(world)) input->SetAxisOverride(std::nullopt);
+    bot_.reset();
+    return Fail(c, fmt::format("play {}: the round has not ended after {} s of game time", c.name,
+                               automation::FormatNumber(kPlayTimeLimit)));
+  }
+  return true;
 }
 
 bool Automation::StepGoto(World& world, bool& arrived) {
@@ -525,6 +555,20 @@ bool Automation::Execute(const Command& c, World& world) {
       gotoElapsed_ = 0;
       planned_ = false;
       return true;
+    case Op::Play: {
+      PlayerBot::Strategy strategy;
+      if (!PlayerBot::ParseStrategy(c.name, strategy))
+        return Fail(c, "play: unknown strategy \"" + c.name + "\"");
+      bot_ = std::make_unique<PlayerBot>();
+      if (!bot_->Begin(world, strategy, error)) {
+        bot_.reset();
+        return Fail(c, "play " + c.name + ": " + error);
+      }
+      block_ = Block::Play;
+      blocking_ = &c;
+      playElapsed_ = 0;
+      return true;
+    }
     case Op::Axis:
     case Op::AxisOff: {
       Input* input = Input::Of(world);

@@ -4,6 +4,7 @@
 // after it. Works the same under the headless and the window frontend.
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@ namespace lk {
 
 class Component;
 class GameObject;
+class PlayerBot;
 class World;
 
 class Automation {
@@ -34,7 +36,11 @@ class Automation {
   static constexpr double kGotoReplanSeconds = 0.5;
   static constexpr float kGotoReplanDistance = 0.5f;
 
+  // play fails once a round has run this many game seconds without ending.
+  static constexpr double kPlayTimeLimit = 600.0;
+
   explicit Automation(automation::Script script);
+  ~Automation();
 
   // Runs every command that is due, up to the next one that waits for frames.
   Status BeforeFrame(World& world);
@@ -81,7 +87,7 @@ class Automation {
                      std::string& error);
 
  private:
-  enum class Block { None, Wait, Frames, Goto };
+  enum class Block { None, Wait, Frames, Goto, Play };
 
   bool Execute(const automation::Command& c, World& world);
   bool Fail(const automation::Command& c, const std::string& message);
@@ -91,6 +97,8 @@ class Automation {
   // Where to steer from `here`: the next corner of the path, or the target itself
   // once the path is walked (or when there is none).
   Vec3 GotoAim(const Vec3& here, const Vec3& target);
+  // False (with failure_ set) when the round outlasted the limit; sets `ended`.
+  bool StepPlay(World& world, bool& ended);
 
   automation::Script script_;
   size_t pc_ = 0;
@@ -105,6 +113,8 @@ class Automation {
   bool planned_ = false;
   Vec3 plannedTarget_{0.0f};
   double plannedAt_ = 0;
+  std::unique_ptr<PlayerBot> bot_;  // while play runs
+  double playElapsed_ = 0;
   bool quit_ = false;
   std::string failure_;
 };
