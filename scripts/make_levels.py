@@ -61,18 +61,19 @@ LAYOUTS = {
         "agents": [((-6, 13.5), 0), ((5, 13.5), 0), ((13.5, 5), 90), ((13.5, -4), 90),
                    ((13.5, 0.5), 90), ((-13.5, -0.5), 270), ((-13.5, -4), 270), ((-13.5, 3), 270)],
     },
-    # Corner rooms: each generator sits in a room with one doorway, out of sight of the floor.
+    # Corner rooms: each generator sits in a room whose doorway opens on the middle, out of
+    # sight of most of the floor.
     "rooms": {
-        "obstacles": [obstacle(-9.5, -7, 11, 1), obstacle(-7, -11, 1, 8),
-                      obstacle(9.5, -7, 11, 1), obstacle(7, -11, 1, 8),
-                      obstacle(-9.5, 7, 11, 1), obstacle(-7, 11, 1, 8),
-                      obstacle(9.5, 7, 11, 1), obstacle(7, 11, 1, 8),
+        "obstacles": [obstacle(-12, -7, 6, 1), obstacle(-7, -12, 1, 6),
+                      obstacle(12, -7, 6, 1), obstacle(7, -12, 1, 6),
+                      obstacle(-12, 7, 6, 1), obstacle(-7, 12, 1, 6),
+                      obstacle(12, 7, 6, 1), obstacle(7, 12, 1, 6),
                       obstacle(0, 0, 3, 3)] + ALCOVE,
-        "generators": [(-12, -12), (12, -12), (-12, 12), (12, 12)],
+        "generators": [(-9.5, -9.5), (9.5, -9.5), (-9.5, 9.5), (9.5, 9.5)],
         "teleporter": (0, 12),
         "player": PLAYER,
         "agents": [((-2, 13.5), 0), ((3, 13.5), 0), ((13.5, 1), 90), ((13.5, -3), 90),
-                   ((0, 2.6), 0), ((0, -2.6), 180), ((-13.5, -2), 270), ((-13.5, 2), 270)],
+                   ((0, 2.6), 180), ((0, -2.6), 0), ((-13.5, -2), 270), ((-13.5, 2), 270)],
     },
     # Long walls: lanes that a cone looks down and a stalker walks round.
     "lanes": {
@@ -82,8 +83,8 @@ LAYOUTS = {
         "generators": [(-12, -12), (12, -12), (-12, 12), (12, 12)],
         "teleporter": (0, 12.5),
         "player": PLAYER,
-        "agents": [((-7, 13.5), 0), ((7, 13.5), 0), ((13.5, 7), 90), ((13.5, -5), 90),
-                   ((0, 2.1), 0), ((0, -2.1), 180), ((-13.5, -7), 270), ((-13.5, 5), 270)],
+        "agents": [((-2.5, 13.5), 0), ((2.5, 13.5), 0), ((13.5, 2.5), 90), ((13.5, -5), 90),
+                   ((0, 2.1), 180), ((0, -2.1), 0), ((-13.5, -2.5), 270), ((-13.5, 5), 270)],
     },
 }
 
@@ -109,26 +110,31 @@ SIDE = {
     "hideDelay": 2.0,
     "alertTime": 3.0,
 }
-# In a survivor round the two hunters notice a watcher before its cone reaches them, so the
-# agents alone rarely cage both; in an impostor round the survivors find the generators
-# sooner, so the clock alone rarely wins it.
-SURVIVOR = {"agentViewRadius": 5.0, "agentViewAngle": 90.0, "impostorSearchRange": 8.0}
-IMPOSTOR = {"survivorSearchRange": 4.0}
+# Level 1 per side, over SIDE. A survivor walks slower than the hunters' 3 and sees only
+# close by, so the way out is through the generators and the teleporter; in an impostor
+# round the survivors look far and wide and find the generators soon, so the impostor has
+# to hunt, and the clock alone rarely wins it.
+SURVIVOR = {"playerSpeed": 3.0, "playerViewRadius": 3.5, "playerViewAngle": 70.0, "agentViewRadius": 4.5,
+            "agentViewAngle": 90.0, "impostorSearchRange": 6.0, "hideDelay": 0.0}
+IMPOSTOR = {"playerSpeed": 3.5, "playerKillRange": 0.9, "agentViewRadius": 9.0, "agentViewAngle": 100.0,
+            "survivorSearchRange": 4.5}
+# What the top of the curve (level 12) reaches; the levels between step there evenly. The
+# hunters of a survivor round notice watchers from further and the player sees less; the
+# survivors of an impostor round see further and wider and the impostor's reach shrinks.
+SURVIVOR_TOP = {"impostorSearchRange": 8.0, "agentViewRadius": 3.5, "playerViewRadius": 3.0}
+IMPOSTOR_TOP = {"agentViewRadius": 11.0, "agentViewAngle": 120.0, "playerKillRange": 0.7, "survivorSearchRange": 5.5,
+                "time": 240}
+
+
+def ramp(level, low, top):
+    t = (level - 1) / 11
+    return {k: round(low.get(k, SIDE[k]) + (v - low.get(k, SIDE[k])) * t, 3) for k, v in top.items()}
+
+
+LAYOUT_OF = ["yard"] * 3 + ["pillars"] * 3 + ["rooms"] * 3 + ["lanes"] * 3
 # Per level: {"common": {...}, "survivor": {...}, "impostor": {...}}, each over the above.
-CURVE = [
-    {},
-    {},
-    {},
-    {"common": {"layout": "pillars"}},
-    {"common": {"layout": "pillars"}},
-    {"common": {"layout": "pillars"}},
-    {"common": {"layout": "rooms"}},
-    {"common": {"layout": "rooms"}},
-    {"common": {"layout": "rooms"}},
-    {"common": {"layout": "lanes"}},
-    {"common": {"layout": "lanes"}},
-    {"common": {"layout": "lanes"}},
-]
+CURVE = [{"common": {"layout": LAYOUT_OF[i]}, "survivor": ramp(i + 1, SURVIVOR, SURVIVOR_TOP),
+          "impostor": ramp(i + 1, IMPOSTOR, IMPOSTOR_TOP)} for i in range(12)]
 TITLES = ["Yard", "Yard", "Yard", "Pillars", "Pillars", "Pillars", "Rooms", "Rooms", "Rooms",
           "Lanes", "Lanes", "Lanes"]
 LEVELS = [f"level{i + 1:02d}" for i in range(len(CURVE))]
@@ -201,12 +207,11 @@ def check(name, layout, s):
         # No hunter is on the player's trail the moment the round starts.
         px, pz = layout["player"]
         assert math.hypot(x - px, z - pz) >= s["impostorSearchRange"] + 2.0, (name, (x, z))
-    # The reach of the widest cone plus a capsule's radius (the search finds any capsule it
-    # touches), its half angle, and margins: nobody sees anybody at the start.
-    reach = max(s["agentViewRadius"], s["playerViewRadius"]) + CAPSULE_RADIUS + 0.5
-    half_angle = max(s["agentViewAngle"], s["playerViewAngle"]) / 2 + 5.0
-
-    def sees(eye, yaw, other):
+    # Each eye's reach plus a capsule's radius (the search finds any capsule it touches),
+    # its half angle, and margins: nobody sees anybody at the start.
+    def sees(eye, yaw, other, who):
+        reach = s[who + "ViewRadius"] + CAPSULE_RADIUS + 0.5
+        half_angle = s[who + "ViewAngle"] / 2 + 5.0
         dx, dz = other[0] - eye[0], other[1] - eye[1]
         if math.hypot(dx, dz) > reach:
             return False
@@ -217,7 +222,7 @@ def check(name, layout, s):
     everyone = [(layout["player"], 0)] + spots
     for i, (eye, yaw) in enumerate(everyone):
         for j, (other, _) in enumerate(everyone):
-            assert i == j or not sees(eye, yaw, other), (name, eye, other)
+            assert i == j or not sees(eye, yaw, other, "player" if i == 0 else "agent"), (name, eye, other)
 
 
 # --- the presets ------------------------------------------------------------------------
