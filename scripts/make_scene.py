@@ -2,18 +2,22 @@
 """Writes the game scene (assets/scenes/game.json): the walled arena, its obstacles,
 the player, eight agents, the generators, the teleporter, the camera and the canvas.
 
-The arena is 24 x 24 units, centred on the origin, floor at y = 0.
+The arena is 30 x 30 units, centred on the origin, floor at y = 0. Where things stand
+and the round's settings are those of level 1 (make_levels.py); the level curve moves
+them for the other levels when the scene loads.
 """
 import json
 import math
 import os
 
 from make_meshes import HATS, PETS, WEAPONS
+from make_levels import HALF, LAYOUTS, LEVELS, LOOP_FROM, OBSTACLE_SLOTS, settings
 from scene_defaults import strip_scene
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "game.json")
-HALF = 12.0
-PLAYER_SPOT = (0, -7)
+LEVEL1 = settings(1)
+LAYOUT = LAYOUTS[LEVEL1["layout"]]
+PLAYER_SPOT = LAYOUT["player"]
 
 
 def box(name, pos, size, material, layer="Obstacles", trigger=False, rot=(0, 0, 0)):
@@ -33,15 +37,16 @@ def arena():
         box("Wall East", (HALF + t / 2, h / 2, 0), (t, h, 2 * HALF), "level/wall"),
         box("Wall West", (-HALF - t / 2, h / 2, 0), (t, h, 2 * HALF), "level/wall"),
     ]
-    obstacles = [
-        box("Obstacle 1", (-5, 1, 3), (3, 2, 1), "level/obstacle"),
-        box("Obstacle 2", (5, 1, 3), (1, 2, 3), "level/obstacle"),
-        box("Obstacle 3", (-4, 1, -5), (1, 2, 4), "level/obstacle"),
-        box("Obstacle 4", (4, 1, -4), (4, 2, 1), "level/obstacle"),
-        box("Obstacle 5", (0, 1, 7), (2, 2, 2), "level/obstacle"),
-        box("Obstacle 6", (-6, 1, 6), (2, 2, 1), "level/obstacle"),
-        box("Obstacle 7", (6, 1, -8), (1, 2, 2), "level/obstacle"),
-    ]
+    obstacles = []
+    for i in range(OBSTACLE_SLOTS):
+        if i < len(LAYOUT["obstacles"]):
+            o = LAYOUT["obstacles"][i]
+            obstacles.append(box(f"Obstacle {i + 1}", o["position"], o["scale"], "level/obstacle"))
+        else:
+            # Slots the levels with more cover use.
+            spare = box(f"Obstacle {i + 1}", (0, 1, 0), (1, 2, 1), "level/obstacle")
+            spare["active"] = False
+            obstacles.append(spare)
     floor = box("Floor", (0, -0.25, 0), (2 * HALF + 2, 0.5, 2 * HALF + 2), "level/floor", layer="Floor")
     return {"name": "Arena", "children": [floor] + walls + obstacles}
 
@@ -75,73 +80,33 @@ def character(name, tag, pos, yaw, material, extra=None, overrides=()):
 
 def brain(name):
     # References in a scene resolve from the scene's roots.
-    return {"type": "AI", "stoppingDistance": 0.5, "movementSpeed": 2.5, "rotationSpeed": 360,
-            "impostorSearchRange": 8, "survivorSearchRange": 6, "hideDelay": 2, "alertTime": 3,
+    return {"type": "AI", "stoppingDistance": 0.5, "movementSpeed": LEVEL1["agentSpeed"], "rotationSpeed": 360,
+            "impostorSearchRange": LEVEL1["impostorSearchRange"],
+            "survivorSearchRange": LEVEL1["survivorSearchRange"], "hideDelay": LEVEL1["hideDelay"],
+            "alertTime": LEVEL1["alertTime"],
             "guyMask": ["Characters"], "stuckCheckTime": 1.5, "distanceCheck": 0.3,
             "fovAnim": f"{name}/FOV Visual", "warningSignObj": f"{name}/Warning Sign"}
+
+
+def cone(who):
+    return [{"component": "FieldOfView", "viewRadius": LEVEL1[who + "ViewRadius"],
+             "viewAngle": LEVEL1[who + "ViewAngle"]}]
 
 
 def characters():
     player_spot, player_yaw = PLAYER_SPOT, 0
     out = [character("Player", "Player", (player_spot[0], 0, player_spot[1]), player_yaw, "characters/white",
-                     [{"type": "InputControls"}], [{"path": "Arrow Pointer", "active": True}])]
-    # Two agents along each wall, 1.5 units off it and facing it: every other character stands
-    # level with or behind each agent, outside its cone, so nobody is seen (and an impostor
-    # caged) the moment a side is picked. Round the arena clockwise from the north-west.
-    spots = [((-5, 10.5), 0), ((4, 10.5), 0), ((10.5, 4), 90), ((10.5, -3), 90),
-             ((3, -10.5), 180), ((-5, -10.5), 180), ((-10.5, -3), 270), ((-10.5, 2), 270)]
-
-    # The check below keeps that true when the layout changes. Footprints (centre, half size)
-    # of everything on the Obstacles layer, and where the generators and the teleporter stand.
-    def footprint(o):
-        (x, _, z), (sx, _, sz) = o["transform"]["position"], o["transform"]["scale"]
-        return (x, z), (sx / 2, sz / 2)
-
-    blockers = [footprint(o) for o in arena()["children"] if o["layer"] == "Obstacles"]
-    obstacles = [footprint(o) for o in arena()["children"] if o["name"].startswith("Obstacle")]
-    pads = [(g["transform"]["position"][0], g["transform"]["position"][2]) for g in generators()]
-    # The cone's reach plus a capsule's radius (the search finds any capsule it touches),
-    # its half angle, and margins.
-    reach, half_angle, clearance = 8.0 + 0.4 + 0.5, 45.0 + 5.0, 1.0
-
-    def hides(a, b):
-        # Slab test of the segment a-b against each footprint: obstacles stand taller than the eye.
-        for (cx, cz), (hx, hz) in blockers:
-            t0, t1 = 0.0, 1.0
-            for p, d, lo, hi in ((a[0], b[0] - a[0], cx - hx, cx + hx), (a[1], b[1] - a[1], cz - hz, cz + hz)):
-                if abs(d) < 1e-9:
-                    if not lo <= p <= hi:
-                        t0, t1 = 1.0, 0.0
-                    continue
-                s0, s1 = sorted(((lo - p) / d, (hi - p) / d))
-                t0, t1 = max(t0, s0), min(t1, s1)
-            if t0 <= t1:
-                return True
-        return False
-
-    def sees(eye, yaw, other):
-        dx, dz = other[0] - eye[0], other[1] - eye[1]
-        if math.hypot(dx, dz) > reach:
-            return False
-        fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
-        cos = (dx * fx + dz * fz) / math.hypot(dx, dz)
-        return math.degrees(math.acos(max(-1.0, min(1.0, cos)))) < half_angle and not hides(eye, other)
-
-    everyone = [(player_spot, player_yaw)] + spots
-    for (x, z), _ in spots:
-        assert abs(x) <= HALF - clearance and abs(z) <= HALF - clearance, (x, z)
-        for (cx, cz), (hx, hz) in obstacles:
-            assert abs(x - cx) >= hx + clearance or abs(z - cz) >= hz + clearance, ((x, z), (cx, cz))
-        for gx, gz in pads:
-            assert math.hypot(x - gx, z - gz) >= 2.5, ((x, z), (gx, gz))
-    for i, (eye, yaw) in enumerate(everyone):
-        for j, (other, _) in enumerate(everyone):
-            assert i == j or not sees(eye, yaw, other), (eye, other)
-
+                     [{"type": "InputControls"}],
+                     [{"path": "Arrow Pointer", "active": True},
+                      {"component": "Controls", "speed": LEVEL1["playerSpeed"], "killRange": LEVEL1["playerKillRange"]}]
+                     + cone("player"))]
+    # Each agent stands facing a wall or an obstacle, so that nobody is seen (and an
+    # impostor caged) the moment a side is picked; make_levels.py checks every layout.
+    spots = LAYOUT["agents"]
     for i, ((x, z), yaw) in enumerate(spots):
         name = f"AI {i + 1}"
         # The appearance manager gives each agent its colour as the agent starts.
-        out.append(character(name, "AI", (x, 0, z), yaw, "characters/white", [brain(name)]))
+        out.append(character(name, "AI", (x, 0, z), yaw, "characters/white", [brain(name)], cone("agent")))
     return out
 
 
@@ -157,16 +122,17 @@ def mesh(name, mesh_name, material, pos, scale, active=True):
 def generators():
     # Instances of the generator and teleporter templates (scripts/make_templates.py);
     # what differs between them is written here.
-    spots = [(-9, -9), (9, -9), (-9, 9), (9, 9)]
+    spots = LAYOUT["generators"]
     out = []
     for i, (x, z) in enumerate(spots):
         # The wire runs from the generator towards the arena's middle, along x.
-        wx = -x / 9 * 1.4
+        wx = -math.copysign(1.4, x)
         out.append({"template": "match/generator", "name": f"Generator {i + 1}",
                     "transform": {"position": [x, 0, z]},
                     "overrides": [{"path": "Wire",
                                    "transform": {"position": [wx, 0.03, 0], "scale": [abs(wx) * 2, 0.06, 0.12]}}]})
-    out.append({"template": "match/teleporter", "name": "Teleporter", "transform": {"position": [0, 0, 10.5]}})
+    tx, tz = LAYOUT["teleporter"]
+    out.append({"template": "match/teleporter", "name": "Teleporter", "transform": {"position": [tx, 0, tz]}})
     return out
 
 
@@ -690,7 +656,7 @@ def flying_cash():
 
 def ui_manager():
     c = "Canvas/"
-    return {"type": "UIManager", "player": "Player", "time": 90, "cashLerpTime": 60,
+    return {"type": "UIManager", "player": "Player", "time": LEVEL1["time"], "cashLerpTime": 60,
             "gameOverPanel": c + "Game Over Panel", "fingerInstructionPanel": c + "Finger Instruction Panel",
             "inGamePanel": c + "In Game Panel", "nameInputField": c + "Start Screen/Name Field",
             "rewardsMoneyText": c + "Rewards Panel/Money/RewardsMoneyText",
@@ -893,8 +859,14 @@ def ad_cash_targets(flight):
     return flight
 
 
+def level_curve():
+    # First in the scene: its creation callback reshapes the scene into the stored level
+    # before anything else wakes. The presets come from scripts/make_levels.py.
+    return {"name": "Level", "components": [{"type": "LevelCurve", "levels": LEVELS, "loopFrom": LOOP_FROM}]}
+
+
 def scene():
-    return {"objects": [camera(), light(), managers(), audio(), arena(), search_field()] + characters() + generators()
+    return {"objects": [level_curve(), camera(), light(), managers(), audio(), arena(), search_field()] + characters() + generators()
             + decorations() + models_and_pet() + [shop_effects(), surroundings()] + camera_points() + [canvas()]
             + services()}
 

@@ -144,14 +144,83 @@ class Builder {
       std::string err;
       if (!p.field->set(*p.component, p.value, &resolver, err)) {
         if (!resolver.assetError.empty()) err = resolver.assetError;
-        return FailField(p.where, p.component->TypeName(), p.field->name, err.empty() ? "cannot be set" : err);
+        return FailField(p.where, p.component->TypeName(), p.field->name,
+                         err.empty() ? "cannot be set" : err);
       }
     }
     pending_.clear();
     return true;
   }
 
+  // Changes to objects of a scene already loaded (level presets): each entry addresses
+  // the object at a scene `path` or every object `tagged` with a tag, and either names a
+  // `component` whose settings it changes or changes the object's `active` flag and
+  // `transform`. Nothing is created, so no creation callback is due.
+  bool ApplySceneChanges(const Json& list, const Context& ctx) {
+    if (!list.is_array()) return Fail(ctx, "\"changes\" must be a list");
+    Resolver resolver(*ctx.scope);
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Json& o = list[i];
+      std::string at = "change " + std::to_string(i + 1);
+      if (!o.is_object()) return Fail(ctx, at + ": expected an object");
+      auto pathIt = o.find("path");
+      auto tagIt = o.find("tagged");
+      if ((pathIt == o.end()) == (tagIt == o.end()))
+        return Fail(ctx, at + ": needs exactly one of \"path\" and \"tagged\"");
+      std::vector<GameObject*> targets;
+      std::string label;
+      if (pathIt != o.end()) {
+        if (!pathIt->is_string()) return Fail(ctx, at + ": \"path\" must be a string");
+        label = pathIt->get<std::string>();
+        GameObject* go = resolver.ResolveObject(label);
+        if (!go) return Fail(ctx, at + ": no object at path " + Quote(label));
+        targets.push_back(go);
+      } else {
+        if (!tagIt->is_string()) return Fail(ctx, at + ": \"tagged\" must be a string");
+        const std::string tag = tagIt->get<std::string>();
+        for (GameObject* root : ctx.scope->roots) CollectTagged(*root, tag, targets);
+        if (targets.empty()) return Fail(ctx, at + ": no object is tagged " + Quote(tag));
+        label = "#" + tag;
+      }
+      for (GameObject* go : targets) {
+        Context tctx = ctx;
+        tctx.path = targets.size() == 1 ? label : ScenePath(*go);
+        if (auto it = o.find("component"); it != o.end()) {
+          if (!it->is_string()) return FailObject(tctx, at + ": \"component\" must be a type name");
+          Component* found = nullptr;
+          for (auto& c : go->components())
+            if (!c->destroyed() && it->get<std::string>() == c->TypeName()) {
+              found = c.get();
+              break;
+            }
+          if (!found) return FailObject(tctx, at + ": no component " + it->get<std::string>() + " to change");
+          if (!ApplySettings(*found, o, {"path", "tagged", "component"}, tctx)) return false;
+          continue;
+        }
+        for (auto& [key, value] : o.items())
+          if (key != "path" && key != "tagged" && key != "active" && key != "transform")
+            return FailObject(tctx,
+                              at + ": unknown key " + Quote(key) +
+                                  " (a change sets \"active\", \"transform\" or a component's settings)");
+        if (!ApplyPatch(*go, o, tctx, false)) return false;
+      }
+    }
+    return true;
+  }
+
  private:
+  static void CollectTagged(GameObject& go, const std::string& tag, std::vector<GameObject*>& out) {
+    if (go.destroyRequested()) return;
+    if (go.tag() == tag) out.push_back(&go);
+    for (Transform* c : go.transform().children()) CollectTagged(c->gameObject(), tag, out);
+  }
+  static std::string ScenePath(GameObject& go) {
+    std::string path = go.name();
+    for (Transform* p = go.transform().parent(); p; p = p->parent())
+      path = p->gameObject().name() + "/" + path;
+    return path;
+  }
+
   static std::string NameIn(const Json& j) {
     auto it = j.find("name");
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string("GameObject");
@@ -504,6 +573,21 @@ GameObject* SceneLoader::Instantiate(World& world, const Template& tmpl, Transfo
   }
   world.EndLoad();
   return root;
+}
+
+bool SceneLoader::ApplySceneChanges(World& world, const Json& changes, const std::string& origin,
+                                    std::string& error) {
+  Builder b(world);
+  Context ctx;
+  ctx.file = origin;
+  ctx.scope = std::make_shared<Scope>();
+  for (GameObject* go : world.AllObjects())
+    if (!go->destroyRequested() && !go->transform().parent()) ctx.scope->roots.push_back(go);
+  if (!b.ApplySceneChanges(changes, ctx) || !b.ApplyPendingSettings()) {
+    error = b.error();
+    return false;
+  }
+  return true;
 }
 
 void SceneLoader::Install(World& world) {

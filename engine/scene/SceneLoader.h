@@ -39,6 +39,16 @@ class SceneLoader {
   // destroyed at the end of the frame, so this is safe in the middle of a frame.
   static GameObject* Instantiate(World& world, const Template& tmpl, Transform* parent, std::string& error);
 
+  // Changes to the objects of the scene already loaded, as a list of entries
+  //   {"path": "Arena/Obstacle 3", "active": false}
+  //   {"path": "AI 1", "transform": {"position": [4, 0, 9]}}
+  //   {"tagged": "AI", "component": "AI", "survivorSearchRange": 4}
+  // (paths and references resolve from the world's root objects). The first bad entry
+  // stops with `error` naming `origin`, the entry and the field; then no setting is
+  // changed, though flags and transforms of the entries before it are.
+  static bool ApplySceneChanges(World& world, const nlohmann::json& changes, const std::string& origin,
+                                std::string& error);
+
   // The file LoadScene reads for a name or path; empty when there is none.
   static std::filesystem::path SceneFile(const std::string& nameOrPath);
 

@@ -1,0 +1,37 @@
+#pragma once
+// One level of the level curve as data (assets/levels/NAME.json): a title and the
+// changes it makes to the freshly loaded game scene, in the form
+// SceneLoader::ApplySceneChanges reads: where characters, generators and obstacles
+// stand, and the settings of agents, cones and the round clock. The same level plays
+// differently for each side, so `survivor` and `impostor` hold the changes made when the
+// player picks that side (settings the round reads as it runs: ranges, cones, the
+// player's speed and reach, the clock's length).
+//
+//   {"title": "Open yard", "changes": [{"path": "AI 1", "transform": {"position": [4, 0, 9]}},
+//                                      {"tagged": "AI", "component": "AI", "movementSpeed": 2}],
+//    "survivor": [{"tagged": "AI", "component": "AI", "impostorSearchRange": 5}], "impostor": []}
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace lk {
+
+class World;
+
+class LevelPreset {
+ public:
+  static constexpr const char* kAssetKind = "level";
+
+  std::string name;  // "level01"
+  std::string title;
+  std::filesystem::path file;
+  nlohmann::json changes = nlohmann::json::array();
+  nlohmann::json survivor = nlohmann::json::array();
+  nlohmann::json impostor = nlohmann::json::array();
+
+  // False with `error` naming the file, the change and the field.
+  bool ApplyTo(World& world, std::string& error) const;
+  bool ApplySideTo(World& world, bool survivorSide, std::string& error) const;
+};
+
+}  // namespace lk

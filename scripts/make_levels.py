@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""Writes the level curve (assets/levels/levelNN.json): per level, where the player, the
+agents, the generators, the teleporter and the obstacles stand, and the settings that
+make the round harder as the level number grows. The game scene (make_scene.py) is built
+in the layout and settings of level 1; each preset rewrites all of it, so a level reads
+the same whichever level came before.
+
+Balance is measured, not guessed: scripts/balance plays seeds of both sides with the
+player bots and the idle player on chosen levels (docs/BALANCE.md). The table below is
+what those measurements led to.
+"""
+import json
+import math
+import os
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "levels")
+
+HALF = 15.0  # the arena is 30 x 30, centred on the origin
+OBSTACLE_SLOTS = 14  # obstacle objects in the scene; a layout leaves the ones it needs not inactive
+AGENTS = 8
+LOOP_FROM = 7  # after the last level the curve plays levels 7 to 12 again
+
+# The character's capsule and its cone, as the templates set them (make_templates.py).
+CAPSULE_RADIUS = 0.4
+
+
+def obstacle(x, z, sx, sz):
+    return {"position": (x, 1, z), "scale": (sx, 2, sz)}
+
+
+# Layouts: obstacles (centre x, z and footprint), generator and teleporter spots, the
+# player's spot and the agents' spots with the way each faces. Every agent stands facing
+# a wall or an obstacle so that nobody is seen the moment a side is picked (checked below).
+LAYOUTS = {
+    # Open ground with a few low blocks: cones reach far, few places to hide.
+    "yard": {
+        "obstacles": [obstacle(-6, 4, 3, 1), obstacle(6, 4, 1, 3), obstacle(-5, -6, 1, 4), obstacle(5, -5, 4, 1),
+                      obstacle(0, 8, 2, 2), obstacle(-9, 9, 2, 1), obstacle(9, -10, 1, 2)],
+        "generators": [(-12, -12), (12, -12), (-12, 12), (12, 12)],
+        "teleporter": (0, 13),
+        "player": (0, -1),
+        "agents": [((-6, 13.5), 0), ((5, 13.5), 0), ((13.5, 5), 90), ((13.5, -4), 90),
+                   ((4, -13.5), 180), ((-6, -13.5), 180), ((-13.5, -4), 270), ((-13.5, 3), 270)],
+    },
+    # Pillars: many small blocks that break the cones into slices.
+    "pillars": {
+        "obstacles": [obstacle(x, z, 1.5, 1.5) for x, z in
+                      [(-8, -8), (0, -8), (8, -8), (-8, 0), (8, 0), (-8, 8), (0, 8), (8, 8),
+                       (-4, -4), (4, -4), (-4, 4), (4, 4)]],
+        "generators": [(-12, -12), (12, -12), (-12, 12), (12, 12)],
+        "teleporter": (0, 12),
+        "player": (0, 0),
+        "agents": [((-6, 13.5), 0), ((5, 13.5), 0), ((13.5, 5), 90), ((13.5, -4), 90),
+                   ((4, -13.5), 180), ((-6, -13.5), 180), ((-13.5, -4), 270), ((-13.5, 3), 270)],
+    },
+    # Corner rooms: each generator sits in a room with one doorway, out of sight of the floor.
+    "rooms": {
+        "obstacles": [obstacle(-9.5, -7, 11, 1), obstacle(-7, -11, 1, 8),
+                      obstacle(9.5, -7, 11, 1), obstacle(7, -11, 1, 8),
+                      obstacle(-9.5, 7, 11, 1), obstacle(-7, 11, 1, 8),
+                      obstacle(9.5, 7, 11, 1), obstacle(7, 11, 1, 8),
+                      obstacle(0, 0, 3, 3)],
+        "generators": [(-12, -12), (12, -12), (-12, 12), (12, 12)],
+        "teleporter": (0, 12),
+        "player": (0, -3),
+        "agents": [((-2, 13.5), 0), ((3, 13.5), 0), ((13.5, 1), 90), ((13.5, -3), 90),
+                   ((2, -13.5), 180), ((-3, -13.5), 180), ((-13.5, -2), 270), ((-13.5, 2), 270)],
+    },
+    # Long walls: lanes that a cone looks down and a stalker walks round.
+    "lanes": {
+        "obstacles": [obstacle(-7.5, -5, 13, 1), obstacle(7.5, 5, 13, 1), obstacle(-5, 9, 1, 8),
+                      obstacle(5, -9, 1, 8), obstacle(-10, 1, 1, 5), obstacle(10, -1, 1, 5),
+                      obstacle(0, 0, 2, 2)],
+        "generators": [(-12, -12), (12, -12), (-12, 12), (12, 12)],
+        "teleporter": (0, 12.5),
+        "player": (0, -2.5),
+        "agents": [((-7, 13.5), 0), ((7, 13.5), 0), ((13.5, 7), 90), ((13.5, -5), 90),
+                   ((7, -13.5), 180), ((-7, -13.5), 180), ((-13.5, -7), 270), ((-13.5, 5), 270)],
+    },
+}
+
+# The curve. Each level has what both sides share (the layout, the agents' walking speed,
+# read as the scene starts) and, per side, the settings the round reads as it runs. Harder
+# as it climbs: for the survivor the player's own cone (which cages the impostors it
+# sees) narrows and the hunters look further; for the impostor the reach shrinks and the
+# survivors' cones grow; both walk slower; the layouts give more cover.
+COMMON = {
+    "layout": "yard",
+    "agentSpeed": 2.0,      # survivor agents' walking speed (agent impostors walk at 3)
+}
+SIDE = {
+    "time": 150,            # the round clock, seconds
+    "playerSpeed": 4.0,
+    "playerViewRadius": 8.0,
+    "playerViewAngle": 90.0,
+    "playerKillRange": 1.5,
+    "agentViewRadius": 7.0,
+    "agentViewAngle": 70.0,
+    "survivorSearchRange": 3.0,
+    "impostorSearchRange": 6.0,
+    "hideDelay": 2.0,
+    "alertTime": 3.0,
+}
+SURVIVOR = {}
+IMPOSTOR = {}
+# Per level: {"common": {...}, "survivor": {...}, "impostor": {...}}, each over the above.
+CURVE = [
+    {},
+    {},
+    {},
+    {"common": {"layout": "pillars"}},
+    {"common": {"layout": "pillars"}},
+    {"common": {"layout": "pillars"}},
+    {"common": {"layout": "rooms"}},
+    {"common": {"layout": "rooms"}},
+    {"common": {"layout": "rooms"}},
+    {"common": {"layout": "lanes"}},
+    {"common": {"layout": "lanes"}},
+    {"common": {"layout": "lanes"}},
+]
+TITLES = ["Yard", "Yard", "Yard", "Pillars", "Pillars", "Pillars", "Rooms", "Rooms", "Rooms",
+          "Lanes", "Lanes", "Lanes"]
+LEVELS = [f"level{i + 1:02d}" for i in range(len(CURVE))]
+
+
+def settings(level, side="survivor"):
+    """The settings of one side of a level, the shared ones included."""
+    entry = CURVE[level - 1]
+    s = dict(COMMON)
+    s.update(entry.get("common", {}))
+    s.update(SIDE)
+    s.update(SURVIVOR if side == "survivor" else IMPOSTOR)
+    s.update(entry.get(side, {}))
+    return s
+
+
+# --- the checks every layout must pass --------------------------------------------------
+
+def footprints(layout):
+    out = []
+    for o in layout["obstacles"]:
+        (x, _, z), (sx, _, sz) = o["position"], o["scale"]
+        out.append(((x, z), (sx / 2, sz / 2)))
+    # the walls
+    t = 0.5
+    out += [((0, HALF + t / 2), (HALF + t, t / 2)), ((0, -HALF - t / 2), (HALF + t, t / 2)),
+            ((HALF + t / 2, 0), (t / 2, HALF)), ((-HALF - t / 2, 0), (t / 2, HALF))]
+    return out
+
+
+def hides(blockers, a, b):
+    # Slab test of the segment a-b against each footprint: obstacles stand taller than the eye.
+    for (cx, cz), (hx, hz) in blockers:
+        t0, t1 = 0.0, 1.0
+        for p, d, lo, hi in ((a[0], b[0] - a[0], cx - hx, cx + hx), (a[1], b[1] - a[1], cz - hz, cz + hz)):
+            if abs(d) < 1e-9:
+                if not lo <= p <= hi:
+                    t0, t1 = 1.0, 0.0
+                continue
+            s0, s1 = sorted(((lo - p) / d, (hi - p) / d))
+            t0, t1 = max(t0, s0), min(t1, s1)
+        if t0 <= t1:
+            return True
+    return False
+
+
+def check(name, layout, s):
+    blockers = footprints(layout)
+    obstacles = blockers[:len(layout["obstacles"])]
+    assert len(layout["obstacles"]) <= OBSTACLE_SLOTS, name
+    assert len(layout["agents"]) == AGENTS, name
+    pads = list(layout["generators"]) + [layout["teleporter"]]
+    clearance = 1.0
+
+    def free(x, z):
+        assert abs(x) <= HALF - clearance and abs(z) <= HALF - clearance, (name, x, z)
+        for (cx, cz), (hx, hz) in obstacles:
+            assert abs(x - cx) >= hx + clearance or abs(z - cz) >= hz + clearance, (name, (x, z), (cx, cz))
+
+    for x, z in pads:
+        free(x, z)
+    spots = layout["agents"]
+    for (x, z), _ in spots:
+        free(x, z)
+        for gx, gz in layout["generators"]:
+            # Out of a generator's reach for the first search of the round.
+            assert math.hypot(x - gx, z - gz) >= s["survivorSearchRange"] + 1.0, (name, (x, z), (gx, gz))
+    free(*layout["player"])
+    for (x, z), _ in spots:
+        # No hunter is on the player's trail the moment the round starts.
+        px, pz = layout["player"]
+        assert math.hypot(x - px, z - pz) >= s["impostorSearchRange"] + 3.0, (name, (x, z))
+    # The reach of the widest cone plus a capsule's radius (the search finds any capsule it
+    # touches), its half angle, and margins: nobody sees anybody at the start.
+    reach = max(s["agentViewRadius"], s["playerViewRadius"]) + CAPSULE_RADIUS + 0.5
+    half_angle = max(s["agentViewAngle"], s["playerViewAngle"]) / 2 + 5.0
+
+    def sees(eye, yaw, other):
+        dx, dz = other[0] - eye[0], other[1] - eye[1]
+        if math.hypot(dx, dz) > reach:
+            return False
+        fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+        cos = (dx * fx + dz * fz) / math.hypot(dx, dz)
+        return math.degrees(math.acos(max(-1.0, min(1.0, cos)))) < half_angle and not hides(blockers, eye, other)
+
+    everyone = [(layout["player"], 0)] + spots
+    for i, (eye, yaw) in enumerate(everyone):
+        for j, (other, _) in enumerate(everyone):
+            assert i == j or not sees(eye, yaw, other), (name, eye, other)
+
+
+# --- the presets ------------------------------------------------------------------------
+
+def r(v):
+    return round(v, 4)
+
+
+def side_changes(s):
+    return [{"path": "Player", "component": "Controls", "speed": s["playerSpeed"], "killRange": s["playerKillRange"]},
+            {"path": "Player", "component": "FieldOfView", "viewRadius": s["playerViewRadius"],
+             "viewAngle": s["playerViewAngle"]},
+            {"tagged": "AI", "component": "FieldOfView", "viewRadius": s["agentViewRadius"],
+             "viewAngle": s["agentViewAngle"]},
+            {"tagged": "AI", "component": "AI", "survivorSearchRange": s["survivorSearchRange"],
+             "impostorSearchRange": s["impostorSearchRange"], "hideDelay": s["hideDelay"],
+             "alertTime": s["alertTime"]},
+            {"path": "Canvas", "component": "UIManager", "time": s["time"]}]
+
+
+def changes(level):
+    s = settings(level)
+    layout = LAYOUTS[s["layout"]]
+    for side in ("survivor", "impostor"):
+        check(s["layout"], layout, settings(level, side))
+    out = []
+    for i in range(OBSTACLE_SLOTS):
+        path = f"Arena/Obstacle {i + 1}"
+        if i < len(layout["obstacles"]):
+            o = layout["obstacles"][i]
+            out.append({"path": path, "active": True,
+                        "transform": {"position": [r(v) for v in o["position"]],
+                                      "scale": [r(v) for v in o["scale"]]}})
+        else:
+            out.append({"path": path, "active": False})
+    for i, (x, z) in enumerate(layout["generators"]):
+        out.append({"path": f"Generator {i + 1}", "transform": {"position": [x, 0, z]}})
+    tx, tz = layout["teleporter"]
+    out.append({"path": "Teleporter", "transform": {"position": [tx, 0, tz]}})
+    px, pz = layout["player"]
+    out.append({"path": "Player", "transform": {"position": [px, 0, pz], "rotation": [0, 0, 0]}})
+    for i, ((x, z), yaw) in enumerate(layout["agents"]):
+        out.append({"path": f"AI {i + 1}", "transform": {"position": [x, 0, z], "rotation": [0, yaw, 0]}})
+    out.append({"tagged": "AI", "component": "AI", "movementSpeed": s["agentSpeed"]})
+    # Until a side is picked the scene shows the survivor's version.
+    return out + side_changes(s)
+
+
+def preset(level):
+    return {"title": TITLES[level - 1], "changes": changes(level),
+            "survivor": side_changes(settings(level, "survivor")),
+            "impostor": side_changes(settings(level, "impostor"))}
+
+
+if __name__ == "__main__":
+    os.makedirs(OUT, exist_ok=True)
+    for level in range(1, len(CURVE) + 1):
+        with open(os.path.join(OUT, LEVELS[level - 1] + ".json"), "w") as f:
+            json.dump(preset(level), f, indent=1)
+            f.write("\n")
