@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/AutomationValues.h"
+#include "app/PlayerBot.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Schema.h"
@@ -135,6 +136,8 @@ bool Compare(const nlohmann::json& lhs, const std::string& op, const std::string
 }  // namespace
 
 Automation::Automation(automation::Script script) : out(&std::cout), script_(std::move(script)) {}
+
+Automation::~Automation() = default;
 
 int Automation::pendingLine() const {
   if (blocking_) return blocking_->line;
@@ -355,11 +358,13 @@ bool Automation::Write(World& world, const Target& t, const std::string& text, s
       if (value.is_number_integer()) {
         // The store keeps ints; a wider value is refused rather than cut.
         int v = 0;
-        if (!FieldTraits<int>::Set(v, value, nullptr, error)) return error = "prefs " + t.key + ": " + error, false;
+        if (!FieldTraits<int>::Set(v, value, nullptr, error))
+          return error = "prefs " + t.key + ": " + error, false;
         Prefs().SetInt(t.key, v);
       } else if (value.is_number()) {
         float v = 0;
-        if (!FieldTraits<float>::Set(v, value, nullptr, error)) return error = "prefs " + t.key + ": " + error, false;
+        if (!FieldTraits<float>::Set(v, value, nullptr, error))
+          return error = "prefs " + t.key + ": " + error, false;
         Prefs().SetFloat(t.key, v);
       } else {
         Prefs().SetString(t.key, value.is_string() ? value.get<std::string>() : text);
@@ -403,6 +408,12 @@ Automation::Status Automation::BeforeFrame(World& world) {
         if (!arrived) return Status::Running;
         break;
       }
+      case Block::Play: {
+        bool ended = false;
+        if (!StepPlay(world, ended)) return Status::Failed;
+        if (!ended) return Status::Running;
+        break;
+      }
       case Block::None:
         break;
     }
@@ -423,6 +434,27 @@ void Automation::AfterFrame(World& world) {
   if (block_ == Block::Wait) remaining_ -= dt;
   if (block_ == Block::Frames) remaining_ -= 1;
   if (block_ == Block::Goto) gotoElapsed_ += dt;
+  if (block_ == Block::Play && bot_) {
+    playElapsed_ += dt;
+    bot_->AfterFrame(world);
+  }
+}
+
+bool Automation::StepPlay(World& world, bool& ended) {
+  const Command& c = *blocking_;
+  if (bot_->Step(world)) {
+    *out << bot_->Report(world) << std::endl;
+    bot_.reset();
+    ended = true;
+    return true;
+  }
+  if (playElapsed_ >= kPlayTimeLimit) {
+    if (Input* input = Input::Of(world)) input->SetAxisOverride(std::nullopt);
+    bot_.reset();
+    return Fail(c, fmt::format("play {}: the round has not ended after {} s of game time", c.name,
+                               automation::FormatNumber(kPlayTimeLimit)));
+  }
+  return true;
 }
 
 bool Automation::StepGoto(World& world, bool& arrived) {
@@ -456,8 +488,52 @@ bool Automation::StepGoto(World& world, bool& arrived) {
                                automation::FormatNumber(kGotoTimeLimit), automation::FormatNumber(distance)));
   }
   if (!input) return Fail(c, "goto: the world has no input system");
-  input->SetAxisOverride(Vec2(d.x / distance, d.z / distance));
+  const Vec3 here = player->transform().position(), there = target->transform().position();
+  Vec3 moved = there - plannedTarget_;
+  if (!planned_ || gotoElapsed_ - plannedAt_ >= kGotoReplanSeconds ||
+      moved.x * moved.x + moved.z * moved.z > kGotoReplanDistance * kGotoReplanDistance)
+    PlanGoto(world, *player, there);
+  Vec3 aim = GotoAim(here, there) - here;
+  float length = std::sqrt(aim.x * aim.x + aim.z * aim.z);
+  if (length < 1e-4f) {
+    aim = d;
+    length = distance;
+  }
+  input->SetAxisOverride(Vec2(aim.x / length, aim.z / length));
   return true;
+}
+
+void Automation::PlanGoto(World& world, const GameObject& player, const Vec3& target) {
+  // The shipped character's capsule, when the player has none of its own, and a
+  // margin so that a walker a little off the path does not scrape the corners.
+  constexpr float kRadius = 0.4f, kMargin = 0.1f;
+  const CharacterController* mover = player.GetComponent<CharacterController>();
+  const Vec3 feet = player.transform().position();
+  GroundPathFinder::Settings settings;
+  settings.clearance = (mover ? mover->radius() : kRadius) + kMargin;
+  settings.minHeight = feet.y + settings.minHeight;
+  settings.maxHeight = feet.y + settings.maxHeight;
+  // Rebuilt every time: the arena's grid takes well under a millisecond, and a fresh
+  // one cannot outlive a scene load or a door that opened.
+  pathFinder_.Build(world, settings);
+  if (!pathFinder_.FindPath(feet, target, path_)) path_.clear();
+  corner_ = 1;
+  planned_ = true;
+  plannedTarget_ = target;
+  plannedAt_ = gotoElapsed_;
+}
+
+Vec3 Automation::GotoAim(const Vec3& here, const Vec3& target) {
+  constexpr float kCornerReached = 0.2f;
+  while (corner_ < path_.size()) {
+    Vec3 d = path_[corner_] - here;
+    bool reached = d.x * d.x + d.z * d.z <= kCornerReached * kCornerReached;
+    // Pushed ahead of the corner (or cutting it), the walker may see the next one.
+    bool beyond = corner_ + 1 < path_.size() && pathFinder_.LegIsClear(here, path_[corner_ + 1]);
+    if (!reached && !beyond) break;
+    ++corner_;
+  }
+  return corner_ < path_.size() ? path_[corner_] : target;
 }
 
 bool Automation::Execute(const Command& c, World& world) {
@@ -477,7 +553,22 @@ bool Automation::Execute(const Command& c, World& world) {
       block_ = Block::Goto;
       blocking_ = &c;
       gotoElapsed_ = 0;
+      planned_ = false;
       return true;
+    case Op::Play: {
+      PlayerBot::Strategy strategy;
+      if (!PlayerBot::ParseStrategy(c.name, strategy))
+        return Fail(c, "play: unknown strategy \"" + c.name + "\"");
+      bot_ = std::make_unique<PlayerBot>();
+      if (!bot_->Begin(world, strategy, error)) {
+        bot_.reset();
+        return Fail(c, "play " + c.name + ": " + error);
+      }
+      block_ = Block::Play;
+      blocking_ = &c;
+      playElapsed_ = 0;
+      return true;
+    }
     case Op::Axis:
     case Op::AxisOff: {
       Input* input = Input::Of(world);

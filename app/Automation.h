@@ -4,17 +4,20 @@
 // after it. Works the same under the headless and the window frontend.
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/AutomationScript.h"
+#include "engine/navigation/GroundPathFinder.h"
 
 namespace lk {
 
 class Component;
 class GameObject;
+class PlayerBot;
 class World;
 
 class Automation {
@@ -28,8 +31,16 @@ class Automation {
 
   // goto gives up after this many game seconds.
   static constexpr double kGotoTimeLimit = 60.0;
+  // goto plans its path again this often, and whenever the target has moved this far
+  // from where the path was planned to.
+  static constexpr double kGotoReplanSeconds = 0.5;
+  static constexpr float kGotoReplanDistance = 0.5f;
+
+  // play fails once a round has run this many game seconds without ending.
+  static constexpr double kPlayTimeLimit = 600.0;
 
   explicit Automation(automation::Script script);
+  ~Automation();
 
   // Runs every command that is due, up to the next one that waits for frames.
   Status BeforeFrame(World& world);
@@ -76,12 +87,18 @@ class Automation {
                      std::string& error);
 
  private:
-  enum class Block { None, Wait, Frames, Goto };
+  enum class Block { None, Wait, Frames, Goto, Play };
 
   bool Execute(const automation::Command& c, World& world);
   bool Fail(const automation::Command& c, const std::string& message);
   // False (with failure_ set) when goto failed; sets `arrived`.
   bool StepGoto(World& world, bool& arrived);
+  void PlanGoto(World& world, const GameObject& player, const Vec3& target);
+  // Where to steer from `here`: the next corner of the path, or the target itself
+  // once the path is walked (or when there is none).
+  Vec3 GotoAim(const Vec3& here, const Vec3& target);
+  // False (with failure_ set) when the round outlasted the limit; sets `ended`.
+  bool StepPlay(World& world, bool& ended);
 
   automation::Script script_;
   size_t pc_ = 0;
@@ -89,6 +106,15 @@ class Automation {
   const automation::Command* blocking_ = nullptr;
   double remaining_ = 0;  // seconds or frames
   double gotoElapsed_ = 0;
+  // goto's path round the obstacles; path_[corner_] is the corner being walked to.
+  GroundPathFinder pathFinder_;
+  std::vector<Vec3> path_;
+  size_t corner_ = 0;
+  bool planned_ = false;
+  Vec3 plannedTarget_{0.0f};
+  double plannedAt_ = 0;
+  std::unique_ptr<PlayerBot> bot_;  // while play runs
+  double playElapsed_ = 0;
   bool quit_ = false;
   std::string failure_;
 };

@@ -1,12 +1,12 @@
 #include "app/AutomationScript.h"
 
-#include "engine/scene/JsonFile.h"
-
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "engine/scene/JsonFile.h"
 
 namespace lk::automation {
 namespace {
@@ -238,6 +238,11 @@ bool ParseScript(const std::string& text, const std::string& origin, Script& out
       if (w.size() < 3 || !Number(w[radiusAt], c.a) || c.a < 0)
         return fail("expected: goto OBJECT RADIUS [while playing]");
       c.name = Join(w, 1, radiusAt);
+    } else if (verb == "play") {
+      c.op = Op::Play;
+      if (w.size() != 2 || (w[1] != "survivor" && w[1] != "impostor" && w[1] != "idle"))
+        return fail("expected: play survivor|impostor|idle");
+      c.name = w[1];
     } else if (verb == "call") {
       c.op = Op::Call;
       if (!parseTarget(1, end, false)) return false;

@@ -38,6 +38,7 @@ enum class Op {
   Axis,
   AxisOff,
   Goto,
+  Play,
   Call,
   Set,
   SetPrefs,
@@ -53,7 +54,7 @@ struct Command {
   int line = 0;
   Op op = Op::Quit;
   Target target;
-  std::string name;   // press/goto/role object, screenshot path
+  std::string name;   // press/goto/role object, screenshot path, play strategy
   std::string value;  // set value, expect right-hand side, call argument, role (as written)
   bool hasValue = false;
   std::string compare;        // expect operator

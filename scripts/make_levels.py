@@ -28,30 +28,38 @@ def obstacle(x, z, sx, sz):
     return {"position": (x, 1, z), "scale": (sx, 2, sz)}
 
 
+# The player starts in an alcove against the south wall, facing out of it: a hunter can
+# only come at it through the opening, where the player's gaze freezes it, so a round is
+# not over before the player has done anything.
+ALCOVE = [obstacle(-1.9, -12.75, 0.6, 4.5), obstacle(1.9, -12.75, 0.6, 4.5)]
+PLAYER = (0, -13.5)
+
+
 # Layouts: obstacles (centre x, z and footprint), generator and teleporter spots, the
 # player's spot and the agents' spots with the way each faces. Every agent stands facing
 # a wall or an obstacle so that nobody is seen the moment a side is picked (checked below).
 LAYOUTS = {
     # Open ground with a few low blocks: cones reach far, few places to hide.
     "yard": {
-        "obstacles": [obstacle(-6, 4, 3, 1), obstacle(6, 4, 1, 3), obstacle(-5, -6, 1, 4), obstacle(5, -5, 4, 1),
-                      obstacle(0, 8, 2, 2), obstacle(-9, 9, 2, 1), obstacle(9, -10, 1, 2)],
+        "obstacles": ALCOVE + [obstacle(-6, 4, 3, 1), obstacle(6, 4, 1, 3), obstacle(-5, -6, 1, 4),
+                               obstacle(5, -5, 4, 1), obstacle(0, 8, 2, 2), obstacle(-9, 9, 2, 1),
+                               obstacle(9, -10, 1, 2)],
         "generators": [(-12, -12), (12, -12), (-12, 12), (12, 12)],
         "teleporter": (0, 13),
-        "player": (0, -1),
+        "player": PLAYER,
         "agents": [((-6, 13.5), 0), ((5, 13.5), 0), ((13.5, 5), 90), ((13.5, -4), 90),
-                   ((4, -13.5), 180), ((-6, -13.5), 180), ((-13.5, -4), 270), ((-13.5, 3), 270)],
+                   ((-6, 2.4), 0), ((7.6, 4), 270), ((-13.5, -4), 270), ((-13.5, 3), 270)],
     },
     # Pillars: many small blocks that break the cones into slices.
     "pillars": {
-        "obstacles": [obstacle(x, z, 1.5, 1.5) for x, z in
-                      [(-8, -8), (0, -8), (8, -8), (-8, 0), (8, 0), (-8, 8), (0, 8), (8, 8),
-                       (-4, -4), (4, -4), (-4, 4), (4, 4)]],
+        "obstacles": ALCOVE + [obstacle(x, z, 1.5, 1.5) for x, z in
+                               [(-8, -8), (0, -7), (8, -8), (-8, 0), (8, 0), (-8, 8), (0, 8), (8, 8),
+                                (-4, -3), (4, -3), (-4, 4), (4, 4)]],
         "generators": [(-12, -12), (12, -12), (-12, 12), (12, 12)],
         "teleporter": (0, 12),
-        "player": (0, 0),
+        "player": PLAYER,
         "agents": [((-6, 13.5), 0), ((5, 13.5), 0), ((13.5, 5), 90), ((13.5, -4), 90),
-                   ((4, -13.5), 180), ((-6, -13.5), 180), ((-13.5, -4), 270), ((-13.5, 3), 270)],
+                   ((13.5, 0.5), 90), ((-13.5, -0.5), 270), ((-13.5, -4), 270), ((-13.5, 3), 270)],
     },
     # Corner rooms: each generator sits in a room with one doorway, out of sight of the floor.
     "rooms": {
@@ -59,23 +67,23 @@ LAYOUTS = {
                       obstacle(9.5, -7, 11, 1), obstacle(7, -11, 1, 8),
                       obstacle(-9.5, 7, 11, 1), obstacle(-7, 11, 1, 8),
                       obstacle(9.5, 7, 11, 1), obstacle(7, 11, 1, 8),
-                      obstacle(0, 0, 3, 3)],
+                      obstacle(0, 0, 3, 3)] + ALCOVE,
         "generators": [(-12, -12), (12, -12), (-12, 12), (12, 12)],
         "teleporter": (0, 12),
-        "player": (0, -3),
+        "player": PLAYER,
         "agents": [((-2, 13.5), 0), ((3, 13.5), 0), ((13.5, 1), 90), ((13.5, -3), 90),
-                   ((2, -13.5), 180), ((-3, -13.5), 180), ((-13.5, -2), 270), ((-13.5, 2), 270)],
+                   ((0, 2.6), 0), ((0, -2.6), 180), ((-13.5, -2), 270), ((-13.5, 2), 270)],
     },
     # Long walls: lanes that a cone looks down and a stalker walks round.
     "lanes": {
         "obstacles": [obstacle(-7.5, -5, 13, 1), obstacle(7.5, 5, 13, 1), obstacle(-5, 9, 1, 8),
                       obstacle(5, -9, 1, 8), obstacle(-10, 1, 1, 5), obstacle(10, -1, 1, 5),
-                      obstacle(0, 0, 2, 2)],
+                      obstacle(0, 0, 2, 2)] + ALCOVE,
         "generators": [(-12, -12), (12, -12), (-12, 12), (12, 12)],
         "teleporter": (0, 12.5),
-        "player": (0, -2.5),
+        "player": PLAYER,
         "agents": [((-7, 13.5), 0), ((7, 13.5), 0), ((13.5, 7), 90), ((13.5, -5), 90),
-                   ((7, -13.5), 180), ((-7, -13.5), 180), ((-13.5, -7), 270), ((-13.5, 5), 270)],
+                   ((0, 2.1), 0), ((0, -2.1), 180), ((-13.5, -7), 270), ((-13.5, 5), 270)],
     },
 }
 
@@ -101,8 +109,11 @@ SIDE = {
     "hideDelay": 2.0,
     "alertTime": 3.0,
 }
-SURVIVOR = {}
-IMPOSTOR = {}
+# In a survivor round the two hunters notice a watcher before its cone reaches them, so the
+# agents alone rarely cage both; in an impostor round the survivors find the generators
+# sooner, so the clock alone rarely wins it.
+SURVIVOR = {"agentViewRadius": 5.0, "agentViewAngle": 90.0, "impostorSearchRange": 8.0}
+IMPOSTOR = {"survivorSearchRange": 4.0}
 # Per level: {"common": {...}, "survivor": {...}, "impostor": {...}}, each over the above.
 CURVE = [
     {},
@@ -189,7 +200,7 @@ def check(name, layout, s):
     for (x, z), _ in spots:
         # No hunter is on the player's trail the moment the round starts.
         px, pz = layout["player"]
-        assert math.hypot(x - px, z - pz) >= s["impostorSearchRange"] + 3.0, (name, (x, z))
+        assert math.hypot(x - px, z - pz) >= s["impostorSearchRange"] + 2.0, (name, (x, z))
     # The reach of the widest cone plus a capsule's radius (the search finds any capsule it
     # touches), its half angle, and margins: nobody sees anybody at the start.
     reach = max(s["agentViewRadius"], s["playerViewRadius"]) + CAPSULE_RADIUS + 0.5

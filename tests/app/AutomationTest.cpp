@@ -11,6 +11,8 @@
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Text.h"
 
@@ -29,6 +31,18 @@ class JoystickWalker : public Component {
     const auto& axis = Input::Of(world())->axisOverride();
     if (!axis) return;
     transform().Translate(Vec3(axis->x, 0, axis->y) * speed * world().time().deltaTime);
+  }
+};
+
+// The same through a character mover, so walls stop it as they stop the player.
+class JoystickMover : public Component {
+  LK_COMPONENT(JoystickMover)
+ public:
+  float speed = 4;
+  void Update() override {
+    const auto& axis = Input::Of(world())->axisOverride();
+    if (!axis) return;
+    GetComponent<CharacterController>()->Move(Vec3(axis->x, 0, axis->y) * speed * world().time().deltaTime);
   }
 };
 
@@ -297,6 +311,35 @@ TEST_F(AutomationTest, GotoSteersThePlayerInTheGroundPlaneAndReleasesTheStick) {
   EXPECT_FALSE(Input::Of(world)->axisOverride().has_value());
   // About 5 units at 4 units a second.
   EXPECT_NEAR(frames, 68, 3);
+}
+
+TEST_F(AutomationTest, GotoWalksRoundAWallThatHoldsAStraightSteer) {
+  GameObject& player = world.CreateObject("Hero");
+  player.SetTag("Player");
+  player.transform().SetPosition(Vec3(0, 0, -3));
+  auto& capsule = player.AddComponent<CharacterController>();
+  capsule.SetRadius(0.4f);
+  capsule.SetHeight(2);
+  capsule.SetCenter(Vec3(0, 1, 0));
+  player.AddComponent<JoystickMover>();
+  GameObject& wall = world.CreateObject("Wall");
+  wall.transform().SetPosition(Vec3(0, 1, 0));
+  wall.AddComponent<BoxCollider>().SetSize(Vec3(6, 2, 0.5f));
+  world.CreateObject("Beacon").transform().SetPosition(Vec3(0, 0, 3));
+
+  // Steered straight at the beacon, the player stands against the wall.
+  EXPECT_EQ(Run("axis 0 1\nwait 2\naxis off\n"), Automation::Status::Finished);
+  Vec3 p = player.transform().position();
+  EXPECT_NEAR(p.x, 0, 1e-3f);
+  EXPECT_LT(p.z, -0.6f);
+
+  EXPECT_EQ(Run("goto Beacon 0.5\n"), Automation::Status::Finished) << failure;
+  p = player.transform().position();
+  EXPECT_LE(std::hypot(p.x, p.z - 3), 0.5f);
+  EXPECT_FALSE(Input::Of(world)->axisOverride().has_value());
+  // Round one end of the wall: about 8 units at 4 units a second, not a minute of
+  // scraping along it.
+  EXPECT_LT(frames, 4 * 60);
 }
 
 TEST_F(AutomationTest, PressTapsOnlyAnActiveButtonOfThatName) {
