@@ -64,11 +64,13 @@ class Figures(unittest.TestCase):
                 self.assertEqual(got if got is None else round(got, 9), want)
 
     def test_losses_by_kind_and_generator_medians(self):
+        # A survivor's "caught" is the impostors caught: a win, never a loss to the cage.
         records = [rec(True, "teleporter", 50, [5, 10, 15, 20]), rec(False, "killed", 15, [8]),
-                   rec(False, "caught", 30), rec(False, "clock", 90, [2, 4, 6, 40], kills=3)]
+                   rec(True, "caught", 30), rec(False, "clock", 90, [2, 4, 6, 40], kills=3)]
         row = balance.summarise(records, 2, "survivor")
         self.assertEqual((row["runs"], row["failed"]), (4, 2))
-        self.assertEqual([row[k] for k in ("win_rate", "loss_kill", "loss_cage", "loss_clock")], [0.25] * 4)
+        self.assertEqual([row[k] for k in ("win_rate", "loss_kill", "loss_clock")], [0.5, 0.25, 0.25])
+        self.assertIsNone(row["loss_cage"])
         self.assertIsNone(row["loss_generators"])
         self.assertEqual((row["gen1_median"], row["gen1_rounds"]), (5, 3))
         self.assertEqual((row["gen4_median"], row["gen4_rounds"]), (30, 2))
