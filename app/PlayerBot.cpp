@@ -135,6 +135,7 @@ void PlayerBot::AfterFrame(World& world) {
   EventsManager* em = EventsManager::instance.get();
   if (!referee) return;
   for (; buttons_ < referee->buttonCounter; ++buttons_) generatorTimes_.push_back(em ? em->levelTimer : 0.0f);
+  if (em && !em->hasGameEnded) caughtWhileRunning_ = referee->impostorCaughtCounter;
 }
 
 std::string PlayerBot::Report(World& world) const {
@@ -147,7 +148,9 @@ std::string PlayerBot::Report(World& world) const {
   const int caught = referee ? referee->impostorCaughtCounter : 0;
   std::string how;
   if (survivor_)
-    how = result == "win" ? (caught >= 2 ? "caught" : "teleporter") : result == "lose" ? "clock" : "killed";
+    how = result == "win"    ? (caughtWhileRunning_ >= 2 ? "caught" : "teleporter")
+          : result == "lose" ? "clock"
+                             : "killed";
   else
     how = result == "win"    ? (world.CountWithTag("AI") <= 1 ? "kills" : "clock")
           : result == "lose" ? "generators"

@@ -68,6 +68,9 @@ class PlayerBot {
   std::vector<Ref<GameObject>> characters_;  // everyone alive when play began
   int buttons_ = 0;
   std::vector<float> generatorTimes_;
+  // Impostors caught while the round still ran: reaching the teleporter cages the
+  // hunters too, so the count at the end cannot tell the two wins apart.
+  int caughtWhileRunning_ = 0;
 
   GroundPathFinder finder_;
   Ref<InGameManager> builtFor_;  // the scene the finder was built for

@@ -30,10 +30,14 @@ std::vector<std::string> PlayLines(const test::RunResult& r) {
 
 class PlayRunTest : public test::LookoutRunTest {
  protected:
-  // A round of the shipped scene with the clock cut to `seconds`.
+  // A round of the shipped scene on level 1, from an empty store (a won round raises the
+  // stored level, and the next level plays differently), with the clock cut to `seconds`
+  // once the side is picked (the pick sets the side's round length).
   test::RunResult Play(int seed, const std::string& side, const std::string& strategy, int seconds = 20) {
+    std::error_code ec;
+    for (const char* sidecar : {"", "-wal", "-shm", "-journal"}) test::fs::remove(prefs_ + sidecar, ec);
     return Run("--headless --seed " + std::to_string(seed) + " --script '" +
-               WriteScript("set UIManager.time " + std::to_string(seconds) + "\nframes 1\npress " + side +
+               WriteScript("frames 1\npress " + side + "\nset UIManager.timer " + std::to_string(seconds) +
                            "\nplay " + strategy + "\nquit\n") +
                "'");
   }
