@@ -47,7 +47,8 @@ class GameSceneTest : public GameTest {
   }
   std::vector<Vec3> AgentPositions() const {
     std::vector<Vec3> out;
-    for (GameObject* agent : world->FindGameObjectsWithTag("AI")) out.push_back(agent->transform().position());
+    for (GameObject* agent : world->FindGameObjectsWithTag("AI"))
+      out.push_back(agent->transform().position());
     return out;
   }
 
