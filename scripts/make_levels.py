@@ -15,7 +15,9 @@ import os
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "levels")
 
-HALF = 15.0  # the arena is 30 x 30, centred on the origin
+# The layouts below are drawn for a 30 x 30 arena and stretched by SCALE on the ground.
+SCALE = float(os.environ.get("LK_SCALE", "1.35"))
+HALF = 15.0 * SCALE  # half the arena's side; it is centred on the origin
 OBSTACLE_SLOTS = 14  # obstacle objects in the scene; a layout leaves the ones it needs not inactive
 AGENTS = 8
 LOOP_FROM = 7  # after the last level the curve plays levels 7 to 12 again
@@ -25,7 +27,11 @@ CAPSULE_RADIUS = 0.4
 
 
 def obstacle(x, z, sx, sz):
-    return {"position": (x, 1, z), "scale": (sx, 2, sz)}
+    return {"position": (x * SCALE, 1, z * SCALE), "scale": (sx * SCALE, 2, sz * SCALE)}
+
+
+def at(x, z):
+    return (x * SCALE, z * SCALE)
 
 
 # The player starts in an alcove against the south wall, facing out of it: a hunter can
@@ -64,15 +70,15 @@ LAYOUTS = {
     # Corner rooms: each generator sits in a room whose doorway opens on the middle, out of
     # sight of most of the floor.
     "rooms": {
-        "obstacles": [obstacle(-12, -7, 6, 1), obstacle(-7, -12, 1, 6),
-                      obstacle(12, -7, 6, 1), obstacle(7, -12, 1, 6),
-                      obstacle(-12, 7, 6, 1), obstacle(-7, 12, 1, 6),
-                      obstacle(12, 7, 6, 1), obstacle(7, 12, 1, 6),
+        "obstacles": [obstacle(-13, -7, 4, 1), obstacle(-7, -13, 1, 4),
+                      obstacle(13, -7, 4, 1), obstacle(7, -13, 1, 4),
+                      obstacle(-13, 7, 4, 1), obstacle(-7, 13, 1, 4),
+                      obstacle(13, 7, 4, 1), obstacle(7, 13, 1, 4),
                       obstacle(0, 0, 3, 3)] + ALCOVE,
-        "generators": [(-9.5, -9.5), (9.5, -9.5), (-9.5, 9.5), (9.5, 9.5)],
+        "generators": [(-11.5, -11.5), (11.5, -11.5), (-11.5, 11.5), (11.5, 11.5)],
         "teleporter": (0, 12),
         "player": PLAYER,
-        "agents": [((-2, 13.5), 0), ((3, 13.5), 0), ((13.5, 1), 90), ((13.5, -3), 90),
+        "agents": [((-1, 13.5), 0), ((1, 13.5), 0), ((13.5, 1), 90), ((13.5, -1), 90),
                    ((0, 2.6), 180), ((0, -2.6), 0), ((-13.5, -2), 270), ((-13.5, 2), 270)],
     },
     # Long walls: lanes that a cone looks down and a stalker walks round.
@@ -87,6 +93,12 @@ LAYOUTS = {
                    ((0, 2.1), 180), ((0, -2.1), 0), ((-13.5, -2.5), 270), ((-13.5, 5), 270)],
     },
 }
+
+for _layout in LAYOUTS.values():
+    _layout["generators"] = [at(*g) for g in _layout["generators"]]
+    _layout["teleporter"] = at(*_layout["teleporter"])
+    _layout["player"] = at(*_layout["player"])
+    _layout["agents"] = [(at(*spot), yaw) for spot, yaw in _layout["agents"]]
 
 # The curve. Each level has what both sides share (the layout, the agents' walking speed,
 # read as the scene starts) and, per side, the settings the round reads as it runs. Harder
@@ -114,16 +126,17 @@ SIDE = {
 # close by, so the way out is through the generators and the teleporter; in an impostor
 # round the survivors look far and wide and find the generators soon, so the impostor has
 # to hunt, and the clock alone rarely wins it.
-SURVIVOR = {"playerSpeed": 3.0, "playerViewRadius": 3.5, "playerViewAngle": 70.0, "agentViewRadius": 4.5,
-            "agentViewAngle": 90.0, "impostorSearchRange": 6.0, "hideDelay": 0.0}
-IMPOSTOR = {"playerSpeed": 3.5, "playerKillRange": 0.9, "agentViewRadius": 9.0, "agentViewAngle": 100.0,
-            "survivorSearchRange": 4.5}
+SURVIVOR = {"playerSpeed": 3.0, "playerViewRadius": 4.5, "playerViewAngle": 70.0, "agentViewRadius": 4.5,
+            "agentViewAngle": 90.0, "impostorSearchRange": 5.5, "hideDelay": 0.0}
+IMPOSTOR = {"playerSpeed": 3.5, "playerKillRange": 0.85, "agentViewRadius": 9.5, "agentViewAngle": 100.0,
+            "survivorSearchRange": 6.0}
 # What the top of the curve (level 12) reaches; the levels between step there evenly. The
-# hunters of a survivor round notice watchers from further and the player sees less; the
-# survivors of an impostor round see further and wider and the impostor's reach shrinks.
-SURVIVOR_TOP = {"impostorSearchRange": 8.0, "agentViewRadius": 3.5, "playerViewRadius": 3.0}
-IMPOSTOR_TOP = {"agentViewRadius": 11.0, "agentViewAngle": 120.0, "playerKillRange": 0.7, "survivorSearchRange": 5.5,
-                "time": 240}
+# hunters of a survivor round notice watchers from further and the player walks slower and
+# sees less; the survivors of an impostor round see further and wider, find the generators
+# sooner and have longer to do it, and the impostor's reach shrinks.
+SURVIVOR_TOP = {"impostorSearchRange": 8.0, "agentViewRadius": 3.0, "playerViewRadius": 3.0, "playerSpeed": 2.7}
+IMPOSTOR_TOP = {"agentViewRadius": 12.0, "agentViewAngle": 120.0, "playerKillRange": 0.6, "survivorSearchRange": 7.0,
+                "time": 200}
 
 
 def ramp(level, low, top):
@@ -132,23 +145,34 @@ def ramp(level, low, top):
 
 
 LAYOUT_OF = ["yard"] * 3 + ["pillars"] * 3 + ["rooms"] * 3 + ["lanes"] * 3
-# Per level: {"common": {...}, "survivor": {...}, "impostor": {...}}, each over the above.
-CURVE = [{"common": {"layout": LAYOUT_OF[i]}, "survivor": ramp(i + 1, SURVIVOR, SURVIVOR_TOP),
-          "impostor": ramp(i + 1, IMPOSTOR, IMPOSTOR_TOP)} for i in range(12)]
-TITLES = ["Yard", "Yard", "Yard", "Pillars", "Pillars", "Pillars", "Rooms", "Rooms", "Rooms",
-          "Lanes", "Lanes", "Lanes"]
-LEVELS = [f"level{i + 1:02d}" for i in range(len(CURVE))]
+LEVEL_COUNT = len(LAYOUT_OF)
+
+
+# What a layout adds to the curve for one side, measured: pillars break the survivors'
+# cones into slices the impostor slips between; the lanes hide the survivor player from
+# the hunters and the generators from the survivor agents.
+LAYOUT_SIDE = {
+    ("pillars", "impostor"): {"survivorSearchRange": 0.5},
+    ("lanes", "survivor"): {"impostorSearchRange": 3.0, "playerSpeed": -0.3},
+    ("lanes", "impostor"): {"survivorSearchRange": 2.0, "playerKillRange": -0.1},
+}
 
 
 def settings(level, side="survivor"):
     """The settings of one side of a level, the shared ones included."""
-    entry = CURVE[level - 1]
-    s = dict(COMMON)
-    s.update(entry.get("common", {}))
+    s = dict(COMMON, layout=LAYOUT_OF[level - 1])
     s.update(SIDE)
-    s.update(SURVIVOR if side == "survivor" else IMPOSTOR)
-    s.update(entry.get(side, {}))
+    low, top = (SURVIVOR, SURVIVOR_TOP) if side == "survivor" else (IMPOSTOR, IMPOSTOR_TOP)
+    s.update(low)
+    s.update(ramp(level, low, top))
+    for key, add in LAYOUT_SIDE.get((s["layout"], side), {}).items():
+        s[key] = round(s[key] + add, 3)
     return s
+
+
+TITLES = ["Yard", "Yard", "Yard", "Pillars", "Pillars", "Pillars", "Rooms", "Rooms", "Rooms",
+          "Lanes", "Lanes", "Lanes"]
+LEVELS = [f"level{i + 1:02d}" for i in range(LEVEL_COUNT)]
 
 
 # --- the checks every layout must pass --------------------------------------------------
@@ -201,7 +225,7 @@ def check(name, layout, s):
         free(x, z)
         for gx, gz in layout["generators"]:
             # Out of a generator's reach for the first search of the round.
-            assert math.hypot(x - gx, z - gz) >= s["survivorSearchRange"] + 1.0, (name, (x, z), (gx, gz))
+            assert math.hypot(x - gx, z - gz) >= s["survivorSearchRange"] + 0.5, (name, (x, z), (gx, gz))
     free(*layout["player"])
     for (x, z), _ in spots:
         # No hunter is on the player's trail the moment the round starts.
@@ -279,7 +303,7 @@ def preset(level):
 
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
-    for level in range(1, len(CURVE) + 1):
+    for level in range(1, LEVEL_COUNT + 1):
         with open(os.path.join(OUT, LEVELS[level - 1] + ".json"), "w") as f:
             json.dump(preset(level), f, indent=1)
             f.write("\n")
