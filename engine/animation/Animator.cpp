@@ -297,7 +297,11 @@ bool Animator::FireEventsUpTo(float t) {
 
 void Animator::Dispatch(const AnimationEvent& e, const AnimatorState& from) {
   // A handler may add components: walk a copy.
-  std::vector<Component*> targets;
+  std::vector<Component*> nested;
+  std::vector<Component*>& targets = dispatching_ ? nested : dispatchTargets_;
+  const bool outermost = !dispatching_;
+  dispatching_ = true;
+  targets.clear();
   for (const auto& c : gameObject().components())
     if (!c->destroyed()) targets.push_back(c.get());
   bool answered = false;
@@ -310,6 +314,10 @@ void Animator::Dispatch(const AnimationEvent& e, const AnimatorState& from) {
       op->callWithString(*c, e.stringParameter);
     else if (op->call)
       op->call(*c);
+  }
+  if (outermost) {
+    dispatching_ = false;
+    targets.clear();
   }
   if (!answered)
     Warn("event:" + e.function,
@@ -399,6 +407,8 @@ void Animator::OnEnable() {
   if (controller)
     for (const AnimatorState& state : controller->states)
       if (!state.clip.lean.empty()) ApplyLean(state.clip.leanChildren, leanDegrees_);
+  // Nor for the first event it fires.
+  dispatchTargets_.reserve(gameObject().components().size());
   Publish();
 }
 

@@ -130,6 +130,10 @@ class Animator : public Component {
   std::vector<LeaningChild> leaning_;
   float leanDegrees_ = 0.0f;  // the lean now applied
   mutable std::set<std::string> warned_;
+  // Kept between events so that firing one takes no memory once warm; a handler that
+  // fires another event of this animator gets a list of its own.
+  std::vector<Component*> dispatchTargets_;
+  bool dispatching_ = false;
   // Mirrors for the automation script and tools.
   std::string stateName_;
   float normalizedTime_ = 0.0f;

@@ -125,7 +125,7 @@ TEST_F(PlayInProcessTest, BotsMoveThePlayerOnlyThroughTheMover) {
     LoadGame();
     automation::Script script;
     std::string error;
-    ASSERT_TRUE(automation::ParseScript("set UIManager.time 20\npress " + side + "\nplay " +
+    ASSERT_TRUE(automation::ParseScript("press " + side + "\nset UIManager.timer 20\nplay " +
                                             (side == "Survivor" ? "survivor" : "impostor") + "\n",
                                         "play.txt", script, error))
         << error;
@@ -137,9 +137,11 @@ TEST_F(PlayInProcessTest, BotsMoveThePlayerOnlyThroughTheMover) {
     // from then on everything between two frames' ends is checked, the bot's turn included.
     Automation::Status status = run.BeforeFrame(*world);
     while (status == Automation::Status::Running && frames < 60 * 30) {
-      Controls& me = Player();
-      const Vec3 before = me.transform().position();
-      GameObject* prop = me.spawnedProp.get();
+      // A killed player is gone until the round's end is told: those frames step unwatched.
+      Controls* me = Ui().player.get();
+      const bool watched = me && me->gameObject().activeInHierarchy();
+      const Vec3 before = watched ? me->transform().position() : Vec3(0.0f);
+      GameObject* prop = watched ? me->spawnedProp.get() : nullptr;
       const Vec3 propAt = prop ? prop->transform().position() : Vec3(0.0f);
       if (frames > 0) status = run.BeforeFrame(*world);
       if (status != Automation::Status::Running) break;
@@ -147,7 +149,7 @@ TEST_F(PlayInProcessTest, BotsMoveThePlayerOnlyThroughTheMover) {
       run.AfterFrame(*world);
       ++frames;
       Controls* after = Ui().player.get();
-      if (!after || !after->gameObject().activeInHierarchy()) continue;
+      if (!watched || !after || !after->gameObject().activeInHierarchy()) continue;
       const Vec3 now = after->transform().position();
       const Vec3 moved = after->controller->velocity() * (1.0f / 60.0f);
       if (Magnitude(moved) > 0) ++moving;

@@ -21,8 +21,12 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 // The social service initialises a frame after start-up; a player's first tap comes later.
+// The survivors' side wins by switching on every generator: the script switches them all
+// at once, as a survivor's touch does, so the loss does not wait on where the level puts
+// the agents.
 constexpr const char* kImpostorLoss = R"(wait 0.5
 press Impostor
+call ButtonGenerator@*.ButtonPressed
 wait 2.5
 say {@Canvas/Rewards Panel/Lose Animation Panel.text}: {UIManager.totalRewards}
 )";
@@ -50,6 +54,8 @@ class AdRunTest : public LookoutRunTest {
 TEST_F(AdRunTest, ASurvivorRoundWonSendsTheCatalogueInOrder) {
   // The agents are held so that nothing but the player's walk ends the round.
   // At 30 frames a second: the walk is long, and the order of events does not depend on the step.
+  // The walk round the arena outlasts a banner's refresh, whose impression is no event of
+  // the round: the banner is kept from refreshing.
   RunResult r = Play(R"(wait 0.5
 press Survivor
 set AI@*.startSpeed 0
@@ -68,7 +74,7 @@ wait 3
 print prefs CASH_AMOUNT
 quit
 )",
-                     "--fps 30");
+                     "--fps 30 --ads refresh=600");
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_THAT(r.lines(), ElementsAre("SURVIVORS WIN!", "prefs CASH_AMOUNT = 120"));
   EXPECT_THAT(CatalogueErrors(Events()), IsEmpty());

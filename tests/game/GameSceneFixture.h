@@ -2,10 +2,12 @@
 // The shipped game scene, loaded into a test world: its real canvas, managers and
 // characters, with the test's own empty store.
 #include <string>
+#include <vector>
 
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Text.h"
+#include "game/agents/AI.h"
 #include "game/match/EventsManager.h"
 #include "game/match/InGameManager.h"
 #include "game/player/Controls.h"
@@ -34,6 +36,21 @@ class GameSceneTest : public GameTest {
   }
   bool Shown(const std::string& path) const { return Object(path).activeSelf(); }
   const std::string& TextOf(const std::string& path) const { return Object(path).GetComponent<Text>()->text; }
+
+  // An agent stands until it reaches its spot or is found stuck; one that spawned far
+  // from generators and from everyone else stands for the first seconds of a round.
+  // Marking every spot reached sends each agent to a fresh point of the search field on
+  // its next frame, so a test sees the agents walk whatever the level's layout.
+  void SendAgentsWalking() const {
+    for (GameObject* agent : world->FindGameObjectsWithTag("AI"))
+      if (AI* brain = agent->GetComponent<AI>()) brain->reachedDestination = true;
+  }
+  std::vector<Vec3> AgentPositions() const {
+    std::vector<Vec3> out;
+    for (GameObject* agent : world->FindGameObjectsWithTag("AI"))
+      out.push_back(agent->transform().position());
+    return out;
+  }
 
   static UIManager& Ui() { return *UIManager::instance.get(); }
   static InGameManager& Referee() { return *InGameManager::instance.get(); }

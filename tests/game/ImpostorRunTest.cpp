@@ -14,7 +14,11 @@ using test::RunResult;
 using ImpostorRunTest = LookoutRunTest;
 
 // The agents are held in place (start speed 0) so only the player's own kill counts:
-// the partner is fixed as "AI 8", far from the victim "AI 5", which is fixed a survivor.
+// the partner is fixed as "AI 8" and the victim "AI 5" a survivor. The level sets the
+// cones and the player's reach when the round starts; after that the survivors are
+// blinded, so none cages the player on its way. The reach is cut for the walk, so the
+// strike cannot come while the walk still needs its target, and given back, wider than
+// where the walk stops, for the step that strikes.
 constexpr const char* kKillScript = R"(
 frames 1
 set Controls@Player.isImpostor true
@@ -27,9 +31,12 @@ expect Controls@AI 5.isSurvivor == true
 set AI@*.startSpeed 0
 call CameraFollow.StartGameCamera
 call EventsManager.StartGame
+set FieldOfView@#AI.viewRadius 0
+set Controls@Player.killRange 0.1
 print count AI
 print InGameManager.killCounter
 goto AI 5 0.9
+set Controls@Player.killRange 1.5
 axis 0 0.3
 wait 0.6
 print InGameManager.killCounter

@@ -2,6 +2,8 @@
 // the game clock held until OK.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/progression/SaveKeys.h"
@@ -97,15 +99,16 @@ TEST_F(GDPRManagerTest, TheHeldClockStopsTheGameButNotTheInterface) {
   LoadOn("DE", "de");
   Ui().Survivor();
   Ui().SetTimer();
-  const Vec3 agent = Object("AI 3").transform().position();
+  SendAgentsWalking();
+  const std::vector<Vec3> agents = AgentPositions();
   const float timer = Ui().timer;
   Frames(120);
-  EXPECT_EQ(Object("AI 3").transform().position(), agent);
+  EXPECT_EQ(AgentPositions(), agents);
   EXPECT_EQ(Ui().timer, timer);
   EXPECT_EQ(Round().levelTimer, 0.0f);
   Tap("OK");
   Frames(120);
-  EXPECT_NE(Object("AI 3").transform().position(), agent);
+  EXPECT_NE(AgentPositions(), agents);
   EXPECT_LT(Ui().timer, timer);
   EXPECT_GT(Round().levelTimer, 0.0f);
 }

@@ -32,11 +32,6 @@ class PauseMenuTest : public test::GameSceneTest {
     Frames(2);
     ASSERT_TRUE(Round().hasRoundStarted);
   }
-  std::vector<Vec3> AgentPositions() const {
-    std::vector<Vec3> out;
-    for (GameObject* ai : world->FindGameObjectsWithTag("AI")) out.push_back(ai->transform().position());
-    return out;
-  }
   Vec3 PlayerPosition() const { return Player().transform().position(); }
   static PauseMenu& Menu() { return *PauseMenu::instance.get(); }
 };
@@ -47,6 +42,7 @@ TEST_F(PauseMenuTest, APausedRoundStandsStillWhileThePanelsButtonsWorkAndResumeR
   EXPECT_TRUE(Shown(kPauseButton));
   world->time().timeScale = 0.5f;  // a slowed game must come back slowed, not at 1
   Input::Of(*world)->SetAxisOverride(Vec2(0.0f, 1.0f));
+  SendAgentsWalking();
   Frames(30);  // the agents get going
 
   ASSERT_TRUE(Press(kPauseButton));
