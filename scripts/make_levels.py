@@ -128,7 +128,7 @@ SIDE = {
 # to hunt, and the clock alone rarely wins it.
 SURVIVOR = {"playerSpeed": 3.0, "playerViewRadius": 4.5, "playerViewAngle": 70.0, "agentViewRadius": 4.5,
             "agentViewAngle": 90.0, "impostorSearchRange": 5.5, "hideDelay": 0.0}
-IMPOSTOR = {"playerSpeed": 3.5, "playerKillRange": 0.85, "agentViewRadius": 9.5, "agentViewAngle": 100.0,
+IMPOSTOR = {"playerSpeed": 3.5, "playerKillRange": 0.9, "agentViewRadius": 9.5, "agentViewAngle": 100.0,
             "survivorSearchRange": 6.0}
 # What the top of the curve (level 12) reaches; the levels between step there evenly. The
 # hunters of a survivor round notice watchers from further and the player walks slower and
@@ -148,13 +148,14 @@ LAYOUT_OF = ["yard"] * 3 + ["pillars"] * 3 + ["rooms"] * 3 + ["lanes"] * 3
 LEVEL_COUNT = len(LAYOUT_OF)
 
 
-# What a layout adds to the curve for one side, measured: pillars break the survivors'
-# cones into slices the impostor slips between; the lanes hide the survivor player from
-# the hunters and the generators from the survivor agents.
+# What a layout adds to the curve for one side, measured: pillars and rooms break the
+# survivors' cones into slices the impostor slips between; the lanes hide the survivor
+# player from the hunters and the generators from the survivor agents.
 LAYOUT_SIDE = {
-    ("pillars", "impostor"): {"survivorSearchRange": 0.5},
+    ("pillars", "impostor"): {"survivorSearchRange": 1.0, "agentViewRadius": 1.0},
+    ("rooms", "impostor"): {"agentViewRadius": 1.0},
     ("lanes", "survivor"): {"impostorSearchRange": 3.0, "playerSpeed": -0.3},
-    ("lanes", "impostor"): {"survivorSearchRange": 2.0, "playerKillRange": -0.1},
+    ("lanes", "impostor"): {"survivorSearchRange": 2.0, "playerKillRange": -0.1, "agentViewRadius": 1.5},
 }
 
 

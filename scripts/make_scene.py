@@ -2,9 +2,9 @@
 """Writes the game scene (assets/scenes/game.json): the walled arena, its obstacles,
 the player, eight agents, the generators, the teleporter, the camera and the canvas.
 
-The arena is 30 x 30 units, centred on the origin, floor at y = 0. Where things stand
-and the round's settings are those of level 1 (make_levels.py); the level curve moves
-them for the other levels when the scene loads.
+The arena is square, 2 * HALF units a side (make_levels.py), centred on the origin, floor
+at y = 0. Where things stand and the round's settings are those of level 1; the level
+curve moves them for the other levels when the scene loads.
 """
 import json
 import math
