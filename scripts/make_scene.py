@@ -132,7 +132,8 @@ def generators():
                     "overrides": [{"path": "Wire",
                                    "transform": {"position": [wx, 0.03, 0], "scale": [abs(wx) * 2, 0.06, 0.12]}}]})
     tx, tz = LAYOUT["teleporter"]
-    out.append({"template": "match/teleporter", "name": "Teleporter", "transform": {"position": [tx, 0, tz]}})
+    out.append({"template": "match/teleporter", "name": "Teleporter", "transform": {"position": [tx, 0, tz]},
+                "children": siren()})
     return out
 
 
@@ -753,14 +754,9 @@ def canvas():
 
 
 def decorations():
-    # A siren turning beside the teleporter, a coin bobbing over the arena's middle
-    # and a crate the player can tap over. None of them touches the round's rules; the
+    # A coin bobbing over the arena's middle and a crate the player can tap over (the
+    # siren stands on the teleporter, see siren()). None of them touches the round's rules; the
     # crate sits on the default layer, which no vision, kill or objective query reads.
-    siren = {"name": "Siren", "transform": {"position": [2.2, 2.3, 10.5], "rotation": [-90, 0, 0]},
-             "components": [{"type": "Siren_Rotate"}],
-             "children": [mesh("Lamp", "builtin/sphere", "characters/red", (0, 0, 0), (0.3, 0.3, 0.3)),
-                          mesh("Beam", "builtin/cube", "characters/orange", (0.3, 0, 0), (0.6, 0.08, 0.08))]}
-    post = mesh("Siren Post", "builtin/cylinder", "level/wall", (2.2, 1.1, 10.5), (0.12, 1.1, 0.12))
     coin = {"name": "Floating Coin", "transform": {"position": [0, 2.2, 0], "rotation": [90, 0, 0],
                                                     "scale": [0.5, 0.05, 0.5]},
             "components": [{"type": "MeshFilter", "mesh": "builtin/cylinder"},
@@ -778,7 +774,17 @@ def decorations():
                                            "loop": False, "startLifetime": 0.7, "startSpeed": 3, "startSize": 0.12,
                                            "startColor": [1, 0.85, 0.3, 1], "gravityModifier": 1,
                                            "emissionRate": 0, "burstCount": 30, "maxParticles": 32}]}]}
-    return [post, siren, coin, crate]
+    return [coin, crate]
+
+
+def siren():
+    # Beside the teleporter, as its child, so it goes wherever a level puts the way out.
+    lamp = {"name": "Siren", "transform": {"position": [2.2, 2.3, 0], "rotation": [-90, 0, 0]},
+            "components": [{"type": "Siren_Rotate"}],
+            "children": [mesh("Lamp", "builtin/sphere", "characters/red", (0, 0, 0), (0.3, 0.3, 0.3)),
+                         mesh("Beam", "builtin/cube", "characters/orange", (0.3, 0, 0), (0.6, 0.08, 0.08))]}
+    post = mesh("Siren Post", "builtin/cylinder", "level/wall", (2.2, 1.1, 0), (0.12, 1.1, 0.12))
+    return [post, lamp]
 
 
 def models_and_pet():
