@@ -98,6 +98,10 @@ def characters():
     out = [character("Player", "Player", (player_spot[0], 0, player_spot[1]), player_yaw, "characters/white",
                      [{"type": "InputControls"}],
                      [{"path": "Arrow Pointer", "active": True},
+                      # A disc at the player's feet, drawn only: among eight look-alike
+                      # characters it says which one is yours.
+                      {"children": [mesh("Player Ring", "builtin/cylinder", "items/pointer", (0, 0.02, 0),
+                                         (1.1, 0.01, 1.1))]},
                       {"component": "Controls", "speed": LEVEL1["playerSpeed"], "killRange": LEVEL1["playerKillRange"]}]
                      + cone("player"))]
     # Each agent stands facing a wall or an obstacle, so that nobody is seen (and an
