@@ -55,6 +55,7 @@ void ShowObjectOf(Text* t, bool shown) {
 void UIManager::Describe(Schema& s) {
   s.Setting("player", &UIManager::player);
   s.Setting("gameOverPanel", &UIManager::gameOverPanel);
+  s.Setting("gameOverText", &UIManager::gameOverText);
   s.Setting("fingerInstructionPanel", &UIManager::fingerInstructionPanel);
   s.Setting("inGamePanel", &UIManager::inGamePanel);
   s.Setting("nameInputField", &UIManager::nameInputField);
@@ -76,6 +77,8 @@ void UIManager::Describe(Schema& s) {
   s.Setting("caughtCounter", &UIManager::caughtCounter);
   s.Setting("generatorCounter", &UIManager::generatorCounter);
   s.Setting("rewardTotalText", &UIManager::rewardTotalText);
+  s.Setting("floatingRewardText", &UIManager::floatingRewardText);
+  s.Setting("tripleOfferButton", &UIManager::tripleOfferButton);
   s.Setting("skinsFinger", &UIManager::skinsFinger);
   s.State("timer", &UIManager::timer);
   s.State("timerRunning", &UIManager::timerRunning);
@@ -100,7 +103,7 @@ void UIManager::Describe(Schema& s) {
   s.Operation("DebuggerSay", &UIManager::DebuggerSay);
   s.Operation("ShowWin", &UIManager::ShowWin);
   s.Operation("ShowLose", &UIManager::ShowLose);
-  s.Operation("ShowGameOverPanel", &UIManager::ShowGameOverPanel);
+  s.Operation("ShowGameOverPanel", [](UIManager& ui) { ui.ShowGameOverPanel(); });
   s.Operation("DoubleRewards", &UIManager::DoubleRewards);
   s.Operation("UpdateMoney", &UIManager::UpdateMoney);
   s.Operation("CashPunch", &UIManager::CashPunch);
@@ -205,6 +208,7 @@ void UIManager::CalculateEarnings(int objectiveCount, int caughtCount, int multi
   SetText(caughtCounter.get(), std::to_string(caughtCount));
   SetText(objectiveText, std::to_string(objectiveCount));
   SetText(rewardTotalText.get(), std::to_string(totalRewards));
+  SetCount(floatingRewardText.get(), kFloatingRewardPrefix, totalRewards);
   if (Reward* reward = Reward::instance.get()) reward->totalAmount = totalRewards;
 }
 
@@ -284,20 +288,31 @@ void UIManager::ShowLose() {
   if (Controls* me = player.get()) me->HideArrowPointer();
 }
 
+// Only a capture drops the cage on the player; any other game over is a death.
 void UIManager::ShowGameOverPanel() {
+  Controls* me = player.get();
+  GameObject* cage = me ? me->cage.get() : nullptr;
+  ShowGameOverPanel(cage && cage->activeSelf() ? GameOverCause::Caught : GameOverCause::Killed);
+}
+
+void UIManager::ShowGameOverPanel(GameOverCause cause) {
   if (RoundHasEnded()) return;
   Show(inGamePanel.get(), false);
+  SetText(gameOverText.get(), cause == GameOverCause::Killed ? kKilledLine : kCaughtLine);
   Show(gameOverPanel.get(), true);
   StopRoundDisplay();
   if (EventsManager* em = EventsManager::instance.get()) em->GameOver();
   if (Controls* me = player.get()) me->HideArrowPointer();
 }
 
+// The reward row shows what is paid now, and the offer goes: it pays once a round.
 void UIManager::DoubleRewards() {
   Cash* flight = Cash::instance.get();
   if (!flight) return;
-  flight->SpawnCash(flight->doubleRewardTarget.get(), flight->reward.get(),
-                    AddClamped(AddClamped(totalRewards, totalRewards), totalRewards));
+  const int tripled = AddClamped(AddClamped(totalRewards, totalRewards), totalRewards);
+  flight->SpawnCash(flight->doubleRewardTarget.get(), flight->reward.get(), tripled);
+  SetText(rewardTotalText.get(), std::to_string(tripled));
+  Show(tripleOfferButton.get(), false);
 }
 
 void UIManager::UpdateMoney() {

@@ -126,6 +126,7 @@ TEST_F(UIManagerTest, EndScreensPayByTheEarningsTable) {
     EXPECT_EQ(Ui().totalRewards, c.total);
     EXPECT_EQ(Reward::instance->totalAmount, c.total);
     EXPECT_EQ(TextOf(std::string(kRewards) + "/Reward Row/RewardTotalText"), std::to_string(c.total));
+    EXPECT_EQ(TextOf(std::string(kRewards) + "/Floating Reward"), "+$" + std::to_string(c.total));
     EXPECT_EQ(TextOf(std::string(kRewards) + "/TeamWinText"), c.win ? "" : "YOU LOSE");
     EXPECT_TRUE(Shown(kRewards));
     EXPECT_TRUE(Shown(std::string(kRewards) + "/" + c.banner));
@@ -195,6 +196,7 @@ TEST_F(UIManagerTest, EachWayARoundEndsShowsItsOwnScreen) {
     const char* shown;  // the banner or panel that must be on screen
     bool levelUp;
     bool playerKilled = false;
+    const char* gameOverLine = nullptr;  // the line under the game-over banner
   };
   const Case cases[] = {
       {"a survivor's side caught both impostors", true, [](World&) { Referee().impostorCaughtCounter = 2; },
@@ -211,7 +213,7 @@ TEST_F(UIManagerTest, EachWayARoundEndsShowsItsOwnScreen) {
        },
        "Canvas/Rewards Panel/Impostor Animation Panel", true},
       {"the impostor player caught", false, [](World&) { Player().Caught(); }, "Canvas/Game Over Panel",
-       false},
+       false, false, "You were caught"},
       {"the survivor player killed", true,
        [](World& w) {
          for (GameObject* agent : w.FindGameObjectsWithTag("AI")) {
@@ -222,7 +224,7 @@ TEST_F(UIManagerTest, EachWayARoundEndsShowsItsOwnScreen) {
            return;
          }
        },
-       "Canvas/Game Over Panel", false, true},
+       "Canvas/Game Over Panel", false, true, "You were killed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,6 +238,7 @@ TEST_F(UIManagerTest, EachWayARoundEndsShowsItsOwnScreen) {
     EXPECT_TRUE(Round().hasGameEnded);
     EXPECT_TRUE(Shown(c.shown));
     EXPECT_EQ(Prefs().GetInt(keys::kWinCount), c.levelUp ? 2 : 0);
+    if (c.gameOverLine) EXPECT_EQ(TextOf("Canvas/Game Over Panel/Subtitle"), c.gameOverLine);
     // Every end but a death stops the player's input; a killed player is gone.
     if (!c.playerKilled)
       EXPECT_FALSE(Object("Canvas/Joystick").GetComponent<FloatingJoystick>()->enabled());
@@ -248,6 +251,7 @@ TEST_F(UIManagerTest, GameOverPaysNothing) {
   Player().isImpostor = true;
   Referee().killCounter = 3;
   Ui().ShowGameOverPanel();
+  EXPECT_EQ(TextOf("Canvas/Game Over Panel/Subtitle"), "You were killed") << "an uncaged player died";
   EXPECT_TRUE(Round().hasGameEnded);
   EXPECT_TRUE(Shown("Canvas/Game Over Panel"));
   EXPECT_FALSE(Shown(kRewards));
