@@ -322,15 +322,23 @@ void UIManager::UpdateMoney() {
   WriteCash(wallet->cash);
 }
 
-// A rising balance moves only when the step reaches a whole unit (the result is cut
-// towards zero); a falling one drops by at least one a frame.
+// The shown value is cut towards zero each frame, so a falling balance drops by at
+// least one a frame. A rising one keeps the fraction the cut dropped and adds it to the
+// next frame's step: at a high frame rate a step below one unit would otherwise be cut
+// away every frame and the counter would never move. At 60 a second the carry stays
+// below a millionth of a unit, so the roll looks as it always did.
 void UIManager::CashRoll() {
   ProfileManager* wallet = ProfileManager::instance.get();
   if (!wallet) return;
+  if (wallet->cash != rolledTo_) rollCarry_ = 0.0;  // the balance was set elsewhere
+  const bool rising = newCashAmount > wallet->cash;
   // In double, so balances past 2^24 still land exactly.
-  const double moved = MoveTowards(static_cast<double>(wallet->cash), static_cast<double>(newCashAmount),
+  const double from = static_cast<double>(wallet->cash) + (rising ? rollCarry_ : 0.0);
+  const double moved = MoveTowards(from, static_cast<double>(newCashAmount),
                                    static_cast<double>(cashLerpTime * world().time().deltaTime));
   wallet->cash = static_cast<int>(std::trunc(moved));
+  rollCarry_ = rising && wallet->cash != newCashAmount ? moved - wallet->cash : 0.0;
+  rolledTo_ = wallet->cash;
   WriteCash(wallet->cash);
 }
 

@@ -111,6 +111,10 @@ class UIManager final : public Component {
   void StartRound(bool asSurvivor);
   void ClockStep();
   void CashRoll();
+  // The part of a unit a rising roll has covered but not yet shown; without it a frame
+  // whose step is below one unit would lose its share and the roll would stand still.
+  double rollCarry_ = 0.0;
+  int rolledTo_ = 0;  // what the roll last showed, to notice the balance set elsewhere
   void WriteCash(int amount);
   // What every end screen does last: the in-round parts go and the clock stops.
   void StopRoundDisplay();

@@ -2,6 +2,7 @@
 // their earnings, and the cash counters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -270,8 +271,9 @@ TEST_F(UIManagerTest, CountersShowTheRefereesTalliesOverAFixedFour) {
 }
 
 // Each frame the shown balance moves cashLerpTime x dt towards the true one, cut to
-// a whole number: a fall drops by at least one, a rise smaller than one never shows.
-TEST_F(UIManagerTest, ShownBalanceRollsDownByAtLeastOneAndNeverCreepsUpBySmallSteps) {
+// a whole number: a fall drops by at least one; a rise smaller than one a frame still
+// adds up, so the counter gets there.
+TEST_F(UIManagerTest, ShownBalanceRollsDownByAtLeastOneAndUpEvenBySmallSteps) {
   ProfileManager& wallet = *ProfileManager::instance.get();
   wallet.AddCash(100);
   Ui().cashLerpTime = 6000.0f;
@@ -288,10 +290,46 @@ TEST_F(UIManagerTest, ShownBalanceRollsDownByAtLeastOneAndNeverCreepsUpBySmallSt
   EXPECT_EQ(shown.back(), 50);
   EXPECT_EQ(TextOf("Canvas/Rewards Panel/Money/RewardsMoneyText"), "50");
   wallet.AddCash(20);
-  Frames(120);
-  EXPECT_EQ(wallet.cash, 50);
   EXPECT_EQ(Ui().newCashAmount, 70);
   EXPECT_EQ(Prefs().GetInt(keys::kCashAmount), 70);
+  Frames(20);
+  EXPECT_EQ(wallet.cash, 60) << "half a unit a frame";
+  Frames(30);
+  EXPECT_EQ(wallet.cash, 70);
+  EXPECT_EQ(TextOf("Canvas/Menu Money/Amount"), "70");
+}
+
+// The scene's roll speed at common frame rates: a rise keeps its pace in units per second
+// and lands on the balance without passing it; a fall gets there too. At 60 a second the
+// rise is the one it always was, a unit a frame.
+TEST_F(UIManagerTest, ShownBalanceReachesTheBalanceAtAnyFrameRate) {
+  for (const int fps : {30, 60, 120, 144, 240}) {
+    SCOPED_TRACE(fps);
+    SetPrefs(nullptr);
+    NewScene();
+    LoadGame();
+    const float dt = 1.0f / static_cast<float>(fps);
+    ProfileManager& wallet = *ProfileManager::instance.get();
+    ASSERT_EQ(Ui().cashLerpTime, 60.0f);
+    wallet.AddCash(100);
+    std::vector<int> shown;
+    for (int i = 0; i < 2 * fps; ++i) {
+      Frames(1, dt);
+      shown.push_back(wallet.cash);
+    }
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_LE(shown.back(), 100);
+    EXPECT_NEAR(shown[fps - 1], 60, 1) << "after one second";
+    EXPECT_EQ(shown.back(), 100);
+    if (fps == 60)
+      for (int i = 0; i < 100; ++i) EXPECT_EQ(shown[i], i + 1);
+    wallet.AddCash(-40);
+    Frames(2 * fps, dt);
+    EXPECT_EQ(wallet.cash, 60);
+    wallet.AddCash(1);
+    Frames(fps, dt);
+    EXPECT_EQ(wallet.cash, 61) << "no fraction left over from the fall";
+  }
 }
 
 }  // namespace
