@@ -597,7 +597,8 @@ def finger_panel():
 def game_over_panel():
     return panel("Game Over Panel", (0, 0), (1, 1), (0.05, 0.02, 0.05, 0.72), [
         label("Banner", "GAME OVER", (0.5, 0.62), (0, 0), (500, 110), 72, (0.95, 0.3, 0.3, 1)),
-        label("Subtitle", "You were caught", (0.5, 0.54), (0, 0), (500, 50), 30),
+        # The line under the banner is written by the game-over screen: killed or caught.
+        label("Subtitle", "", (0.5, 0.54), (0, 0), (500, 50), 30),
         button("Restart", "RESTART", (0.5, 0.3), (0, 0), (300, 90), (0.95, 0.6, 0.15, 1),
                [ui_call("RestartGame")])], active=False)
 
@@ -639,6 +640,7 @@ def rewards_panel():
                                                     "alignment": "MiddleCenter", "color": [1, 0.85, 0.2, 1]},
                                                    {"type": "FloatingNumber",
                                                     "numberText": "Canvas/Rewards Panel/Floating Reward"}]},
+        # The floating reward's text is written with the earnings when the panel comes up.
         # Collecting sends the earnings flying once, then offers the next round.
         button("Collect", "COLLECT", (0.5, 0.22), (0, 0), (300, 90), (0.25, 0.75, 0.35, 1),
                [ui_call("OnRewardShown", "Reward"), show("Canvas/Rewards Panel/Collect", False),
@@ -662,7 +664,8 @@ def flying_cash():
 def ui_manager():
     c = "Canvas/"
     return {"type": "UIManager", "player": "Player", "time": LEVEL1["time"], "cashLerpTime": 60,
-            "gameOverPanel": c + "Game Over Panel", "fingerInstructionPanel": c + "Finger Instruction Panel",
+            "gameOverPanel": c + "Game Over Panel", "gameOverText": c + "Game Over Panel/Subtitle",
+            "fingerInstructionPanel": c + "Finger Instruction Panel",
             "inGamePanel": c + "In Game Panel", "nameInputField": c + "Start Screen/Name Field",
             "rewardsMoneyText": c + "Rewards Panel/Money/RewardsMoneyText",
             "survivorCountText": c + "In Game Panel/SurvivorCountText",
@@ -678,6 +681,8 @@ def ui_manager():
             "caughtCounter": c + "Rewards Panel/Generator Counter Obj/Caught/CaughtCounter",
             "generatorCounter": c + "Rewards Panel/Generator Counter Obj/Generators/GeneratorCounter",
             "rewardTotalText": c + "Rewards Panel/Reward Row/RewardTotalText",
+            "floatingRewardText": c + "Rewards Panel/Floating Reward",
+            "tripleOfferButton": LOSE_OFFERS + "Watch",
             "skinsFinger": c + "Start Screen/Skins Finger", "shopMoneyText": c + "Menu Money/Amount"}
 
 
@@ -834,7 +839,7 @@ LOSE_OFFERS = REWARDS + "Lose Animation Panel/"
 
 def ad_offers(rewards):
     # The rewarded offers of the end screens. The triple offer sits on the lose banner, so
-    # it shows only after a loss; collecting hides it. Free money shows on every end screen.
+    # it shows only after a loss; collecting hides it, and so does its own payment. Free money shows on every end screen.
     # With no internet when the screen comes up, both offers and the collect button give
     # way to a continue button that pays the earnings the same way.
     children = rewards["children"]

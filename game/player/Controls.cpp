@@ -281,7 +281,7 @@ void Controls::Slash() {
       rig->target = &spot.transform();
       rig->EndGameCamera();
     }
-    if (UIManager* ui = UIManager::instance.get()) ui->ShowGameOverPanel();
+    if (UIManager* ui = UIManager::instance.get()) ui->ShowGameOverPanel(UIManager::GameOverCause::Killed);
   }
   world().Destroy(victim);
   if (referee) --referee->survivorCounter;
@@ -316,7 +316,7 @@ void Controls::Caught() {
     Vibration::Vibrate(80);
     CameraFollow::SetEndView();
     if (UIManager* ui = UIManager::instance.get()) {
-      ui->ShowGameOverPanel();
+      ui->ShowGameOverPanel(UIManager::GameOverCause::Caught);
       ui->DisableJoystick();
     }
     return;

@@ -4,6 +4,7 @@
 #include "engine/core/Schema.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PreferencesStore.h"
+#include "engine/services/Services.h"
 #include "game/match/EventsManager.h"
 #include "game/progression/SaveKeys.h"
 
@@ -79,8 +80,15 @@ void RateMe::OnClick_Never() {
   Report(1);
 }
 
+// Straight to the product analytics service and not flushed: an answer is worth no
+// network round trip of its own. A prompt opened before the automatic check gave it a
+// reason reports an empty reason, so the event keeps its two parameters in their order.
 void RateMe::Report(int rateResult) {
   Log::Infof("Rate prompt answered: {} ({})", rateResult, showReason.value_or("no reason"));
+  if (ProductAnalyticsService* service = Services().product.get())
+    service->ReportEvent("rate_us",
+                         {{"show_reason", showReason.value_or("")}, {"rate_result", int32_t{rateResult}}},
+                         false);
 }
 
 }  // namespace lk

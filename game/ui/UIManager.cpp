@@ -55,6 +55,7 @@ void ShowObjectOf(Text* t, bool shown) {
 void UIManager::Describe(Schema& s) {
   s.Setting("player", &UIManager::player);
   s.Setting("gameOverPanel", &UIManager::gameOverPanel);
+  s.Setting("gameOverText", &UIManager::gameOverText);
   s.Setting("fingerInstructionPanel", &UIManager::fingerInstructionPanel);
   s.Setting("inGamePanel", &UIManager::inGamePanel);
   s.Setting("nameInputField", &UIManager::nameInputField);
@@ -76,6 +77,8 @@ void UIManager::Describe(Schema& s) {
   s.Setting("caughtCounter", &UIManager::caughtCounter);
   s.Setting("generatorCounter", &UIManager::generatorCounter);
   s.Setting("rewardTotalText", &UIManager::rewardTotalText);
+  s.Setting("floatingRewardText", &UIManager::floatingRewardText);
+  s.Setting("tripleOfferButton", &UIManager::tripleOfferButton);
   s.Setting("skinsFinger", &UIManager::skinsFinger);
   s.State("timer", &UIManager::timer);
   s.State("timerRunning", &UIManager::timerRunning);
@@ -100,7 +103,7 @@ void UIManager::Describe(Schema& s) {
   s.Operation("DebuggerSay", &UIManager::DebuggerSay);
   s.Operation("ShowWin", &UIManager::ShowWin);
   s.Operation("ShowLose", &UIManager::ShowLose);
-  s.Operation("ShowGameOverPanel", &UIManager::ShowGameOverPanel);
+  s.Operation("ShowGameOverPanel", [](UIManager& ui) { ui.ShowGameOverPanel(); });
   s.Operation("DoubleRewards", &UIManager::DoubleRewards);
   s.Operation("UpdateMoney", &UIManager::UpdateMoney);
   s.Operation("CashPunch", &UIManager::CashPunch);
@@ -205,6 +208,7 @@ void UIManager::CalculateEarnings(int objectiveCount, int caughtCount, int multi
   SetText(caughtCounter.get(), std::to_string(caughtCount));
   SetText(objectiveText, std::to_string(objectiveCount));
   SetText(rewardTotalText.get(), std::to_string(totalRewards));
+  SetCount(floatingRewardText.get(), kFloatingRewardPrefix, totalRewards);
   if (Reward* reward = Reward::instance.get()) reward->totalAmount = totalRewards;
 }
 
@@ -284,20 +288,31 @@ void UIManager::ShowLose() {
   if (Controls* me = player.get()) me->HideArrowPointer();
 }
 
+// Only a capture drops the cage on the player; any other game over is a death.
 void UIManager::ShowGameOverPanel() {
+  Controls* me = player.get();
+  GameObject* cage = me ? me->cage.get() : nullptr;
+  ShowGameOverPanel(cage && cage->activeSelf() ? GameOverCause::Caught : GameOverCause::Killed);
+}
+
+void UIManager::ShowGameOverPanel(GameOverCause cause) {
   if (RoundHasEnded()) return;
   Show(inGamePanel.get(), false);
+  SetText(gameOverText.get(), cause == GameOverCause::Killed ? kKilledLine : kCaughtLine);
   Show(gameOverPanel.get(), true);
   StopRoundDisplay();
   if (EventsManager* em = EventsManager::instance.get()) em->GameOver();
   if (Controls* me = player.get()) me->HideArrowPointer();
 }
 
+// The reward row shows what is paid now, and the offer goes: it pays once a round.
 void UIManager::DoubleRewards() {
   Cash* flight = Cash::instance.get();
   if (!flight) return;
-  flight->SpawnCash(flight->doubleRewardTarget.get(), flight->reward.get(),
-                    AddClamped(AddClamped(totalRewards, totalRewards), totalRewards));
+  const int tripled = AddClamped(AddClamped(totalRewards, totalRewards), totalRewards);
+  flight->SpawnCash(flight->doubleRewardTarget.get(), flight->reward.get(), tripled);
+  SetText(rewardTotalText.get(), std::to_string(tripled));
+  Show(tripleOfferButton.get(), false);
 }
 
 void UIManager::UpdateMoney() {
@@ -307,15 +322,23 @@ void UIManager::UpdateMoney() {
   WriteCash(wallet->cash);
 }
 
-// A rising balance moves only when the step reaches a whole unit (the result is cut
-// towards zero); a falling one drops by at least one a frame.
+// The shown value is cut towards zero each frame, so a falling balance drops by at
+// least one a frame. A rising one keeps the fraction the cut dropped and adds it to the
+// next frame's step: at a high frame rate a step below one unit would otherwise be cut
+// away every frame and the counter would never move. At 60 a second the carry stays
+// below a millionth of a unit, so the roll looks as it always did.
 void UIManager::CashRoll() {
   ProfileManager* wallet = ProfileManager::instance.get();
   if (!wallet) return;
+  if (wallet->cash != rolledTo_) rollCarry_ = 0.0;  // the balance was set elsewhere
+  const bool rising = newCashAmount > wallet->cash;
   // In double, so balances past 2^24 still land exactly.
-  const double moved = MoveTowards(static_cast<double>(wallet->cash), static_cast<double>(newCashAmount),
+  const double from = static_cast<double>(wallet->cash) + (rising ? rollCarry_ : 0.0);
+  const double moved = MoveTowards(from, static_cast<double>(newCashAmount),
                                    static_cast<double>(cashLerpTime * world().time().deltaTime));
   wallet->cash = static_cast<int>(std::trunc(moved));
+  rollCarry_ = rising && wallet->cash != newCashAmount ? moved - wallet->cash : 0.0;
+  rolledTo_ = wallet->cash;
   WriteCash(wallet->cash);
 }
 

@@ -23,12 +23,18 @@ class UIManager final : public Component {
   static constexpr const char* kGeneratorLabel = "发电机启动:      ";
   static constexpr const char* kGeneratorTotal = "/4";
   static constexpr const char* kLoseHeadline = "YOU LOSE";
+  // The game-over line says which way the round was lost.
+  static constexpr const char* kKilledLine = "You were killed";
+  static constexpr const char* kCaughtLine = "You were caught";
+  // Written before the amount on the floating reward.
+  static constexpr const char* kFloatingRewardPrefix = "+$";
   static constexpr int kRewardCap = 120;
   // The clock stops this much early.
   static constexpr float kTimerStop = 0.5f;
 
   Ref<Controls> player;
   Ref<GameObject> gameOverPanel;
+  Ref<Text> gameOverText;
   Ref<GameObject> fingerInstructionPanel;
   Ref<GameObject> inGamePanel;
   Ref<InputField> nameInputField;
@@ -50,6 +56,9 @@ class UIManager final : public Component {
   Ref<Text> caughtCounter;
   Ref<Text> generatorCounter;
   Ref<Text> rewardTotalText;
+  Ref<Text> floatingRewardText;
+  // The triple offer's button: it goes once the offer has paid, as a second view would pay nothing.
+  Ref<GameObject> tripleOfferButton;
   Ref<GameObject> skinsFinger;
   float timer = 0.0f;
   bool timerRunning = false;
@@ -79,7 +88,10 @@ class UIManager final : public Component {
   // The end of a round.
   void ShowWin();
   void ShowLose();
+  enum class GameOverCause { Caught, Killed };
+  // The operation of the same name asks the player's state which it was.
   void ShowGameOverPanel();
+  void ShowGameOverPanel(GameOverCause cause);
   void CalculateEarnings(int objectiveCount, int caughtCount, int multiplier, Text* objectiveText,
                          int placement, GameObject* animationPanel, GameObject* counterObj,
                          const std::string& teamWin, bool isSurvivor);
@@ -99,6 +111,10 @@ class UIManager final : public Component {
   void StartRound(bool asSurvivor);
   void ClockStep();
   void CashRoll();
+  // The part of a unit a rising roll has covered but not yet shown; without it a frame
+  // whose step is below one unit would lose its share and the roll would stand still.
+  double rollCarry_ = 0.0;
+  int rolledTo_ = 0;  // what the roll last showed, to notice the balance set elsewhere
   void WriteCash(int amount);
   // What every end screen does last: the in-round parts go and the clock stops.
   void StopRoundDisplay();

@@ -188,6 +188,8 @@ TEST_F(AdsTest, TheTripleOfferPaysThreeTimesTheEarningsInsteadOfThem) {
   Press("Ad Screen/Close Ad");
   Land();
   EXPECT_EQ(Wallet(), 75);
+  EXPECT_EQ(TextOf("Canvas/Rewards Panel/Reward Row/RewardTotalText"), "75") << "the row shows what was paid";
+  EXPECT_FALSE(Shown("Canvas/Rewards Panel/Lose Animation Panel/Watch")) << "the offer has paid";
   Press("Canvas/Rewards Panel/Collect");
   Frames(240);
   EXPECT_EQ(Wallet(), 75) << "collecting afterwards pays nothing more";

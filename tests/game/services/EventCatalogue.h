@@ -66,6 +66,7 @@ inline std::vector<std::string> CatalogueErrors(const std::vector<EventLine>& lo
   finish.insert(finish.end(), {{"result", false}, {"time", true}, {"progress", true}});
   const std::vector<Param> ad = {
       {"ad_type", false}, {"placement", false}, {"result", false}, {"connection", true}};
+  const std::vector<Param> rate = {{"show_reason", false}, {"rate_result", true}};
   const std::vector<Param> skin = {
       {"skin_type", false}, {"skin_name", false}, {"skin_rarity", false}, {"unlock_type", false}};
   struct Product {
@@ -75,7 +76,8 @@ inline std::vector<std::string> CatalogueErrors(const std::vector<EventLine>& lo
   };
   const std::vector<Product> product = {
       {"level_start", &level, true},     {"level_finish", &finish, true},
-      {"skin_unlock", &skin, true},      {"video_ads_available", &ad, false},
+      {"skin_unlock", &skin, true},      {"rate_us", &rate, false},
+      {"video_ads_available", &ad, false},
       {"video_ads_started", &ad, false}, {"video_ads_watch", &ad, false}};
   // Event, ad type, result: every combination that occurs.
   const std::set<std::string> adCombinations = {
@@ -143,6 +145,13 @@ inline std::vector<std::string> CatalogueErrors(const std::vector<EventLine>& lo
     if (name == "level_finish") {
       const bool won = params["result"] == "win";
       if (params["progress"] != (won ? 100 : 0)) errors.push_back(where + "progress is 100 for a win only");
+    }
+    if (name == "rate_us") {
+      const int result = params["rate_result"].get<int>();
+      if (result != 0 && result != 1 && result != 5) errors.push_back(where + "rate_result not 0, 1 or 5");
+      const std::string reason = params["show_reason"].get<std::string>();
+      if (reason != "session_5" && reason != "session_15" && !reason.empty())
+        errors.push_back(where + "show_reason not one the prompt gives");
     }
     if (name == "level_start" || name == "level_finish") {
       if (params["level_name"] != "level" || params["level_diff"] != "easy" || params["level_loop"] != 1 ||

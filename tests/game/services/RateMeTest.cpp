@@ -1,10 +1,12 @@
 // The rate prompt on the shipped game scene: when it comes, and what each answer keeps.
 #include <gtest/gtest.h>
 
+#include "engine/platform/EventLog.h"
 #include "engine/ui/Button.h"
 #include "game/progression/SaveKeys.h"
 #include "game/services/RateMe.h"
 #include "tests/game/GameSceneFixture.h"
+#include "tests/game/services/EventCatalogue.h"
 
 namespace lk {
 namespace {
@@ -63,6 +65,46 @@ TEST_F(RateMeTest, LaterAndClosingKeepItAllowedRateAndNeverEndItForGood) {
     LoadAfter(14);
     EXPECT_EQ(Shown(kPanel), !c.forGood);
   }
+}
+
+TEST_F(RateMeTest, EveryAnswerReportsRateUsWithTheReasonAndTheResultUnflushed) {
+  struct Case {
+    const char* name;
+    int finished;
+    std::vector<std::string> taps;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"close", 4, {"Love Part/Close Rating"}, R"({"show_reason":"session_5","rate_result":0})"},
+      {"later", 14, {"Love Part/Go To Rating", "Rate Part/Later"}, R"({"show_reason":"session_15","rate_result":0})"},
+      {"never", 4, {"Love Part/Go To Rating", "Rate Part/Never"}, R"({"show_reason":"session_5","rate_result":1})"},
+      {"rate", 14, {"Love Part/Go To Rating", "Rate Part/Rate"}, R"({"show_reason":"session_15","rate_result":5})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetPrefs(nullptr);
+    LoadAfter(c.finished);
+    EventLogCapture log;
+    for (const std::string& tap : c.taps) Tap(tap);
+    const auto events = test::CatalogueEvents(log.events());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["service"], "product");
+    EXPECT_EQ(events[0]["name"], "rate_us");
+    EXPECT_EQ(events[0]["params"].dump(), c.expected);
+    EXPECT_EQ(events[0].value("flush", true), false);
+    EXPECT_TRUE(test::CatalogueErrors(log.events()).empty());
+  }
+}
+
+// Opened by a control at a count that gives no reason: the event keeps its shape.
+TEST_F(RateMeTest, APromptOpenedWithoutAReasonReportsAnEmptyOne) {
+  LoadAfter(2);
+  Prompt().DisplayPanel();
+  EventLogCapture log;
+  Tap("Love Part/Close Rating");
+  const auto events = log.Named("rate_us");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["params"].dump(), R"({"show_reason":"","rate_result":0})");
 }
 
 TEST_F(RateMeTest, RatingOpensTheStorePageOfThisApp) {

@@ -2,6 +2,7 @@
 // their earnings, and the cash counters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -126,6 +127,7 @@ TEST_F(UIManagerTest, EndScreensPayByTheEarningsTable) {
     EXPECT_EQ(Ui().totalRewards, c.total);
     EXPECT_EQ(Reward::instance->totalAmount, c.total);
     EXPECT_EQ(TextOf(std::string(kRewards) + "/Reward Row/RewardTotalText"), std::to_string(c.total));
+    EXPECT_EQ(TextOf(std::string(kRewards) + "/Floating Reward"), "+$" + std::to_string(c.total));
     EXPECT_EQ(TextOf(std::string(kRewards) + "/TeamWinText"), c.win ? "" : "YOU LOSE");
     EXPECT_TRUE(Shown(kRewards));
     EXPECT_TRUE(Shown(std::string(kRewards) + "/" + c.banner));
@@ -195,6 +197,7 @@ TEST_F(UIManagerTest, EachWayARoundEndsShowsItsOwnScreen) {
     const char* shown;  // the banner or panel that must be on screen
     bool levelUp;
     bool playerKilled = false;
+    const char* gameOverLine = nullptr;  // the line under the game-over banner
   };
   const Case cases[] = {
       {"a survivor's side caught both impostors", true, [](World&) { Referee().impostorCaughtCounter = 2; },
@@ -211,7 +214,7 @@ TEST_F(UIManagerTest, EachWayARoundEndsShowsItsOwnScreen) {
        },
        "Canvas/Rewards Panel/Impostor Animation Panel", true},
       {"the impostor player caught", false, [](World&) { Player().Caught(); }, "Canvas/Game Over Panel",
-       false},
+       false, false, "You were caught"},
       {"the survivor player killed", true,
        [](World& w) {
          for (GameObject* agent : w.FindGameObjectsWithTag("AI")) {
@@ -222,7 +225,7 @@ TEST_F(UIManagerTest, EachWayARoundEndsShowsItsOwnScreen) {
            return;
          }
        },
-       "Canvas/Game Over Panel", false, true},
+       "Canvas/Game Over Panel", false, true, "You were killed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,6 +239,7 @@ TEST_F(UIManagerTest, EachWayARoundEndsShowsItsOwnScreen) {
     EXPECT_TRUE(Round().hasGameEnded);
     EXPECT_TRUE(Shown(c.shown));
     EXPECT_EQ(Prefs().GetInt(keys::kWinCount), c.levelUp ? 2 : 0);
+    if (c.gameOverLine) EXPECT_EQ(TextOf("Canvas/Game Over Panel/Subtitle"), c.gameOverLine);
     // Every end but a death stops the player's input; a killed player is gone.
     if (!c.playerKilled)
       EXPECT_FALSE(Object("Canvas/Joystick").GetComponent<FloatingJoystick>()->enabled());
@@ -248,6 +252,7 @@ TEST_F(UIManagerTest, GameOverPaysNothing) {
   Player().isImpostor = true;
   Referee().killCounter = 3;
   Ui().ShowGameOverPanel();
+  EXPECT_EQ(TextOf("Canvas/Game Over Panel/Subtitle"), "You were killed") << "an uncaged player died";
   EXPECT_TRUE(Round().hasGameEnded);
   EXPECT_TRUE(Shown("Canvas/Game Over Panel"));
   EXPECT_FALSE(Shown(kRewards));
@@ -266,8 +271,9 @@ TEST_F(UIManagerTest, CountersShowTheRefereesTalliesOverAFixedFour) {
 }
 
 // Each frame the shown balance moves cashLerpTime x dt towards the true one, cut to
-// a whole number: a fall drops by at least one, a rise smaller than one never shows.
-TEST_F(UIManagerTest, ShownBalanceRollsDownByAtLeastOneAndNeverCreepsUpBySmallSteps) {
+// a whole number: a fall drops by at least one; a rise smaller than one a frame still
+// adds up, so the counter gets there.
+TEST_F(UIManagerTest, ShownBalanceRollsDownByAtLeastOneAndUpEvenBySmallSteps) {
   ProfileManager& wallet = *ProfileManager::instance.get();
   wallet.AddCash(100);
   Ui().cashLerpTime = 6000.0f;
@@ -284,10 +290,46 @@ TEST_F(UIManagerTest, ShownBalanceRollsDownByAtLeastOneAndNeverCreepsUpBySmallSt
   EXPECT_EQ(shown.back(), 50);
   EXPECT_EQ(TextOf("Canvas/Rewards Panel/Money/RewardsMoneyText"), "50");
   wallet.AddCash(20);
-  Frames(120);
-  EXPECT_EQ(wallet.cash, 50);
   EXPECT_EQ(Ui().newCashAmount, 70);
   EXPECT_EQ(Prefs().GetInt(keys::kCashAmount), 70);
+  Frames(20);
+  EXPECT_EQ(wallet.cash, 60) << "half a unit a frame";
+  Frames(30);
+  EXPECT_EQ(wallet.cash, 70);
+  EXPECT_EQ(TextOf("Canvas/Menu Money/Amount"), "70");
+}
+
+// The scene's roll speed at common frame rates: a rise keeps its pace in units per second
+// and lands on the balance without passing it; a fall gets there too. At 60 a second the
+// rise is the one it always was, a unit a frame.
+TEST_F(UIManagerTest, ShownBalanceReachesTheBalanceAtAnyFrameRate) {
+  for (const int fps : {30, 60, 120, 144, 240}) {
+    SCOPED_TRACE(fps);
+    SetPrefs(nullptr);
+    NewScene();
+    LoadGame();
+    const float dt = 1.0f / static_cast<float>(fps);
+    ProfileManager& wallet = *ProfileManager::instance.get();
+    ASSERT_EQ(Ui().cashLerpTime, 60.0f);
+    wallet.AddCash(100);
+    std::vector<int> shown;
+    for (int i = 0; i < 2 * fps; ++i) {
+      Frames(1, dt);
+      shown.push_back(wallet.cash);
+    }
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_LE(shown.back(), 100);
+    EXPECT_NEAR(shown[fps - 1], 60, 1) << "after one second";
+    EXPECT_EQ(shown.back(), 100);
+    if (fps == 60)
+      for (int i = 0; i < 100; ++i) EXPECT_EQ(shown[i], i + 1);
+    wallet.AddCash(-40);
+    Frames(2 * fps, dt);
+    EXPECT_EQ(wallet.cash, 60);
+    wallet.AddCash(1);
+    Frames(fps, dt);
+    EXPECT_EQ(wallet.cash, 61) << "no fraction left over from the fall";
+  }
 }
 
 }  // namespace
