@@ -253,6 +253,8 @@ void UIManager::ShowRoundResult(bool won) {
                                   : (won ? "Roundplayed_impostor_win" : "Roundplayed_impostor_loose");
     if (survivor) AnalyticsManager::Send(result, true);
     EarningsFor(won);
+    // Owed until a flight lands them; the wallet pays them at its next load otherwise.
+    Prefs().SetInt(keys::kPendingEarnings, totalRewards);
     if (!survivor) AnalyticsManager::Send(result, true);
     me->OnEndAnimation(won ? "win" : "lose");
     if (InGameManager* referee = InGameManager::instance.get()) {
@@ -266,22 +268,31 @@ void UIManager::ShowRoundResult(bool won) {
   StopRoundDisplay();
 }
 
+// The round's end writes (the earnings left pending, the round count, the level) go in one
+// batch: a game stopped on the end screen then keeps either the whole round or none of it,
+// never a counted round whose earnings are gone.
 void UIManager::ShowWin() {
   if (RoundHasEnded()) return;
-  ShowRoundResult(true);
-  // Before the level goes up, so the round's end reports the level just played.
-  if (EventsManager* em = EventsManager::instance.get()) em->Win();
-  if (Controls* me = player.get()) me->HideArrowPointer();
-  winCount = AddClamped(winCount, 1);
-  Log::Infof("WinCount: {}", winCount);
-  Prefs().SetInt(keys::kWinCount, winCount);
+  Prefs().WriteTogether([this] {
+    ShowRoundResult(true);
+    // Before the level goes up, so the round's end reports the level just played.
+    if (EventsManager* em = EventsManager::instance.get()) em->Win();
+    if (Controls* me = player.get()) me->HideArrowPointer();
+    winCount = AddClamped(winCount, 1);
+    Log::Infof("WinCount: {}", winCount);
+    Prefs().SetInt(keys::kWinCount, winCount);
+    return true;
+  });
 }
 
 void UIManager::ShowLose() {
   if (RoundHasEnded()) return;
-  ShowRoundResult(false);
-  if (EventsManager* em = EventsManager::instance.get()) em->Lose();
-  if (Controls* me = player.get()) me->HideArrowPointer();
+  Prefs().WriteTogether([this] {
+    ShowRoundResult(false);
+    if (EventsManager* em = EventsManager::instance.get()) em->Lose();
+    if (Controls* me = player.get()) me->HideArrowPointer();
+    return true;
+  });
 }
 
 void UIManager::ShowGameOverPanel() {
@@ -293,11 +304,14 @@ void UIManager::ShowGameOverPanel() {
   if (Controls* me = player.get()) me->HideArrowPointer();
 }
 
+// The tripled sum becomes what is owed, so a game stopped while it flies still pays it, once.
 void UIManager::DoubleRewards() {
   Cash* flight = Cash::instance.get();
-  if (!flight) return;
-  flight->SpawnCash(flight->doubleRewardTarget.get(), flight->reward.get(),
-                    AddClamped(AddClamped(totalRewards, totalRewards), totalRewards));
+  if (!flight || !flight->cash || !flight->doubleRewardTarget || !flight->reward) return;
+  const int tripled = AddClamped(AddClamped(totalRewards, totalRewards), totalRewards);
+  // After the spawn: a flight it replaces is paid first, and that payment may clear the sum.
+  flight->SpawnCash(flight->doubleRewardTarget.get(), flight->reward.get(), tripled, true);
+  Prefs().SetInt(keys::kPendingEarnings, tripled);
 }
 
 void UIManager::UpdateMoney() {
