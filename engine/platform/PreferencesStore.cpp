@@ -335,7 +335,57 @@ bool PreferencesStore::Put(std::string_view key, Kind kind, BindValue bindValue)
                 sqlite3_errmsg(db_));
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
+  if (!ok && batchDepth_ > 0) batchAbandoned_ = true;
   return ok;
+}
+
+bool PreferencesStore::Exec(const char* sql) {
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  Log::Errorf("Preferences: \"{}\" failed on {}: {}", sql, inMemory() ? "memory" : path_, sqlite3_errmsg(db_));
+  return false;
+}
+
+// IMMEDIATE takes the write lock up front, so a batch never fails half-way for want of it.
+bool PreferencesStore::WriteTogether(const std::function<bool()>& writes) {
+  if (batchDepth_ > 0) {
+    ++batchDepth_;
+    bool ok = false;
+    try {
+      ok = writes();
+    } catch (...) {
+      --batchDepth_;
+      batchAbandoned_ = true;
+      throw;
+    }
+    --batchDepth_;
+    if (!ok) batchAbandoned_ = true;
+    return ok;
+  }
+  if (!db_) {
+    Log::Errorf("Preferences: no store to write to");
+    return false;
+  }
+  if (!Exec("BEGIN IMMEDIATE")) return false;
+  batchDepth_ = 1;
+  batchAbandoned_ = false;
+  bool ok = false;
+  try {
+    ok = writes();
+  } catch (...) {
+    batchDepth_ = 0;
+    Exec("ROLLBACK");
+    throw;
+  }
+  batchDepth_ = 0;
+  if (ok && !batchAbandoned_) {
+    if (Exec("COMMIT")) return true;
+  } else {
+    Log::Errorf("Preferences: a batch of writes to {} was abandoned; none of them was kept",
+                inMemory() ? "memory" : path_);
+  }
+  // A failed COMMIT can leave the transaction open; it must not swallow later writes.
+  if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+  return false;
 }
 
 bool PreferencesStore::SetInt(std::string_view key, int value) {

@@ -2,6 +2,7 @@
 // The persistent key-value store everything the game remembers between launches lives in.
 // Integers, floats and strings by case-sensitive key; a key holds one value of one kind. There is
 // deliberately no delete: saved progress only grows, and the game never asks for it.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,12 +37,19 @@ class PreferencesStore {
   std::string GetString(std::string_view key, std::string def = "") const;
   bool HasKey(std::string_view key) const;
 
-  // Each write has reached permanent storage when the call returns. Writing a key that holds
-  // another kind replaces the old value. False when the write failed (logged); the key then
-  // holds what it held before.
+  // Each write has reached permanent storage when the call returns (inside WriteTogether:
+  // when the outermost one returns). Writing a key that holds another kind replaces the old
+  // value. False when the write failed (logged); the key then holds what it held before.
   bool SetInt(std::string_view key, int value);
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
+
+  // Values that only make sense together (money moved from one key to another, say) are
+  // written inside `writes`: either all of its writes reach permanent storage or none does,
+  // even if the process dies half-way. `writes` returns false, or any write in it fails, to
+  // abandon them all. A call inside another joins it and the outer one commits. Reads inside
+  // see the writes made so far. False when abandoned or the commit failed (logged).
+  bool WriteTogether(const std::function<bool()>& writes);
 
   // The file in use; empty when the store lives in memory.
   const std::string& path() const { return path_; }
@@ -68,7 +76,11 @@ class PreferencesStore {
   template <class BindValue>
   bool Put(std::string_view key, Kind kind, BindValue bindValue);
 
+  bool Exec(const char* sql);
+
   sqlite3* db_ = nullptr;
+  int batchDepth_ = 0;
+  bool batchAbandoned_ = false;
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   std::string path_;

@@ -39,6 +39,8 @@ void ProfileManager::Describe(Schema& s) {
 // one and is skipped, so a damaged text costs only its bad characters.
 void ProfileManager::Awake() {
   instance = this;
+  // First, so the balance read below holds what a stopped game left owed.
+  SettlePendingEarnings();
   cash = Prefs().GetInt(keys::kCashAmount);
   unlockedGetter = Prefs().GetString(keys::kUnlockedHats);
   unlockedHats.clear();
@@ -58,28 +60,43 @@ void ProfileManager::Start() {
 
 namespace {
 // Stores `before` + `amount`; false, logged, when the store refuses it.
-bool StoreBalance(int before, int amount, int& after) {
+bool StoreBalance(int before, int amount, bool settlesEarnings, int& after) {
   after = AddClamped(before, amount);
-  if (Prefs().SetInt(keys::kCashAmount, after)) return true;
+  PreferencesStore& store = Prefs();
+  const bool stored = store.WriteTogether([&] {
+    return store.SetInt(keys::kCashAmount, after) &&
+           (!settlesEarnings || store.SetInt(keys::kPendingEarnings, 0));
+  });
+  if (stored) return true;
   Log::Errorf("Wallet: the balance {} could not be stored; it stays at {}", after, before);
   return false;
 }
 }  // namespace
 
-bool ProfileManager::AddCash(int amountToAdd) {
+bool ProfileManager::AddCash(int amountToAdd, bool settlesEarnings) {
   UIManager* ui = UIManager::instance.get();
   // Without an interface the stored balance is the true one.
-  if (!ui) return DepositToStore(amountToAdd);
+  if (!ui) return DepositToStore(amountToAdd, settlesEarnings);
   int after = 0;
-  if (!StoreBalance(ui->newCashAmount, amountToAdd, after)) return false;
+  if (!StoreBalance(ui->newCashAmount, amountToAdd, settlesEarnings, after)) return false;
   ui->newCashAmount = after;
   ui->CashPunch();
   return true;
 }
 
-bool ProfileManager::DepositToStore(int amount) {
+bool ProfileManager::DepositToStore(int amount, bool settlesEarnings) {
   int after = 0;
-  return StoreBalance(Prefs().GetInt(keys::kCashAmount), amount, after);
+  return StoreBalance(Prefs().GetInt(keys::kCashAmount), amount, settlesEarnings, after);
+}
+
+// Only our own round ends write the key, so anything but a positive sum is no debt; a
+// hostile value is left where it is rather than taken from the wallet.
+bool ProfileManager::SettlePendingEarnings() {
+  const int pending = Prefs().GetInt(keys::kPendingEarnings);
+  if (pending <= 0) return false;
+  if (!DepositToStore(pending, true)) return false;
+  Log::Infof("Wallet: {} earned in a round that ended before it was collected is paid", pending);
+  return true;
 }
 
 void ProfileManager::UpdateLockedHats() {

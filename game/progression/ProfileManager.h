@@ -23,14 +23,19 @@ class ProfileManager final : public Component {
   // Adds to the true balance and stores it; negative amounts spend. Never refuses:
   // callers test affordability. False, with the balance left as it was, when the
   // store could not take the new balance, so shown and stored cash never part.
-  bool AddCash(int amountToAdd);
+  // `settlesEarnings`: the amount is the round's earnings, so the pending sum is cleared
+  // in the same write and can never be paid again.
+  bool AddCash(int amountToAdd, bool settlesEarnings = false);
   // Over the hat holder of the character tagged "Player".
   void UpdateLockedHats();
   void UpdateUnlockedHats();
 
   // For money that must not be lost when no wallet is live any more (a flight still
   // in the air when its scene goes): adds straight to the stored balance.
-  static bool DepositToStore(int amount);
+  static bool DepositToStore(int amount, bool settlesEarnings = false);
+  // Pays earnings a round left pending (the game went before they landed) into the stored
+  // balance, once; false when there were none or the store refused.
+  static bool SettlePendingEarnings();
 
   static void Describe(Schema& s);
   void Awake() override;

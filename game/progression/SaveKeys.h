@@ -20,6 +20,9 @@ inline constexpr const char* kVibrateValue = "VIBRATE_VALUE";
 inline constexpr const char* kUserAgreedWithGdpr = "UserAgreedWithGDPR";
 inline constexpr const char* kAgreedGdpr = "agreed_gdpr";
 inline constexpr const char* kRatePressed = "RatePressed";
+// A round's earnings not yet in the wallet: written with the round's end, set back to 0 in
+// the write that pays them, and paid when the wallet next loads if the game went first.
+inline constexpr const char* kPendingEarnings = "PENDING_EARNINGS";
 
 // Ownership of one shop item: the category prefix followed by the item's index in
 // decimal, e.g. "WEAPONS_16". Categories follow CosmeticType: Color 0, Hat 1, Weapon 2, Pet 3.

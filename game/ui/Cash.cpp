@@ -29,9 +29,13 @@ void Cash::Describe(Schema& s) {
   s.ReadOnly("flying", &Cash::inFlight_);
 }
 
-void Cash::SpawnCash(Transform* targetFrom, Transform* targetTo, int amount) {
+void Cash::SpawnCash(Transform* targetFrom, Transform* targetTo, int amount, bool earnings) {
   Transform* icon = cash.get();
   if (!icon || !targetFrom || !targetTo) return;
+  if (inFlight_) {
+    Pay();
+    if (inFlight_) Log::Errorf("Cash: {} replaced in flight could not be stored", amount_);
+  }
   if (Text* label = cashAmountText.get()) label->text = std::to_string(amount);
   moneyPunched = false;
   icon->gameObject().SetActive(true);
@@ -40,6 +44,7 @@ void Cash::SpawnCash(Transform* targetFrom, Transform* targetTo, int amount) {
   targetPos = targetTo->position();
   if (UIManager* ui = UIManager::instance.get()) ui->totalRewards = amount;
   inFlight_ = true;
+  earnings_ = earnings;
   amount_ = amount;
 }
 
@@ -64,18 +69,18 @@ void Cash::Update() {
 void Cash::Pay() {
   UIManager* ui = UIManager::instance.get();
   if (ui) amount_ = ui->totalRewards;
-  inFlight_ = !Deposit(amount_);
+  inFlight_ = !Deposit(amount_, earnings_);
 }
 
-bool Cash::Deposit(int amount) {
-  if (ProfileManager* wallet = ProfileManager::instance.get()) return wallet->AddCash(amount);
-  return ProfileManager::DepositToStore(amount);
+bool Cash::Deposit(int amount, bool earnings) {
+  if (ProfileManager* wallet = ProfileManager::instance.get()) return wallet->AddCash(amount, earnings);
+  return ProfileManager::DepositToStore(amount, earnings);
 }
 
 void Cash::OnDestroy() {
   if (!inFlight_) return;
   inFlight_ = false;
-  if (!Deposit(amount_)) Log::Errorf("Cash: {} won in this round could not be stored", amount_);
+  if (!Deposit(amount_, earnings_)) Log::Errorf("Cash: {} won in this round could not be stored", amount_);
 }
 
 }  // namespace lk

@@ -27,8 +27,10 @@ class Cash final : public Component {
   Vec3 targetPos{0.0f};
   bool moneyPunched = false;
 
-  // A new flight replaces one still in the air, whose amount is then not paid.
-  void SpawnCash(Transform* targetFrom, Transform* targetTo, int amount);
+  // A new flight replaces one still in the air, whose amount is paid at once: two payouts
+  // close together (collecting while free money flies) must both reach the wallet.
+  // `earnings`: the amount is the round's earnings, whose pending sum its payment clears.
+  void SpawnCash(Transform* targetFrom, Transform* targetTo, int amount, bool earnings = false);
   bool flying() const { return inFlight_; }
 
   static void Describe(Schema& s);
@@ -40,8 +42,9 @@ class Cash final : public Component {
 
  private:
   void Pay();
-  static bool Deposit(int amount);
+  static bool Deposit(int amount, bool earnings);
   bool inFlight_ = false;  // spawned and not yet paid
+  bool earnings_ = false;
   int amount_ = 0;
 };
 

@@ -20,7 +20,7 @@ void Reward::OnRewardShown() {
   Cash* flight = Cash::instance.get();
   if (!flight) return;
   collected_ = true;
-  flight->SpawnCash(flight->rewardTarget.get(), flight->reward.get(), totalAmount);
+  flight->SpawnCash(flight->rewardTarget.get(), flight->reward.get(), totalAmount, true);
 }
 
 bool Reward::Claim() {

@@ -257,6 +257,8 @@ void UIManager::ShowRoundResult(bool won) {
                                   : (won ? "Roundplayed_impostor_win" : "Roundplayed_impostor_loose");
     if (survivor) AnalyticsManager::Send(result, true);
     EarningsFor(won);
+    // Owed until a flight lands them; the wallet pays them at its next load otherwise.
+    Prefs().SetInt(keys::kPendingEarnings, totalRewards);
     if (!survivor) AnalyticsManager::Send(result, true);
     me->OnEndAnimation(won ? "win" : "lose");
     if (InGameManager* referee = InGameManager::instance.get()) {
@@ -270,22 +272,31 @@ void UIManager::ShowRoundResult(bool won) {
   StopRoundDisplay();
 }
 
+// The round's end writes (the earnings left pending, the round count, the level) go in one
+// batch: a game stopped on the end screen then keeps either the whole round or none of it,
+// never a counted round whose earnings are gone.
 void UIManager::ShowWin() {
   if (RoundHasEnded()) return;
-  ShowRoundResult(true);
-  // Before the level goes up, so the round's end reports the level just played.
-  if (EventsManager* em = EventsManager::instance.get()) em->Win();
-  if (Controls* me = player.get()) me->HideArrowPointer();
-  winCount = AddClamped(winCount, 1);
-  Log::Infof("WinCount: {}", winCount);
-  Prefs().SetInt(keys::kWinCount, winCount);
+  Prefs().WriteTogether([this] {
+    ShowRoundResult(true);
+    // Before the level goes up, so the round's end reports the level just played.
+    if (EventsManager* em = EventsManager::instance.get()) em->Win();
+    if (Controls* me = player.get()) me->HideArrowPointer();
+    winCount = AddClamped(winCount, 1);
+    Log::Infof("WinCount: {}", winCount);
+    Prefs().SetInt(keys::kWinCount, winCount);
+    return true;
+  });
 }
 
 void UIManager::ShowLose() {
   if (RoundHasEnded()) return;
-  ShowRoundResult(false);
-  if (EventsManager* em = EventsManager::instance.get()) em->Lose();
-  if (Controls* me = player.get()) me->HideArrowPointer();
+  Prefs().WriteTogether([this] {
+    ShowRoundResult(false);
+    if (EventsManager* em = EventsManager::instance.get()) em->Lose();
+    if (Controls* me = player.get()) me->HideArrowPointer();
+    return true;
+  });
 }
 
 // Only a capture drops the cage on the player; any other game over is a death.
@@ -305,12 +316,15 @@ void UIManager::ShowGameOverPanel(GameOverCause cause) {
   if (Controls* me = player.get()) me->HideArrowPointer();
 }
 
-// The reward row shows what is paid now, and the offer goes: it pays once a round.
+// The reward row shows what is paid now, and the offer goes: it pays once a round. The
+// tripled sum becomes what is owed, so a game stopped while it flies still pays it, once.
 void UIManager::DoubleRewards() {
   Cash* flight = Cash::instance.get();
-  if (!flight) return;
+  if (!flight || !flight->cash || !flight->doubleRewardTarget || !flight->reward) return;
   const int tripled = AddClamped(AddClamped(totalRewards, totalRewards), totalRewards);
-  flight->SpawnCash(flight->doubleRewardTarget.get(), flight->reward.get(), tripled);
+  // After the spawn: a flight it replaces is paid first, and that payment may clear the sum.
+  flight->SpawnCash(flight->doubleRewardTarget.get(), flight->reward.get(), tripled, true);
+  Prefs().SetInt(keys::kPendingEarnings, tripled);
   SetText(rewardTotalText.get(), std::to_string(tripled));
   Show(tripleOfferButton.get(), false);
 }

@@ -97,5 +97,38 @@ TEST_F(StoreKillRunTest, KilledDuringRoundsTheStoreOpensAndNothingGoesBackwards)
   EXPECT_GT(seen["CASH_AMOUNT"], 0);
 }
 
+// Rounds that all pay 25, some collected, some left on the end screen and restarted (the
+// next scene pays what they left owed), killed at any moment: the sum paid plus the sum owed
+// is always 25 per round won, and a launch afterwards settles it into the wallet, once.
+TEST_F(StoreKillRunTest, KilledAroundARoundsEndEarningsAreNeverLostNorPaidTwice) {
+  std::string script;
+  for (int round = 1; round <= 60; ++round) {
+    script +=
+        "frames 1\npress Impostor\nset AI@*.startSpeed 0\nset AI@*.movementSpeed 0\n"
+        "set UIManager.timer 0.2\nwait 0.5\n";
+    script += round % 2 ? "press Collect\nwait 0.1\npress Restart\nframes 2\n"
+                        : "call UIManager.RestartGame\nframes 2\n";
+  }
+  script += "quit\n";
+  int lastWins = 0;
+  for (int run = 1; run <= 6; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    RunAndKill(script, 150 * run);
+    int wins = 0;
+    {
+      auto store = PreferencesStore::Open(prefs_);
+      wins = std::max(store->GetInt("WIN_COUNT") - 1, 0);
+      EXPECT_EQ(store->GetInt("CASH_AMOUNT") + store->GetInt("PENDING_EARNINGS"), 25 * wins);
+    }
+    EXPECT_GE(wins, lastWins);
+    lastWins = wins;
+    ASSERT_EQ(Run("--headless --script '" + WriteScript("frames 2\nquit\n") + "'").code, 0);
+    auto store = PreferencesStore::Open(prefs_);
+    EXPECT_EQ(store->GetInt("CASH_AMOUNT"), 25 * wins);
+    EXPECT_EQ(store->GetInt("PENDING_EARNINGS"), 0);
+  }
+  EXPECT_GT(lastWins, 0);
+}
+
 }  // namespace
 }  // namespace lk

@@ -157,7 +157,8 @@ quit
     EXPECT_EQ(*it, it < firstAfter ? "product video_ads_started rewarded/x3_reward/cancel before"
                                    : "product video_ads_started rewarded/free_money/cancel after");
   RunResult wallet = Run("--headless --script '" + WriteScript("print prefs CASH_AMOUNT\nquit\n") + "'");
-  EXPECT_THAT(wallet.lines(), ElementsAre("prefs CASH_AMOUNT = (absent)")) << "nothing paid";
+  // The lost round's earnings, never collected, are paid at this launch; the offer paid nothing.
+  EXPECT_THAT(wallet.lines(), ElementsAre("prefs CASH_AMOUNT = 25")) << "only the round's earnings";
 }
 
 TEST_F(AdRunTest, OfflineTheLoseScreenOffersOnlyContinueWhichPaysTheEarnings) {

@@ -177,6 +177,78 @@ TEST_F(PrefsStoreTest, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
   EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
+// A batch is all or nothing: killed inside it, none of it is on disk; committed, all of it is.
+TEST_F(PrefsStoreTest, ABatchReachesStorageWholeOrNotAtAllWhenTheProcessIsKilled) {
+  for (bool killInside : {true, false}) {
+    SCOPED_TRACE(killInside ? "killed inside the batch" : "killed after it");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto store = PreferencesStore::Open(path_);
+      store->SetInt("CASH_AMOUNT", 10);
+      store->WriteTogether([&] {
+        store->SetInt("CASH_AMOUNT", 60);
+        store->SetInt("PENDING_EARNINGS", 0);
+        if (killInside) kill(getpid(), SIGKILL);
+        return true;
+      });
+      kill(getpid(), SIGKILL);
+      _exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    LogCapture log;
+    auto store = PreferencesStore::Open(path_);
+    EXPECT_EQ(store->GetInt("CASH_AMOUNT"), killInside ? 10 : 60);
+    EXPECT_EQ(store->HasKey("PENDING_EARNINGS"), !killInside);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  }
+}
+
+TEST_F(PrefsStoreTest, AnAbandonedBatchKeepsNoneOfItsWritesAndANestedOneJoinsTheOuter) {
+  auto store = PreferencesStore::Open(path_);
+  ASSERT_TRUE(store->SetInt("A", 1));
+  {
+    LogCapture log;
+    EXPECT_FALSE(store->WriteTogether([&] {
+      store->SetInt("A", 2);
+      EXPECT_EQ(store->GetInt("A"), 2) << "reads inside see the batch's writes";
+      store->SetString("B", "b");
+      return false;
+    }));
+    EXPECT_FALSE(log.lines().empty());
+  }
+  EXPECT_EQ(store->GetInt("A"), 1);
+  EXPECT_FALSE(store->HasKey("B"));
+
+  // An inner batch giving up abandons the outer one too, though the outer returns true.
+  {
+    LogCapture log;
+    EXPECT_FALSE(store->WriteTogether([&] {
+      store->SetInt("A", 3);
+      EXPECT_FALSE(store->WriteTogether([&] { return store->SetInt("C", 1) && false; }));
+      return true;
+    }));
+  }
+  EXPECT_EQ(store->GetInt("A"), 1);
+  EXPECT_FALSE(store->HasKey("C"));
+
+  // The store is in its normal state afterwards: a batch and a plain write both land.
+  EXPECT_TRUE(store->WriteTogether([&] {
+    return store->WriteTogether([&] { return store->SetInt("A", 4); }) && store->SetInt("C", 5);
+  }));
+  EXPECT_TRUE(store->SetInt("D", 6));
+  store.reset();
+  store = PreferencesStore::Open(path_);
+  EXPECT_EQ(store->GetInt("A"), 4);
+  EXPECT_EQ(store->GetInt("C"), 5);
+  EXPECT_EQ(store->GetInt("D"), 6);
+}
+
 // Ways a file at the store's path can be unusable; each must be kept aside, never emptied in place.
 struct Damage {
   const char* name;

@@ -322,6 +322,7 @@ TEST_F(AdsTest, OfflineTheEndScreenOffersGiveWayToContinue) {
   for (bool online : {true, false}) {
     SCOPED_TRACE(online ? "online" : "offline");
     NewScene();
+    SetPrefs(nullptr);  // the online round's earnings, left uncollected, would be paid at the load
     Platform().internetReachable = online;
     Start();
     EndRound(true, false);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/PreferencesStore.h"
+#include "game/progression/ProfileManager.h"
 #include "game/progression/SaveKeys.h"
+#include "game/services/AdvertisementManager.h"
 #include "game/ui/Cash.h"
 #include "game/ui/FloatingNumber.h"
 #include "game/ui/Reward.h"
@@ -59,16 +61,80 @@ TEST_F(CashTest, EarningsFlyIntoTheWalletOnceAndTriplingPaysThreeTimesOnTop) {
   EXPECT_EQ(Ui().totalRewards, 150);
 }
 
-TEST_F(CashTest, ANewFlightReplacesOneStillInTheAir) {
+TEST_F(CashTest, ANewFlightReplacesOneStillInTheAirAndPaysItAtOnce) {
   Transform* from = Flight().rewardTarget.get();
   Transform* to = Flight().reward.get();
   Flight().SpawnCash(from, to, 30);
   Frames(2);
   Flight().SpawnCash(from, to, 360);
   EXPECT_EQ(Flight().cash->position(), from->position()) << "the coin jumps back to the start";
+  EXPECT_EQ(Stored(), 30) << "the replaced flight is paid when it is replaced";
   Land();
   Frames(60);
-  EXPECT_EQ(Stored(), 360);
+  EXPECT_EQ(Stored(), 390);
+}
+
+// The free-money offer and collecting the round's earnings, each started while the other's
+// coin still flies: both sums reach the wallet once, and the earnings are no longer owed.
+TEST_F(CashTest, FreeMoneyAndCollectingInEitherOrderBothPayOnce) {
+  for (bool freeMoneyFirst : {true, false}) {
+    SCOPED_TRACE(freeMoneyFirst ? "free money, then collect" : "collect, then free money");
+    SetPrefs(nullptr);
+    LoadGame();
+    ASSERT_NE(AdvertisementManager::Instance.get(), nullptr);
+    Player().isImpostor = true;
+    Referee().killCounter = 2;
+    Ui().ShowWin();  // 25 + 2 x 10
+    ASSERT_EQ(Prefs().GetInt(keys::kPendingEarnings), 45);
+    auto freeMoney = [] {
+      AdvertisementManager::Instance->advertisementType = AdvertisementType::FreeMoney;
+      AdvertisementManager::Instance->PayOffer();
+    };
+    if (freeMoneyFirst)
+      freeMoney();
+    else
+      Reward::instance->OnRewardShown();
+    Frames(2);
+    ASSERT_TRUE(Flight().flying());
+    if (freeMoneyFirst)
+      Reward::instance->OnRewardShown();
+    else
+      freeMoney();
+    Land();
+    Frames(60);
+    EXPECT_EQ(Stored(), 145);
+    EXPECT_EQ(Ui().newCashAmount, 145);
+    EXPECT_EQ(Prefs().GetInt(keys::kPendingEarnings), 0);
+    LoadGame();
+    Frames(2);
+    EXPECT_EQ(Stored(), 145) << "nothing is left owed to pay again";
+  }
+}
+
+// Earnings the player never collected (the game went on the end screen) are paid when the
+// wallet next loads, once; tripled by the offer, the tripled sum is what is owed.
+TEST_F(CashTest, UncollectedEarningsArePaidAtTheNextLoadOnce) {
+  Player().isSurvivor = true;
+  Referee().buttonCounter = 2;
+  Ui().ShowLose();  // 25 + 2 x 25
+  Frames(10);
+  EXPECT_EQ(Stored(), 0);
+  NewScene();
+  EXPECT_EQ(Stored(), 0) << "no coin flew, so leaving the scene pays nothing by itself";
+  LoadGame();
+  EXPECT_EQ(Stored(), 75);
+  EXPECT_EQ(ProfileManager::instance->cash, 75);
+  EXPECT_EQ(Prefs().GetInt(keys::kPendingEarnings), 0);
+  LoadGame();
+  EXPECT_EQ(Stored(), 75);
+
+  Player().isSurvivor = true;
+  Ui().ShowLose();  // 25
+  Ui().DoubleRewards();
+  EXPECT_EQ(Prefs().GetInt(keys::kPendingEarnings), 75);
+  Land();
+  EXPECT_EQ(Prefs().GetInt(keys::kPendingEarnings), 0) << "cleared by the payment";
+  EXPECT_EQ(Stored(), 150);
 }
 
 TEST_F(CashTest, ACoinInTheAirWhenItsSceneGoesIsPaidThenAndOnlyThen) {
