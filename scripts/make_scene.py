@@ -728,8 +728,10 @@ def canvas():
         {"name": "Joystick", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.6], "sizeDelta": [0, 0]},
             # Half the background's width is the drag that reads full speed: 64 units.
+            # Off until a round starts (UIManager turns it on): keys and drags on the start
+            # screen and in the shop must not walk the player.
             {"type": "FloatingJoystick", "background": "Canvas/Joystick/Background",
-             "handle": "Canvas/Joystick/Handle"}],
+             "handle": "Canvas/Joystick/Handle", "enabled": False}],
          # Hidden until a finger goes down; they take no taps, so a quick tap still reaches the arena.
          "children": [
              {"name": "Background", "active": False, "components": [

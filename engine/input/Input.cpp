@@ -17,9 +17,22 @@ void Input::BeginFrame(World&) {
 }
 
 void Input::SetKey(Key k, bool down) {
+  if (down && keyboardCaptured_) return;
   bool& held = keys_[k];
   if (down && !held) keysDownPending_.insert(k);
   held = down;
+}
+
+void Input::SetKeyboardCaptured(bool captured) {
+  if (captured && !keyboardCaptured_) {
+    // The key that was walking the player when the field took the focus would
+    // otherwise read as held until released, and a press still waiting for its
+    // frame would fire during the edit.
+    for (auto& [key, held] : keys_) held = false;
+    keysDownPending_.clear();
+    keysDownThisFrame_.clear();
+  }
+  keyboardCaptured_ = captured;
 }
 
 void Input::PointerDown(const Vec2& screen) {

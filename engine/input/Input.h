@@ -33,6 +33,13 @@ class Input : public WorldSystem {
   void PointerDown(const Vec2& screen);
   void PointerMove(const Vec2& screen);
   void PointerUp(const Vec2& screen);
+  // While a text field has the focus the keyboard is the field's: presses are not
+  // recorded (letters and arrows typed into a name would otherwise walk the player),
+  // and the keys held when the focus came are let go. A key pressed during the edit
+  // must be pressed again afterwards to count. The interface keeps this in step with
+  // its focus.
+  void SetKeyboardCaptured(bool captured);
+  bool keyboardCaptured() const { return keyboardCaptured_; }
   // A tap queued for this frame: hit-tested against interface widgets, then scene colliders.
   void QueueTap(const Vec2& screen) { taps_.push_back(screen); }
 
@@ -74,6 +81,7 @@ class Input : public WorldSystem {
   std::vector<Vec2> tapsThisFrame_;
   std::optional<Vec2> axisOverride_;
   Vec2 gamepadAxis_{0.0f};
+  bool keyboardCaptured_ = false;
 };
 
 }  // namespace lk

@@ -133,6 +133,9 @@ void UISystem::SetFocus(InputField* field) {
   InputField* previous = focused_.get();
   focused_ = field;
   if (previous && previous != field) previous->Unfocus();
+  // At once, not at the next frame: keys that come before it must already be the field's.
+  if (InputField* any = field ? field : previous)
+    if (Input* input = Input::Of(any->world())) input->SetKeyboardCaptured(focused_.get() != nullptr);
 }
 
 void UISystem::BeginFrame(World& world) {
@@ -140,6 +143,9 @@ void UISystem::BeginFrame(World& world) {
   tapsConsumed_.clear();
   Input* input = Input::Of(world);
   if (!input) return;
+  // A focused field that went without ending its edit (destroyed with its object)
+  // gives the keyboard back here.
+  input->SetKeyboardCaptured(focused_.get() != nullptr);
   for (const Vec2& tap : input->tapsThisFrame()) tapsConsumed_.push_back(HandleTap(tap));
   // A pressed button may switch joysticks off: walk a copy and skip the ones gone.
   std::vector<FloatingJoystick*> sticks = std::move(sticks_);

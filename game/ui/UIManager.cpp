@@ -117,8 +117,15 @@ void UIManager::Start() {
   SetText(levelText.get(), kLevelLabel + std::to_string(winCount));
   if (InputField* field = nameInputField.get(); field && Prefs().HasKey(keys::kPlayerName))
     field->SetText(Prefs().GetString(keys::kPlayerName));
-  if (EventsManager* em = EventsManager::instance.get(); em && em->sessionsCount == 4)
-    Show(skinsFinger.get(), true);
+  if (EventsManager* em = EventsManager::instance.get()) {
+    if (em->sessionsCount == 4) Show(skinsFinger.get(), true);
+    em->OnGameStart.Add(Callback::Bind(this, &UIManager::EnableJoystick));
+  }
+}
+
+void UIManager::OnDisable() {
+  if (EventsManager* em = EventsManager::instance.get())
+    em->OnGameStart.Remove(Callback::Bind(this, &UIManager::EnableJoystick));
 }
 
 void UIManager::UpdateName() {
@@ -186,6 +193,10 @@ void UIManager::UpdateCounter() {
 
 void UIManager::DisableJoystick() {
   if (FloatingJoystick* stick = world().FindObjectOfType<FloatingJoystick>(true)) stick->SetEnabled(false);
+}
+
+void UIManager::EnableJoystick() {
+  if (FloatingJoystick* stick = world().FindObjectOfType<FloatingJoystick>(true)) stick->SetEnabled(true);
 }
 
 // The build has one scene, the one the game started on.

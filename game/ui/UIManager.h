@@ -80,6 +80,10 @@ class UIManager final : public Component {
   void UpdateCounter();
   void UpdateName();
   void DisableJoystick();
+  // The scene holds the joystick off until a round starts, so nothing typed, pressed
+  // or dragged on the start screen or in the shop walks the player (or hands the
+  // camera to the player, out of the menu and shop views).
+  void EnableJoystick();
   void RestartGame();
   void DebuggerSay(const std::string& message);
   // "M:SS": whole minutes, then whole seconds with two digits.
@@ -104,6 +108,7 @@ class UIManager final : public Component {
   static void Describe(Schema& s);
   void Awake() override;
   void Start() override;
+  void OnDisable() override;
   void Update() override;
 
  private:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/window/Screenshot.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/app/window/GameSceneWindowFixture.h"
 #include "tests/app/window/MouseEvent.h"
@@ -35,6 +36,25 @@ class GameWindow : public test::GameSceneWindowTest {
     SDL_Event e = test::MouseEvent(type, p.x, p.y);
     SDL_PushEvent(&e);
   }
+  static void Key(Uint32 type, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    SDL_PushEvent(&e);
+  }
+  // A key pressed and typed as a player's keyboard sends it: the key, then its text.
+  static void Type(SDL_Scancode code, const char* text) {
+    Key(SDL_KEYDOWN, code);
+    if (*text) {
+      SDL_Event e{};
+      e.type = SDL_TEXTINPUT;
+      SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
+      SDL_PushEvent(&e);
+    }
+  }
+  Vec3 PlayerAt() { return Player().transform().position(); }
 };
 
 TEST_F(GameWindow, ClickingSurvivorStartsASurvivorRoundButADragFromItDoesNot) {
@@ -104,6 +124,74 @@ TEST_F(GameWindow, AHeldDragDrawsTheJoystickWhereThePointerWentDown) {
   Play(1);
   EXPECT_FALSE(Shown("Canvas/Joystick/Background"));
   EXPECT_FALSE(Shown("Canvas/Joystick/Handle"));
+}
+
+TEST_F(GameWindow, KeysAndDragsOnTheStartScreenWalkNobodyUntilASideIsPicked) {
+  const Vec3 start = PlayerAt();
+  const glm::ivec2 open(kWidth / 2, kHeight * 3 / 4);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_D);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+  Push(SDL_MOUSEBUTTONDOWN, open);
+  Push(SDL_MOUSEMOTION, open + glm::ivec2(60, 0));
+  Play(30);
+  EXPECT_EQ(PlayerAt(), start);
+  EXPECT_FALSE(Player().isInput);
+  EXPECT_FALSE(Shown("Canvas/Joystick/Background")) << "no joystick is drawn under the drag";
+  Push(SDL_MOUSEBUTTONUP, open + glm::ivec2(60, 0));
+  Key(SDL_KEYUP, SDL_SCANCODE_UP);
+  Play(1);
+
+  const glm::ivec2 survivor = WindowPoint(kSurvivorButton);
+  Push(SDL_MOUSEBUTTONDOWN, survivor);
+  Push(SDL_MOUSEBUTTONUP, survivor);
+  Play(2);
+  ASSERT_TRUE(Player().isSurvivor);
+  // D was held through the pick: the round's joystick reads it.
+  Play(20);
+  EXPECT_GT(PlayerAt().x, start.x + 0.1f);
+  Key(SDL_KEYUP, SDL_SCANCODE_D);
+  Play(1);
+
+  const Vec3 before = PlayerAt();
+  Push(SDL_MOUSEBUTTONDOWN, open);
+  Push(SDL_MOUSEMOTION, open + glm::ivec2(0, 60));  // down the screen walks -z
+  Play(20);
+  EXPECT_LT(PlayerAt().z, before.z - 0.1f);
+  Push(SDL_MOUSEBUTTONUP, open + glm::ivec2(0, 60));
+  Play(1);
+}
+
+TEST_F(GameWindow, ANameTypedIntoTheFieldIsTheFieldsAndWalksNobody) {
+  const std::string field = "Canvas/Start Screen/Name Field";
+  const glm::ivec2 at = WindowPoint(field);
+  Push(SDL_MOUSEBUTTONDOWN, at);
+  Push(SDL_MOUSEBUTTONUP, at);
+  Play(2);
+  auto& name = *Object(field).GetComponent<InputField>();
+  ASSERT_TRUE(name.isFocused());
+  name.SetText("");
+  // Held, not let go, as a fast typist overlaps keys.
+  // Opposite keys would cancel out, so the name is one that walks diagonally.
+  const Vec3 start = PlayerAt();
+  Type(SDL_SCANCODE_W, "w");
+  Type(SDL_SCANCODE_D, "d");
+  Type(SDL_SCANCODE_UP, "");
+  Play(3);
+  EXPECT_EQ(name.text(), "wd");
+
+  // Picking a side while the letters are held (the field keeps the focus until a tap
+  // elsewhere): the round starts and the typed keys still walk nobody.
+  const glm::ivec2 survivor = WindowPoint(kSurvivorButton);
+  Push(SDL_MOUSEBUTTONDOWN, survivor);
+  Push(SDL_MOUSEBUTTONUP, survivor);
+  Play(20);
+  ASSERT_TRUE(Player().isSurvivor);
+  EXPECT_FALSE(name.isFocused());
+  EXPECT_EQ(PlayerAt(), start);
+  EXPECT_FALSE(Player().isInput);
+  for (SDL_Scancode k : {SDL_SCANCODE_W, SDL_SCANCODE_D, SDL_SCANCODE_UP})
+    Key(SDL_KEYUP, k);
+  Play(1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 namespace lk {
@@ -169,6 +170,49 @@ TEST_F(Joystick, ADisabledJoystickReadsZeroAndIgnoresTouches) {
   stick.SetEnabled(true);
   Frame();
   EXPECT_EQ(stick.Direction(), Vec2(-1, 0));
+}
+
+TEST_F(Joystick, WhileAFieldHasTheFocusTheKeyboardIsTheFields) {
+  // Above the joystick's area, so the tap that focuses it starts no drag that counts.
+  InputField& field = Box("Name", {0, 200}, {200, 60}).gameObject().AddComponent<InputField>();
+  input.SetKey(Key::D, true);
+  Frame();
+  ASSERT_EQ(stick.Direction(), Vec2(1, 0));
+
+  field.Focus();
+  Frame();
+  EXPECT_EQ(stick.Direction(), Vec2(0.0f)) << "the key held when the focus came is let go";
+  // A name typed with WASD, the arrows and a space: none of it steers or fires.
+  for (Key k : {Key::W, Key::A, Key::S, Key::Up, Key::Left, Key::Space}) {
+    input.SetKey(k, true);
+    Frame();
+    EXPECT_EQ(stick.Direction(), Vec2(0.0f));
+    EXPECT_FALSE(input.GetKeyDown(k));
+  }
+  // The gamepad and the automation's axis are no keyboard.
+  input.SetAxisOverride(Vec2(0, 1));
+  Frame();
+  EXPECT_EQ(stick.Direction(), Vec2(0, 1));
+  input.SetAxisOverride(std::nullopt);
+
+  // Ending the edit does not turn the letters still held into a walk; a fresh press does.
+  field.Unfocus();
+  Frame();
+  EXPECT_EQ(stick.Direction(), Vec2(0.0f));
+  input.SetKey(Key::W, false);
+  input.SetKey(Key::W, true);
+  Frame();
+  EXPECT_EQ(stick.Direction(), Vec2(0, 1));
+  EXPECT_TRUE(input.GetKeyDown(Key::W));
+
+  // A field that goes away mid-edit gives the keyboard back.
+  field.Focus();
+  Frame();
+  ASSERT_TRUE(input.keyboardCaptured());
+  w.Destroy(&field.gameObject());
+  Frame();
+  Frame();
+  EXPECT_FALSE(input.keyboardCaptured());
 }
 
 }  // namespace
