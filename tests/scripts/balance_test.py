@@ -3,11 +3,11 @@
 and whole runs against tests/scripts/fake_play (failures listed, files reproducible)."""
 import csv
 import importlib.machinery
-import importlib.util
 import os
 import shutil
 import subprocess
 import tempfile
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -15,10 +15,10 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 SCRIPT = os.path.join(ROOT, "scripts", "balance")
 FAKE = os.path.join(HERE, "fake_play")
 
-loader = importlib.machinery.SourceFileLoader("balance", SCRIPT)
-spec = importlib.util.spec_from_loader("balance", loader)
-balance = importlib.util.module_from_spec(spec)
-loader.exec_module(balance)
+# The script has no .py name, so it is loaded by hand as a module of its own.
+balance = types.ModuleType("balance")
+balance.__file__ = SCRIPT
+importlib.machinery.SourceFileLoader("balance", SCRIPT).exec_module(balance)
 
 GOOD = "play: side=survivor strategy=bot result=win how=teleporter time=45.20 generators=3.10,7.20,12.00,30.50 kills=2 caught=1"
 
