@@ -14,7 +14,11 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/AssetDatabase.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/FloatingJoystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/Text.h"
 #include "game/player/Controls.h"
 
@@ -130,6 +134,32 @@ bool Compare(const nlohmann::json& lhs, const std::string& op, const std::string
     eq = FormatValue(lhs) == FormatValue(rhs);
   }
   result = op == "==" ? eq : !eq;
+  return true;
+}
+
+// Taps the middle of the button's rectangle as a finger would: through the interface's
+// hit test, so a button under another control, off screen or not interactable cannot be
+// pressed. `why` names what the tap would reach instead.
+bool TapButton(World& world, Button& button, std::string& why) {
+  UISystem* ui = UISystem::Of(world);
+  auto* rt = button.gameObject().GetComponent<RectTransform>();
+  if (!ui || !rt) return why = "the button is not part of an interface", false;
+  ui->LayoutAll();
+  const Vec2 centre = rt->ScreenRect().center();
+  const std::string where = "(" + std::to_string(static_cast<int>(centre.x)) + ", " +
+                            std::to_string(static_cast<int>(centre.y)) + ")";
+  if (centre.x < 0 || centre.y < 0 || centre.x >= Screen::width() || centre.y >= Screen::height())
+    return why = "its middle " + where + " is off the " + std::to_string(Screen::width()) + "x" +
+                 std::to_string(Screen::height()) + " screen",
+           false;
+  if (!button.interactable) return why = "the button is not interactable", false;
+  if (ui->ButtonAt(centre) != &button) {
+    GameObject* top = ui->RaycastTop(centre);
+    return why = "a tap at " + where + " would reach " +
+                 (top ? "\"" + schema_detail::PathOf(top) + "\"" : std::string("nothing")),
+           false;
+  }
+  ui->HandleTap(centre);
   return true;
 }
 
@@ -582,17 +612,23 @@ bool Automation::Execute(const Command& c, World& world) {
     case Op::Press: {
       // The active button with that object name, as a player can only tap what shows.
       bool seen = false;
+      std::string missed;
       for (GameObject* go : world.AllObjects()) {
         if (go->destroyRequested() || go->name() != c.name) continue;
         seen = true;
         if (!go->activeInHierarchy()) continue;
-        Component* button = go->GetComponentByTypeName("Button");
+        auto* button = go->GetComponent<Button>();
         if (!button || !button->enabled()) continue;
-        const OperationDesc* press = button->schema().FindOperation("Press");
-        if (!press || !press->call) return Fail(c, "press " + c.name + ": the Button has no Press operation");
-        press->call(*button);
-        return true;
+        if (c.force) {
+          button->Press();
+          return true;
+        }
+        // Of several with the name, the first the tap reaches; else why the first was missed.
+        std::string why;
+        if (TapButton(world, *button, why)) return true;
+        if (missed.empty()) missed = why;
       }
+      if (!missed.empty()) return Fail(c, "press " + c.name + ": " + missed);
       return Fail(c, seen ? "press " + c.name + ": no active, enabled Button on an object of that name"
                           : "press: no object named \"" + c.name + "\"");
     }

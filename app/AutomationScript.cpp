@@ -220,8 +220,9 @@ bool ParseScript(const std::string& text, const std::string& origin, Script& out
       if (c.op == Op::Frames && c.a != std::floor(c.a)) return fail("frames takes a whole number");
     } else if (verb == "press") {
       c.op = Op::Press;
-      if (rest.empty()) return fail("expected: press BUTTON_OBJECT_NAME");
-      c.name = rest;
+      if (rest.empty()) return fail("expected: press BUTTON_OBJECT_NAME [force]");
+      c.force = w.size() >= 3 && w.back() == "force";
+      c.name = c.force ? Join(w, 1, w.size() - 1) : rest;
     } else if (verb == "axis") {
       if (w.size() == 2 && (w[1] == "off" || w[1] == "release")) {
         c.op = Op::AxisOff;

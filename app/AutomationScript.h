@@ -1,7 +1,7 @@
 #pragma once
 // The automation script as read from its file: one command a line, `#` comments.
 //
-//   wait S | frames N | press NAME | axis H V | axis off | goto OBJECT RADIUS [while playing]
+//   wait S | frames N | press NAME [force] | axis H V | axis off | goto OBJECT RADIUS [while playing]
 //   call EXPR [ARG] | set EXPR VALUE | set prefs KEY VALUE | role OBJECT impostor|survivor
 //   print EXPR | say TEXT | expect EXPR OP VALUE | screenshot PATH | quit
 //
@@ -61,6 +61,7 @@ struct Command {
   double a = 0;               // wait seconds, frame count, axis horizontal, goto radius
   double b = 0;               // axis vertical
   bool whilePlaying = false;  // goto: give up quietly once the player cannot be steered
+  bool force = false;         // press: call the button directly instead of tapping it
   // say: the text between the expressions; one more piece than there are expressions.
   std::vector<std::string> pieces;
   std::vector<Target> parts;

@@ -13,7 +13,12 @@
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/FloatingJoystick.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace lk::test {
@@ -43,17 +48,6 @@ class JoystickMover : public Component {
     const auto& axis = Input::Of(world())->axisOverride();
     if (!axis) return;
     GetComponent<CharacterController>()->Move(Vec3(axis->x, 0, axis->y) * speed * world().time().deltaTime);
-  }
-};
-
-// Stands in for the interface button: the runner finds it by type name and presses it.
-class Button : public Component {
-  LK_COMPONENT(Button)
- public:
-  int presses = 0;
-  static void Describe(Schema& s) {
-    s.ReadOnly("presses", &Button::presses);
-    s.Operation("Press", [](Button& b) { ++b.presses; });
   }
 };
 
@@ -342,16 +336,46 @@ TEST_F(AutomationTest, GotoWalksRoundAWallThatHoldsAStraightSteer) {
   EXPECT_LT(frames, 4 * 60);
 }
 
-TEST_F(AutomationTest, PressTapsOnlyAnActiveButtonOfThatName) {
-  GameObject& hidden = world.CreateObject("Survivor");
-  Button& hiddenButton = hidden.AddComponent<Button>();
+TEST_F(AutomationTest, PressTapsTheMiddleOfAShownButtonThroughTheHitTestOrSaysWhatIsInTheWay) {
+  ScreenSizeScope screen(540, 960);
+  GameObject& canvas = world.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  int hiddenPresses = 0, shownPresses = 0;
+  auto button = [&](const char* name, Vec2 pos, int& presses) -> GameObject& {
+    GameObject& go = world.CreateObject(name, &canvas.transform());
+    auto& rt = go.AddComponent<RectTransform>();
+    rt.SetSizeDelta(Vec2(200, 80));
+    rt.SetAnchoredPosition(pos);
+    go.AddComponent<Button>().AddListener([&presses] { ++presses; });
+    return go;
+  };
+  GameObject& hidden = button("Survivor", Vec2(0, 0), hiddenPresses);
   hidden.SetActive(false);
-  GameObject& shown = world.CreateObject("Survivor");
-  Button& shownButton = shown.AddComponent<Button>();
+  GameObject& shown = button("Survivor", Vec2(0, -200), shownPresses);
 
   EXPECT_EQ(Run("press Survivor\npress Survivor\n"), Automation::Status::Finished) << failure;
-  EXPECT_EQ(shownButton.presses, 2);
-  EXPECT_EQ(hiddenButton.presses, 0);
+  EXPECT_EQ(shownPresses, 2);
+  EXPECT_EQ(hiddenPresses, 0);
+
+  // A panel over half of it: the middle is covered, the tap goes to the panel.
+  GameObject& cover = world.CreateObject("Consent Panel", &canvas.transform());
+  auto& coverRect = cover.AddComponent<RectTransform>();
+  coverRect.SetSizeDelta(Vec2(100, 100));
+  coverRect.SetAnchoredPosition(Vec2(0, -200));
+  cover.AddComponent<Image>();
+  EXPECT_EQ(Run("press Survivor\n"), Automation::Status::Failed);
+  EXPECT_THAT(failure, HasSubstr("t.txt:1: press Survivor: a tap at (270, 280) would reach \"Canvas/Consent Panel\""));
+  EXPECT_EQ(Run("press Survivor force\n"), Automation::Status::Finished) << failure;
+  EXPECT_EQ(shownPresses, 3);
+  cover.SetActive(false);
+
+  shown.GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -600));
+  EXPECT_EQ(Run("press Survivor\n"), Automation::Status::Failed);
+  EXPECT_THAT(failure, HasSubstr("press Survivor: its middle (270, -120) is off the 540x960 screen"));
+  shown.GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -200));
+  shown.GetComponent<Button>()->interactable = false;
+  EXPECT_EQ(Run("press Survivor\n"), Automation::Status::Failed);
+  EXPECT_THAT(failure, HasSubstr("press Survivor: the button is not interactable"));
 
   shown.SetActive(false);
   EXPECT_EQ(Run("press Survivor\n"), Automation::Status::Failed);

@@ -21,9 +21,9 @@ class ConsentRunTest : public test::LookoutRunTest {
 TEST_F(ConsentRunTest, TheClockHoldsUntilOkAndTheNextLaunchDoesNotAsk) {
   // `wait` counts real frame time while game time stands.
   const std::string walk = "axis 0 1\nwait 1\naxis off\nprint @Player.position\n";
-  // The side is picked under the panel (a script's press reaches it), so only the held
-  // clock can keep the player still: before a pick nobody walks anyway.
-  test::RunResult first = Play("frames 2\nprint @Consent Panel.active\npress Survivor\nprint @Player.position\n" + walk +
+  // The side is picked under the panel (no finger reaches it there: the press is forced),
+  // so only the held clock can keep the player still: before a pick nobody walks anyway.
+  test::RunResult first = Play("frames 2\nprint @Consent Panel.active\npress Survivor force\nprint @Player.position\n" + walk +
                                "press OK\nframes 1\nprint @Consent Panel.active\n" + walk +
                                "print prefs UserAgreedWithGDPR\nquit\n");
   std::vector<std::string> lines = first.lines();

@@ -22,15 +22,16 @@ namespace fs = std::filesystem;
 
 // Rounds an impostor wins on the clock, each collected and restarted, with the shop's keys
 // written between them as the shop writes them: the selected items and one more owned hat.
+// The presses are forced: the rate prompt after the fourth round stays up over the buttons.
 std::string Rounds(int run) {
   std::string s;
   for (int round = 1; round <= 80; ++round) {
     const std::string n = std::to_string(run * 100 + round);
-    s += "frames 1\npress Impostor\nset AI@*.startSpeed 0\nset AI@*.movementSpeed 0\nset UIManager.timer 0.2\n"
-         "wait 0.5\npress Collect\n";
+    s += "frames 1\npress Impostor force\nset AI@*.startSpeed 0\nset AI@*.movementSpeed 0\nset UIManager.timer 0.2\n"
+         "wait 0.5\npress Collect force\n";
     for (const char* key : {"COLOR_INDEX", "HAT_INDEX", "WEAPON_INDEX", "PET_INDEX"})
       s += std::string("set prefs ") + key + " " + n + "\n";
-    s += "set prefs HATS_" + n + " 1\nwait 2.5\npress Restart\nframes 2\n";
+    s += "set prefs HATS_" + n + " 1\nwait 2.5\npress Restart force\nframes 2\n";
   }
   return s + "quit\n";
 }
@@ -104,9 +105,10 @@ TEST_F(StoreKillRunTest, KilledAroundARoundsEndEarningsAreNeverLostNorPaidTwice)
   std::string script;
   for (int round = 1; round <= 60; ++round) {
     script +=
-        "frames 1\npress Impostor\nset AI@*.startSpeed 0\nset AI@*.movementSpeed 0\n"
+        "frames 1\npress Impostor force\nset AI@*.startSpeed 0\nset AI@*.movementSpeed 0\n"
         "set UIManager.timer 0.2\nwait 0.5\n";
-    script += round % 2 ? "press Collect\nwait 0.1\npress Restart\nframes 2\n"
+    // Forced, as above: the rate prompt after the fourth round stays up.
+    script += round % 2 ? "press Collect force\nwait 0.1\npress Restart force\nframes 2\n"
                         : "call UIManager.RestartGame\nframes 2\n";
   }
   script += "quit\n";
