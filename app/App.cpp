@@ -180,6 +180,24 @@ const CLI::Validator kFiniteNumber(
     },
     "FINITE");
 
+// WxH with each side a whole number from 64 to 8192.
+const CLI::Validator kScreenSize(
+    [](std::string& text) -> std::string {
+      const size_t x = text.find('x');
+      auto side = [](std::string_view digits) {
+        if (digits.empty() || digits.size() > 4 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+          return -1;
+        return std::stoi(std::string(digits));
+      };
+      if (x != std::string::npos) {
+        const int w = side(std::string_view(text).substr(0, x)), h = side(std::string_view(text).substr(x + 1));
+        if (w >= 64 && w <= 8192 && h >= 64 && h <= 8192) return {};
+      }
+      return "expected WIDTHxHEIGHT, each from 64 to 8192 pixels, got " + text;
+    },
+    "WxH");
+
 void AddOptions(CLI::App& cli, AppOptions& o) {
   cli.add_flag("--headless", o.headless, "No window and no GPU: fixed time steps as fast as possible");
   cli.add_option("--seed", o.seed, "Seed of the game's random generator")->check(kWholeNumber);
@@ -203,6 +221,15 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
   cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
   cli.add_option("--script", o.script, "Automation script to drive the run");
   cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG (window frontend)");
+  cli.add_option_function<std::string>(
+         "--size",
+         [&o](const std::string& text) {
+           // The validator below has checked the form.
+           o.width = std::stoi(text.substr(0, text.find('x')));
+           o.height = std::stoi(text.substr(text.find('x') + 1));
+         },
+         "Screen size WxH in pixels (default 540x960): the window's, or the layout's when headless")
+      ->check(kScreenSize);
   cli.add_option("--gl", o.gl, "OpenGL of the window: core (3.3) or es (ES 3.0); default core, else ES")
       ->check(CLI::IsMember({"core", "es"}));
   cli.add_option("--scene", o.scene, "Scene name under assets/scenes, or a scene file (default: game)");

@@ -23,6 +23,9 @@ struct AppOptions {
   std::optional<long long> frames;
   std::string script;
   std::string screenshot;  // the window frontend writes it when the run ends
+  // --size WxH: the screen in pixels: the window's size, or the layout's without one.
+  int width = 540;
+  int height = 960;
   std::string gl;          // "core" or "es" alone; empty tries core, then ES
   std::string scene = "game";
   bool sceneGiven = false;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PreferencesStore.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -55,6 +56,8 @@ bool Session::Start() {
     automation_ = std::make_unique<Automation>(std::move(script));
   }
 
+  // The window frontend sets the size it really got once it opens.
+  Screen::SetSize(options_.width, options_.height);
   SceneLoader::Install(*world_);
   std::string scene = options_.scene;
   if (!options_.sceneGiven && SceneLoader::SceneFile(scene).empty()) {

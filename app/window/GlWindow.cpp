@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "app/window/GlFunctions.h"
 #include "engine/core/Log.h"
 
@@ -40,6 +42,16 @@ std::optional<GlApi> ParseGlApi(std::string_view name) {
   return std::nullopt;
 }
 
+glm::ivec2 FitWindowToDisplay(glm::ivec2 wanted, glm::ivec2 usable) {
+  constexpr int kTitleBar = 40;
+  if (usable.x <= 0 || usable.y <= 0) return wanted;
+  const float room = static_cast<float>(std::max(1, usable.y - kTitleBar));
+  const float scale = std::min({1.0f, static_cast<float>(usable.x) / static_cast<float>(wanted.x),
+                                room / static_cast<float>(wanted.y)});
+  if (scale >= 1.0f) return wanted;
+  return glm::max(glm::ivec2(1), glm::ivec2(glm::floor(Vec2(wanted) * scale)));
+}
+
 GlWindow::~GlWindow() { Close(); }
 
 bool GlWindow::Open(const GlWindowOptions& options, std::string& error) {
@@ -56,12 +68,25 @@ bool GlWindow::Open(const GlWindowOptions& options, std::string& error) {
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
 
+  // Never larger than the screen it opens on (a tall portrait window on a landscape
+  // monitor would open with its top cut off). The offscreen driver has no screen: its
+  // windows keep the size asked for, which is what screenshots are taken at.
+  glm::ivec2 size(options.width, options.height);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  SDL_Rect usable{};
+  if (driver && std::string_view(driver) != "offscreen" && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    size = FitWindowToDisplay(size, glm::ivec2(usable.w, usable.h));
+    if (size != glm::ivec2(options.width, options.height))
+      Log::Infof("Window: {}x{} does not fit the display's {}x{}; opening at {}x{}", options.width,
+                 options.height, usable.w, usable.h, size.x, size.y);
+  }
+
   std::string attempts;
   for (const ContextRequest& r : kRequests) {
     if (options.api != GlApi::Any && options.api != r.api) continue;
     SetAttributes(r);
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height, flags);
+                               size.x, size.y, flags);
     if (!window_) {
       attempts += std::string("\n  ") + r.label + ": window: " + SDL_GetError();
       continue;

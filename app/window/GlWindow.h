@@ -20,6 +20,11 @@ enum class GlApi { Any, Core, Es };
 // "core", "es"; nullopt for anything else.
 std::optional<GlApi> ParseGlApi(std::string_view name);
 
+// The window size to ask for on a display whose usable area is `usable` (window units):
+// the wanted size when it fits, else scaled down, aspect kept, to fit the area less a
+// title bar's height; never below 1 unit. A usable area of 0 x 0 (none known) keeps it.
+glm::ivec2 FitWindowToDisplay(glm::ivec2 wanted, glm::ivec2 usable);
+
 struct GlWindowOptions {
   std::string title = "Lookout";
   int width = 540;  // window units; the drawable may be larger on high-DPI screens

@@ -15,6 +15,8 @@ WindowSessionFrontend::~WindowSessionFrontend() {
 WindowOptions WindowSessionFrontend::OptionsFor(const Session& session) {
   const AppOptions& o = session.options();
   WindowOptions w;
+  w.width = o.width;
+  w.height = o.height;
   if (std::optional<GlApi> api = ParseGlApi(o.gl)) w.gl = *api;
   const bool automated = !o.script.empty() || o.frames.has_value() || o.seconds.has_value();
   if (automated) w.fixedStep = 1.0f / static_cast<float>(o.fps);
