@@ -449,7 +449,7 @@ def rate_panel():
         button("Later", "LATER", (0.5, 0), (0, 132), (260, 64), (0.55, 0.58, 0.66, 1),
                [rate_call("OnClick_Later")], 26),
         button("Never", "NEVER", (0.5, 0), (0, 56), (260, 64), (0.8, 0.35, 0.35, 1),
-               [rate_call("OnClick_Never")], 26)], (0.1, 0.3), (0.9, 0.72))
+               [rate_call("OnClick_Never")], 26)], (0.1, 0.22), (0.9, 0.78))
     rate["active"] = False
     return panel("Rate Panel", (0, 0), (1, 1), (0.02, 0.03, 0.06, 0.7), [love, rate], active=False)
 
@@ -541,14 +541,14 @@ def role_button(name, text, x, color, operation):
 
 def start_screen():
     name_field = {"name": "Name Field", "components": [
-        rect((0.5, 0.78), pos=(0, 0), size=(360, 64)),
+        rect((0.5, 0.78), pos=(0, 0), size=(330, 64)),
         {"type": "Image", "sprite": "ui/white", "color": [1, 1, 1, 0.85]},
         {"type": "InputField", "characterLimit": 16, "textComponent": "Canvas/Start Screen/Name Field/Text",
          "placeholder": "Canvas/Start Screen/Name Field/Placeholder",
          "onEndEdit": [ui_call("UpdateName")]}],
         "children": [
-            label("Text", "", (0.5, 0.5), (0, 0), (340, 60), 28, (0.15, 0.15, 0.2, 1)),
-            label("Placeholder", "Your name", (0.5, 0.5), (0, 0), (340, 60), 28, (0.5, 0.5, 0.55, 1), bold=False)]}
+            label("Text", "", (0.5, 0.5), (0, 0), (310, 60), 28, (0.15, 0.15, 0.2, 1)),
+            label("Placeholder", "Your name", (0.5, 0.5), (0, 0), (310, 60), 28, (0.5, 0.5, 0.55, 1), bold=False)]}
     return {"name": "Start Screen", "components": [rect((0, 0), (1, 1))], "children": [
         {"name": "Level Backing", "components": [rect((0.5, 0.9), size=(260, 96)),
                                                  {"type": "Image", "sprite": "ui/white", "color": [0, 0, 0, 0.45],
@@ -562,7 +562,8 @@ def start_screen():
              role_button("Survivor", "SURVIVOR", -125, (0.2, 0.6, 0.95, 1), "Survivor"),
              role_button("Impostor", "IMPOSTOR", 125, (0.9, 0.25, 0.25, 1), "Impostor")]},
         label("Pick Role", "Pick your side", (0.5, 0.2), (0, 90), (400, 50), 28),
-        label("Skins Finger", "Try new skins!", (0, 0.36), (200, -76), (260, 40), 26, (1, 0.8, 0.2, 1),
+        # Beside the shop button it points at.
+        label("Skins Finger", "◀ Try new skins!", (0, 0.36), (270, 0), (260, 40), 26, (1, 0.8, 0.2, 1),
               active=False)] + menu_controls()}
 
 
@@ -609,25 +610,34 @@ def tally(name, label_text, text_name, y):
         label(text_name, "0", (1, 0.5), (-50, 0), (100, 56), 34, (1, 0.95, 0.4, 1), align="MiddleRight")]}
 
 
+# The end screens' column, in reference units from the middle of the screen (above the
+# banner's strip): fixed steps, so the rows keep their spacing on every screen height.
+REWARD_ROWS = {"banner": 300, "lose": 235, "tallies": 130, "reward": 15, "money": -75, "collect": -190,
+               "triple": -290}
+
+
 def rewards_panel():
+    y = REWARD_ROWS
     return panel("Rewards Panel", (0, 0), (1, 1), (0.05, 0.08, 0.15, 0.78), [
-        label("TeamWinText", "", (0.5, 0.76), (0, 0), (440, 80), 56, (0.95, 0.35, 0.35, 1)),
-        label("Survivor Animation Panel", "SURVIVORS WIN!", (0.5, 0.76), (0, 0), (440, 80), 48,
+        label("TeamWinText", "", (0.5, 0.5), (0, y["banner"]), (440, 80), 56, (0.95, 0.35, 0.35, 1)),
+        label("Survivor Animation Panel", "SURVIVORS WIN!", (0.5, 0.5), (0, y["banner"]), (440, 80), 48,
               (0.4, 0.8, 1, 1), active=False),
-        label("Impostor Animation Panel", "IMPOSTOR WINS!", (0.5, 0.76), (0, 0), (440, 80), 48,
+        label("Impostor Animation Panel", "IMPOSTOR WINS!", (0.5, 0.5), (0, y["banner"]), (440, 80), 48,
               (1, 0.4, 0.4, 1), active=False),
-        label("Lose Animation Panel", "DEFEAT", (0.5, 0.69), (0, 0), (440, 60), 40, (0.8, 0.8, 0.85, 1),
+        label("Lose Animation Panel", "DEFEAT", (0.5, 0.5), (0, y["lose"]), (440, 60), 40, (0.8, 0.8, 0.85, 1),
               active=False),
-        {"name": "Generator Counter Obj", "active": False, "components": [rect((0.5, 0.6), size=(420, 140))],
+        {"name": "Generator Counter Obj", "active": False,
+         "components": [rect((0.5, 0.5), pos=(0, y["tallies"]), size=(420, 140))],
          "children": [tally("Generators", "Generators", "GeneratorCounter", 30),
                       tally("Caught", "Impostors caught", "CaughtCounter", -30)]},
-        {"name": "Kill Counter Obj", "active": False, "components": [rect((0.5, 0.6), size=(420, 140))],
+        {"name": "Kill Counter Obj", "active": False,
+         "components": [rect((0.5, 0.5), pos=(0, y["tallies"]), size=(420, 140))],
          "children": [tally("Kills", "Kills", "KilledCounter", 0)]},
-        {"name": "Reward Row", "components": [rect((0.5, 0.47), size=(420, 70))], "children": [
+        {"name": "Reward Row", "components": [rect((0.5, 0.5), pos=(0, y["reward"]), size=(420, 70))], "children": [
             label("Label", "Reward", (0, 0.5), (110, 0), (220, 70), 36, align="MiddleLeft"),
             label("RewardTotalText", "0", (1, 0.5), (-60, 0), (120, 70), 44, (1, 0.85, 0.2, 1),
                   align="MiddleRight")]},
-        {"name": "Money", "components": [rect((0.5, 0.36), size=(240, 64)),
+        {"name": "Money", "components": [rect((0.5, 0.5), pos=(0, y["money"]), size=(240, 64)),
                                          {"type": "Image", "sprite": "ui/white", "color": [0, 0, 0, 0.35],
                                           "raycastTarget": False},
                                          {"type": "Animator", "controller": "cash_counter"}],
@@ -635,17 +645,17 @@ def rewards_panel():
              {"name": "Coin", "components": [rect((0, 0.5), pos=(32, 0), size=(48, 48)),
                                              {"type": "Image", "sprite": "ui/coin", "raycastTarget": False}]},
              label("RewardsMoneyText", "0", (0.5, 0.5), (20, 0), (160, 60), 36, (1, 0.95, 0.4, 1))]},
-        {"name": "Floating Reward", "components": [rect((0.5, 0.3), pos=(190, 0), size=(120, 50)),
+        {"name": "Floating Reward", "components": [rect((0.5, 0.5), pos=(190, y["money"] - 55), size=(120, 50)),
                                                    {"type": "Text", "text": "+$", "fontSize": 34, "bold": True,
                                                     "alignment": "MiddleCenter", "color": [1, 0.85, 0.2, 1]},
                                                    {"type": "FloatingNumber",
                                                     "numberText": "Canvas/Rewards Panel/Floating Reward"}]},
         # The floating reward's text is written with the earnings when the panel comes up.
         # Collecting sends the earnings flying once, then offers the next round.
-        button("Collect", "COLLECT", (0.5, 0.22), (0, 0), (300, 90), (0.25, 0.75, 0.35, 1),
+        button("Collect", "COLLECT", (0.5, 0.5), (0, y["collect"]), (300, 90), (0.25, 0.75, 0.35, 1),
                [ui_call("OnRewardShown", "Reward"), show("Canvas/Rewards Panel/Collect", False),
                 show("Canvas/Rewards Panel/Restart", True)]),
-        dict(button("Restart", "NEXT ROUND", (0.5, 0.22), (0, 0), (300, 90), (0.95, 0.6, 0.15, 1),
+        dict(button("Restart", "NEXT ROUND", (0.5, 0.5), (0, y["collect"]), (300, 90), (0.95, 0.6, 0.15, 1),
                     [ui_call("RestartGame")]), active=False)], active=False)
 
 
@@ -723,8 +733,16 @@ def pause_panel():
         active=False)
 
 
+# The ad banner's strip at the bottom (76 reference units): no control
+# lays out there, so the banner that comes up ten seconds in covers none.
+SAFE_AREA_BOTTOM = 76
+
+
 def canvas():
-    return {"name": "Canvas", "components": [{"type": "Canvas"}, ui_manager(), {"type": "Reward"}], "children": [
+    # Expand: the whole 540 x 960 reference rect fits on every screen shape, so taller
+    # phones and landscape screens add room around the layout instead of cutting it.
+    return {"name": "Canvas", "components": [{"type": "Canvas", "expand": True, "safeAreaBottom": SAFE_AREA_BOTTOM},
+                                             ui_manager(), {"type": "Reward"}], "children": [
         {"name": "Joystick", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.6], "sizeDelta": [0, 0]},
             # Half the background's width is the drag that reads full speed: 64 units.
@@ -846,7 +864,9 @@ def ad_offers(rewards):
     # way to a continue button that pays the earnings the same way.
     children = rewards["children"]
     by_name = {c["name"]: c for c in children}
-    watch = button("Watch", "WATCH AD x3", (0.5, 0.5), (0, 120 - 0.69 * 960), (300, 80), (0.55, 0.3, 0.9, 1),
+    # Under the collect button, placed from the lose banner it hangs on.
+    watch = button("Watch", "WATCH AD x3", (0.5, 0.5), (0, REWARD_ROWS["triple"] - REWARD_ROWS["lose"]), (300, 80),
+                   (0.55, 0.3, 0.9, 1),
                    [ui_call("ShowRewardedVideoToTrippleLooseReward", "RewardedVideoButton", LOSE_OFFERS + "Watch")],
                    font_size=28)
     watch["components"].append({"type": "RewardedVideoButton"})
@@ -857,7 +877,8 @@ def ad_offers(rewards):
                   font_size=26)
     free["components"] += [{"type": "RewardedVideoButton"},
                            {"type": "NetworkChecker", "watch": REWARDS + "Free Money"}]
-    proceed = dict(button("Continue", "CONTINUE", (0.5, 0.22), (0, 0), (300, 90), (0.25, 0.75, 0.35, 1),
+    proceed = dict(button("Continue", "CONTINUE", (0.5, 0.5), (0, REWARD_ROWS["collect"]), (300, 90),
+                          (0.25, 0.75, 0.35, 1),
                           [ui_call("OnRewardShown", "Reward"), show(REWARDS + "Continue", False),
                            show(REWARDS + "Restart", True)]), active=False)
     at = children.index(by_name["Restart"])

@@ -296,7 +296,9 @@ void LocalAdMediation::BuildScreen(World& world) {
   const bool rewarded = screen_.format == AdFormat::Rewarded;
   GameObject& root = world.CreateObject("Ad Screen");
   world.DontDestroyOnLoad(&root);
-  root.AddComponent<Canvas>().sortingOrder = kScreenOrder;
+  Canvas& canvas = root.AddComponent<Canvas>();
+  canvas.sortingOrder = kScreenOrder;
+  canvas.expand = true;
   std::weak_ptr<LocalAdMediation*> self = self_;
   GameObject& content =
       MakeRect(world, "Ad Content", &root.transform(), Vec2(0, 0), Vec2(1, 1), Vec2(0, 0), Vec2(0, 0));
@@ -327,9 +329,17 @@ void LocalAdMediation::BuildScreen(World& world) {
 void LocalAdMediation::BuildBanner(World& world) {
   GameObject& root = world.CreateObject("Ad Banner Canvas");
   world.DontDestroyOnLoad(&root);
-  root.AddComponent<Canvas>().sortingOrder = kScreenOrder - 1;
+  Canvas& canvas = root.AddComponent<Canvas>();
+  canvas.sortingOrder = kScreenOrder - 1;
+  canvas.expand = true;  // the same units as a game canvas that keeps the banner's strip clear
   const bool top = banner_.position == BannerPosition::TopCenter;
   const Vec2 anchor(0.5f, top ? 1.0f : 0.0f);
+  // The background colour fills the strip across the whole width, as a phone's banner does.
+  GameObject& backing = MakeRect(world, "Ad Banner Backing", &root.transform(), Vec2(0, anchor.y),
+                                 Vec2(1, anchor.y), Vec2(0, 0), Vec2(0, 76), Vec2(0.5f, top ? 1.0f : 0.0f));
+  Image& fill = backing.AddComponent<Image>();
+  fill.color = banner_.background;
+  fill.raycastTarget = false;
   GameObject& strip = MakeRect(world, "Ad Banner", &root.transform(), anchor, anchor, Vec2(0, 0),
                                Vec2(480, 76), Vec2(0.5f, top ? 1.0f : 0.0f));
   strip.AddComponent<Image>().color = banner_.background;

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
@@ -14,6 +15,8 @@ LK_REGISTER_COMPONENT(Canvas)
 
 float Canvas::ScaleFactor(int w, int h) const {
   if (!scaleWithScreenSize || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
+  if (expand)
+    return std::min(static_cast<float>(w) / referenceResolution.x, static_cast<float>(h) / referenceResolution.y);
   const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   // Blended in log space, so that halving one side and doubling the other cancel out.
   const float lw = std::log2(static_cast<float>(w) / referenceResolution.x);
@@ -25,6 +28,12 @@ float Canvas::scaleFactor() const { return ScaleFactor(Screen::width(), Screen::
 
 Vec2 Canvas::Size(int w, int h) const {
   return Vec2(static_cast<float>(w), static_cast<float>(h)) / ScaleFactor(w, h);
+}
+
+Rect Canvas::ChildRect(int w, int h) const {
+  const Vec2 size = Size(w, h);
+  const float inset = std::clamp(safeAreaBottom, 0.0f, size.y);
+  return {-size.x * 0.5f, -size.y * 0.5f + inset, size.x, size.y - inset};
 }
 
 bool Canvas::isRootCanvas() const {
@@ -55,7 +64,9 @@ void Canvas::Layout() {
 void Canvas::Describe(Schema& s) {
   s.Setting("referenceResolution", &Canvas::referenceResolution);
   s.Setting("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  s.Setting("expand", &Canvas::expand);
   s.Setting("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
+  s.Setting("safeAreaBottom", &Canvas::safeAreaBottom);
   s.Setting("sortingOrder", &Canvas::sortingOrder);
 }
 

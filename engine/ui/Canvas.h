@@ -7,13 +7,18 @@
 // reference units. The canvas keeps its own transform at the screen's centre, scaled
 // by the scale factor, so one reference unit is `scaleFactor()` pixels:
 //   scaleWithScreenSize: factor = (w / refW)^(1 - m) * (h / refH)^m, m = matchWidthOrHeight
+//     or, with expand, min(w / refW, h / refH): the reference rect always fits whole, so
+//     a layout drawn for it holds on any shape (taller phones and landscape screens add
+//     room on one side, never cut);
 //   otherwise: factor 1 (reference units are pixels).
-// Its rect is the whole screen: (w, h) / factor reference units.
+// Its rect is the whole screen, (w, h) / factor reference units, less `safeAreaBottom`
+// reference units at the bottom: a strip children never lay out in (the ad banner's).
 //
 // Canvases draw in increasing sortingOrder, then creation order; inside one, objects
 // draw depth first in child order, so later siblings are on top.
 #include "engine/core/Component.h"
 #include "engine/math/Types.h"
+#include "engine/ui/Rect.h"
 
 namespace lk {
 
@@ -22,13 +27,18 @@ class Canvas final : public Component {
  public:
   Vec2 referenceResolution{540.0f, 960.0f};
   float matchWidthOrHeight = 0.5f;  // 0: follow the width, 1: the height
+  bool expand = false;               // scale so the whole reference rect fits (see above)
   bool scaleWithScreenSize = true;
+  float safeAreaBottom = 0.0f;  // reference units kept clear at the bottom
   int sortingOrder = 0;
 
   float ScaleFactor(int screenWidth, int screenHeight) const;
   float scaleFactor() const;
-  // The canvas rect's size in reference units.
+  // The whole screen's size in reference units.
   Vec2 Size(int screenWidth, int screenHeight) const;
+  // The rect children lay out in, in the canvas's local reference units (centred on
+  // the screen's middle): the screen less the safe area's strip.
+  Rect ChildRect(int screenWidth, int screenHeight) const;
 
   // A canvas with no canvas above it; nested ones are plain rects of their parent's.
   bool isRootCanvas() const;

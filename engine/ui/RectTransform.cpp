@@ -24,10 +24,7 @@ const Canvas* RootCanvasHere(const GameObject& go) {
 
 Rect RectTransform::LocalRectOf(const Transform& t, int w, int h) {
   const GameObject& go = t.gameObject();
-  if (const Canvas* c = RootCanvasHere(go)) {
-    Vec2 size = c->Size(w, h);
-    return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
-  }
+  if (const Canvas* c = RootCanvasHere(go)) return c->ChildRect(w, h);
   if (const RectTransform* rt = go.GetComponent<RectTransform>()) {
     if (runningPass_ != 0 && rt->rectPass_ == runningPass_ && rt->rectW_ == w && rt->rectH_ == h) return rt->rect_;
     Vec2 size = rt->RectSize(w, h);
