@@ -123,6 +123,26 @@ def speaker(on):
     return pixel
 
 
+def music_note(on):
+    # Two beamed quavers: the music switch, crossed out in red when off.
+    n = 64
+    c = n / 2
+    def pixel(x, y):
+        if not disc(x, y, n):
+            return (0, 0, 0, 0)
+        dx, dy = x - c, y - c
+        heads = any(math.hypot((dx - hx) / 1.3, dy - n * 0.16) < n * 0.075 for hx in (-n * 0.15, n * 0.13))
+        stems = any(0 <= dx - sx < n * 0.045 and -n * 0.2 + (sx + n * 0.06) * -0.2 < dy < n * 0.16
+                    for sx in (-n * 0.08, n * 0.2))
+        beam = -n * 0.08 <= dx < n * 0.245 and 0 <= dy - (-n * 0.2 - (dx + n * 0.08) * 0.2) < n * 0.09
+        if heads or stems or beam:
+            return (255, 255, 255, 255)
+        if not on and abs((x - y)) < 3:
+            return (235, 70, 70, 255)
+        return (60, 170, 90, 255) if on else (120, 120, 120, 255)
+    return pixel
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     png(os.path.join(OUT, "vibrate_on.png"), 64, 64, vibrate(True))
@@ -133,5 +153,7 @@ if __name__ == "__main__":
     png(os.path.join(OUT, "white.png"), 4, 4, lambda x, y: (255, 255, 255, 255))
     png(os.path.join(OUT, "sound_on.png"), 64, 64, speaker(True))
     png(os.path.join(OUT, "sound_off.png"), 64, 64, speaker(False))
+    png(os.path.join(OUT, "music_on.png"), 64, 64, music_note(True))
+    png(os.path.join(OUT, "music_off.png"), 64, 64, music_note(False))
     png(os.path.join(OUT, "joystick_base.png"), 128, 128, joystick_base)
     png(os.path.join(OUT, "joystick_knob.png"), 64, 64, joystick_knob)
