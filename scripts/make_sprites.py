@@ -37,6 +37,13 @@ def phone(x, y, n):
     return (body and not inner) or wave
 
 
+def switch_disc(x, y, on):
+    # Behind a toggle's glyph: green when on, grey crossed out in red when off.
+    if not on and abs((x - y)) < 3:
+        return (235, 70, 70, 255)
+    return (60, 170, 90, 255) if on else (120, 120, 120, 255)
+
+
 def vibrate(on):
     n = 64
     def pixel(x, y):
@@ -44,9 +51,7 @@ def vibrate(on):
             return (0, 0, 0, 0)
         if phone(x, y, n):
             return (255, 255, 255, 255)
-        if not on and abs((x - y)) < 3:
-            return (235, 70, 70, 255)
-        return (60, 170, 90, 255) if on else (120, 120, 120, 255)
+        return switch_disc(x, y, on)
     return pixel
 
 
@@ -117,9 +122,7 @@ def speaker(on):
             and abs(dy) < dx * 1.1
         if box or cone or waves:
             return (255, 255, 255, 255)
-        if not on and abs((x - y)) < 3:
-            return (235, 70, 70, 255)
-        return (60, 170, 90, 255) if on else (120, 120, 120, 255)
+        return switch_disc(x, y, on)
     return pixel
 
 
@@ -137,9 +140,7 @@ def music_note(on):
         beam = -n * 0.08 <= dx < n * 0.245 and 0 <= dy - (-n * 0.2 - (dx + n * 0.08) * 0.2) < n * 0.09
         if heads or stems or beam:
             return (255, 255, 255, 255)
-        if not on and abs((x - y)) < 3:
-            return (235, 70, 70, 255)
-        return (60, 170, 90, 255) if on else (120, 120, 120, 255)
+        return switch_disc(x, y, on)
     return pixel
 
 

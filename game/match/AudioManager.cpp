@@ -48,13 +48,7 @@ void AudioManager::Awake() {
 
 void AudioManager::Start() {
   // A duplicate starts in the frame its destruction waits for; the run's loop goes on.
-  if (!(Instance == this)) return;
-  AudioSource* music = musicSource.get();
-  if (!music) return;
-  if (!musicOn_)
-    music->Stop();
-  else if (!music->isPlaying())
-    music->Play();
+  if (Instance == this) ApplyMusicSwitch();
 }
 
 void AudioManager::Update() {
@@ -104,9 +98,14 @@ void AudioManager::SetSoundOn(bool on) {
 void AudioManager::SetMusicOn(bool on) {
   musicOn_ = on;
   Prefs().SetInt(keys::kMusicValue, on ? 1 : 0);
+  ApplyMusicSwitch();
+}
+
+// A loop already going is left to go on.
+void AudioManager::ApplyMusicSwitch() {
   AudioSource* music = musicSource.get();
   if (!music) return;
-  if (!on)
+  if (!musicOn_)
     music->Stop();
   else if (!music->isPlaying())
     music->Play();

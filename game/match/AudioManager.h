@@ -59,6 +59,7 @@ class AudioManager final : public Component {
 
  private:
   void DuckMusic(float seconds);
+  void ApplyMusicSwitch();
 
   bool soundOn_ = true;
   bool musicOn_ = true;
