@@ -477,7 +477,11 @@ def audio():
     return {"name": "Audio Manager", "components": [
         {"type": "AudioSource", "playOnAwake": False},
         {"type": "AudioManager", "slashSFX": "slash", "generatorSFX": "generator_on", "caughtSFX": "caught",
-         "escapeSFX": "teleport", "cashSFX": "cash", "tapSFX": "tap", "sfxSource": "Audio Manager"}]}
+         "escapeSFX": "teleport", "cashSFX": "cash", "tapSFX": "tap", "winSFX": "win", "loseSFX": "lose",
+         "sfxSource": "Audio Manager", "musicSource": "Audio Manager/Music"}],
+        # The loop under everything, quieter than the effects; the music switch starts it.
+        "children": [{"name": "Music", "components": [
+            {"type": "AudioSource", "clip": "music", "volume": 0.45, "loop": True, "playOnAwake": False}]}]}
 
 
 def light():
@@ -725,11 +729,13 @@ def pause_panel():
         label("Title", "PAUSED", (0.5, 0.66), (0, 0), (440, 100), 64, (1, 0.95, 0.4, 1)),
         button("Resume", "RESUME", (0.5, 0.53), (0, 0), (300, 90), (0.25, 0.75, 0.35, 1),
                [ui_call("Resume", "PauseMenu", "Canvas/Pause Menu")]),
-        icon_toggle("Vibration", "Vibration", -80, "ui/vibrate_on", "VibrateButton",
+        icon_toggle("Vibration", "Vibration", -150, "ui/vibrate_on", "VibrateButton",
                     {"vibrateImg": None, "vibrateOn": "ui/vibrate_on", "vibrateOff": "ui/vibrate_off"},
                     "OnClickVibrate"),
-        icon_toggle("Sound", "Sound", 80, "ui/sound_on", "SoundButton",
-                    {"soundImg": None, "soundOn": "ui/sound_on", "soundOff": "ui/sound_off"}, "OnClickSound")],
+        icon_toggle("Sound", "Sound", 0, "ui/sound_on", "SoundButton",
+                    {"soundImg": None, "soundOn": "ui/sound_on", "soundOff": "ui/sound_off"}, "OnClickSound"),
+        icon_toggle("Music", "Music", 150, "ui/music_on", "MusicButton",
+                    {"musicImg": None, "musicOn": "ui/music_on", "musicOff": "ui/music_off"}, "OnClickMusic")],
         active=False)
 
 

@@ -37,6 +37,13 @@ def phone(x, y, n):
     return (body and not inner) or wave
 
 
+def switch_disc(x, y, on):
+    # Behind a toggle's glyph: green when on, grey crossed out in red when off.
+    if not on and abs((x - y)) < 3:
+        return (235, 70, 70, 255)
+    return (60, 170, 90, 255) if on else (120, 120, 120, 255)
+
+
 def vibrate(on):
     n = 64
     def pixel(x, y):
@@ -44,9 +51,7 @@ def vibrate(on):
             return (0, 0, 0, 0)
         if phone(x, y, n):
             return (255, 255, 255, 255)
-        if not on and abs((x - y)) < 3:
-            return (235, 70, 70, 255)
-        return (60, 170, 90, 255) if on else (120, 120, 120, 255)
+        return switch_disc(x, y, on)
     return pixel
 
 
@@ -117,9 +122,25 @@ def speaker(on):
             and abs(dy) < dx * 1.1
         if box or cone or waves:
             return (255, 255, 255, 255)
-        if not on and abs((x - y)) < 3:
-            return (235, 70, 70, 255)
-        return (60, 170, 90, 255) if on else (120, 120, 120, 255)
+        return switch_disc(x, y, on)
+    return pixel
+
+
+def music_note(on):
+    # Two beamed quavers: the music switch, crossed out in red when off.
+    n = 64
+    c = n / 2
+    def pixel(x, y):
+        if not disc(x, y, n):
+            return (0, 0, 0, 0)
+        dx, dy = x - c, y - c
+        heads = any(math.hypot((dx - hx) / 1.3, dy - n * 0.16) < n * 0.075 for hx in (-n * 0.15, n * 0.13))
+        stems = any(0 <= dx - sx < n * 0.045 and -n * 0.2 + (sx + n * 0.06) * -0.2 < dy < n * 0.16
+                    for sx in (-n * 0.08, n * 0.2))
+        beam = -n * 0.08 <= dx < n * 0.245 and 0 <= dy - (-n * 0.2 - (dx + n * 0.08) * 0.2) < n * 0.09
+        if heads or stems or beam:
+            return (255, 255, 255, 255)
+        return switch_disc(x, y, on)
     return pixel
 
 
@@ -133,5 +154,7 @@ if __name__ == "__main__":
     png(os.path.join(OUT, "white.png"), 4, 4, lambda x, y: (255, 255, 255, 255))
     png(os.path.join(OUT, "sound_on.png"), 64, 64, speaker(True))
     png(os.path.join(OUT, "sound_off.png"), 64, 64, speaker(False))
+    png(os.path.join(OUT, "music_on.png"), 64, 64, music_note(True))
+    png(os.path.join(OUT, "music_off.png"), 64, 64, music_note(False))
     png(os.path.join(OUT, "joystick_base.png"), 128, 128, joystick_base)
     png(os.path.join(OUT, "joystick_knob.png"), 64, 64, joystick_knob)

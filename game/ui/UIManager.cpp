@@ -13,6 +13,7 @@
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "game/match/AudioManager.h"
 #include "game/match/EventsManager.h"
 #include "game/match/InGameManager.h"
 #include "game/player/CameraFollow.h"
@@ -258,6 +259,7 @@ bool RoundHasEnded() {
 // player's side loses and the other side wins), then the in-round parts go.
 void UIManager::ShowRoundResult(bool won) {
   Vibration::Vibrate(80);
+  AudioManager::PlayRoundEnd(won);
   Show(inGamePanel.get(), false);
   Controls* me = player.get();
   if (me && (me->isSurvivor || me->isImpostor)) {
@@ -319,6 +321,7 @@ void UIManager::ShowGameOverPanel() {
 
 void UIManager::ShowGameOverPanel(GameOverCause cause) {
   if (RoundHasEnded()) return;
+  AudioManager::PlayRoundEnd(false);
   Show(inGamePanel.get(), false);
   SetText(gameOverText.get(), cause == GameOverCause::Killed ? kKilledLine : kCaughtLine);
   Show(gameOverPanel.get(), true);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/window/MixerAudio.h"
@@ -71,6 +73,24 @@ TEST_F(MixerAudioTest, OneShotsOverlapOnTheirOwnVoicesAndStopAlone) {
   const VoiceId c = mixer.Play(*clip, 1.0f, 1.0f, true);
   mixer.Stop(a);
   EXPECT_TRUE(mixer.IsPlaying(c));
+}
+
+// The music plays as a looping voice: the device plays it again from its top, where
+// the same clip played once falls silent.
+TEST_F(MixerAudioTest, ALoopingVoiceOutlivesItsClip) {
+  std::string error;
+  auto clip = AudioClip::FromFile(WriteTone("lookout_tone_short.wav", 0.1f), error);
+  ASSERT_TRUE(clip) << error;
+  const VoiceId once = mixer.Play(*clip, 1.0f, 1.0f, false);
+  const VoiceId looping = mixer.Play(*clip, 1.0f, 1.0f, true);
+  ASSERT_NE(once, 0u);
+  ASSERT_NE(looping, 0u);
+  for (int i = 0; i < 200 && mixer.IsPlaying(once); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(mixer.IsPlaying(once)) << "the device plays no sound in real time";
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_TRUE(mixer.IsPlaying(looping));
+  mixer.Stop(looping);
+  EXPECT_FALSE(mixer.IsPlaying(looping));
 }
 
 TEST_F(MixerAudioTest, EveryChannelBusyOrAnUnreadableFileGivesNoVoice) {

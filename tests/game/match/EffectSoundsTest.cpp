@@ -96,7 +96,8 @@ TEST_F(EffectSoundsTest, EffectsOverlapOnTheOneSourceAndATapNeedsAButtonThatTake
   Generator();
   Cage();
   Frames(1);
-  EXPECT_EQ(device->started, (std::vector<std::string>{"generator_on", "caught"}));
+  // The music loop has been going since the scene started.
+  EXPECT_EQ(device->started, (std::vector<std::string>{"music", "generator_on", "caught"}));
   EXPECT_TRUE(device->stopped.empty()) << "the cage does not cut the generator off";
   EXPECT_EQ(Source().CountPlayed("generator_on") + Source().CountPlayed("caught"), 2u);
 
@@ -108,7 +109,7 @@ TEST_F(EffectSoundsTest, EffectsOverlapOnTheOneSourceAndATapNeedsAButtonThatTake
   start.interactable = true;
   EXPECT_TRUE(start.Press());
   EXPECT_EQ(Source().CountPlayed("tap"), 0u);
-  EXPECT_EQ(device->started.size(), 2u);
+  EXPECT_EQ(device->started.size(), 3u);
 }
 
 }  // namespace
