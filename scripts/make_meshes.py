@@ -697,6 +697,12 @@ MATERIALS = {
     "level/generator_off": {"color": "#4a5068"},
     "level/generator_on": {"color": "#5cf07a"},
     "level/body": {"color": "#8c8f9e"},
+    # Vision cones, see-through over the floor yet dark enough that a cone stands at
+    # least 3:1 (contrast ratio) against the pale floor under it, in colour and in grey:
+    # the player's own sight in the survivors' blue, the agents' (what an impostor
+    # player must keep out of) in a warning crimson.
+    "items/vision_cone_player": {"color": "#23358cb0", "shader": "transparent"},
+    "items/vision_cone": {"color": "#a01830c0", "shader": "transparent"},
 }
 
 

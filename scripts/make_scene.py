@@ -98,6 +98,7 @@ def characters():
     out = [character("Player", "Player", (player_spot[0], 0, player_spot[1]), player_yaw, "characters/white",
                      [{"type": "InputControls"}],
                      [{"path": "Arrow Pointer", "active": True},
+                      {"path": "FOV Visual", "component": "MeshRenderer", "materials": ["items/vision_cone_player"]},
                       # A disc at the player's feet, drawn only: among eight look-alike
                       # characters it says which one is yours.
                       {"children": [mesh("Player Ring", "builtin/cylinder", "items/pointer", (0, 0.02, 0),
@@ -251,7 +252,7 @@ def item_button(kind, i, price, picture, reveal=None, tint=None):
                 {"name": "Coin", "components": [rect((0.5, 0.5), pos=(-22, 0), size=(18, 18)),
                                                 {"type": "Image", "sprite": "ui/coin", "raycastTarget": False}]},
                 label("Amount", str(price), (0.5, 0.5), (10, 0), (56, 22), 18, (0.2, 0.2, 0.28, 1))]},
-            label("Owned", "OWNED", (0.5, 0), (0, 10), (ITEM_SIZE, 22), 15, (0.15, 0.6, 0.25, 1), active=False)]}
+            label("Owned", "OWNED", (0.5, 0), (0, 10), (ITEM_SIZE, 22), 15, (0.1, 0.45, 0.2, 1), active=False)]}
 
 
 def item_panel(kind, items, active=False):
@@ -552,7 +553,7 @@ def start_screen():
          "onEndEdit": [ui_call("UpdateName")]}],
         "children": [
             label("Text", "", (0.5, 0.5), (0, 0), (310, 60), 28, (0.15, 0.15, 0.2, 1)),
-            label("Placeholder", "Your name", (0.5, 0.5), (0, 0), (310, 60), 28, (0.5, 0.5, 0.55, 1), bold=False)]}
+            label("Placeholder", "Your name", (0.5, 0.5), (0, 0), (310, 60), 28, (0.4, 0.4, 0.45, 1), bold=False)]}
     return {"name": "Start Screen", "components": [rect((0, 0), (1, 1))], "children": [
         {"name": "Level Backing", "components": [rect((0.5, 0.9), size=(260, 96)),
                                                  {"type": "Image", "sprite": "ui/white", "color": [0, 0, 0, 0.45],

@@ -55,18 +55,35 @@ def vibrate(on):
     return pixel
 
 
+# The objective markers: yellow inside a dark ink rim, so they stand out from the pale
+# floor and the bright props alike, in colour and in grey.
+MARKER_FILL = (255, 220, 60, 255)
+MARKER_INK = (24, 28, 46, 255)
+
+
+def rimmed(inside, rim, x, y):
+    # The shape's pixels within `rim` of its edge in ink, the others in the fill.
+    if not inside(x, y):
+        return (0, 0, 0, 0)
+    near = any(not inside(x + dx, y + dy) for dy in range(-rim, rim + 1) for dx in range(-rim, rim + 1)
+               if dx * dx + dy * dy <= rim * rim)
+    return MARKER_INK if near else MARKER_FILL
+
+
 def circle(x, y, n=64):
     c = (n - 1) / 2
-    r = math.hypot(x - c, y - c)
-    return (255, 220, 60, 255) if n / 2 - 6 <= r <= n / 2 - 1 else (0, 0, 0, 0)
+    return rimmed(lambda px, py: n / 2 - 9 <= math.hypot(px - c, py - c) <= n / 2 - 1, 2, x, y)
 
 
 def arrow(x, y, n=64):
     # Points up (towards smaller y in the file, which is up on screen).
     c = (n - 1) / 2
-    head = y < n * 0.5 and abs(x - c) < (y - n * 0.1) * 0.9
-    shaft = y >= n * 0.5 and abs(x - c) < n * 0.12 and y < n * 0.9
-    return (255, 220, 60, 255) if head or shaft else (0, 0, 0, 0)
+
+    def inside(px, py):
+        head = py < n * 0.5 and abs(px - c) < (py - n * 0.1) * 0.9
+        shaft = py >= n * 0.5 and abs(px - c) < n * 0.12 and py < n * 0.9
+        return head or shaft
+    return rimmed(inside, 3, x, y)
 
 
 def coin(x, y, n=64):

@@ -103,7 +103,7 @@ def character():
             # level plane, so the drop lays it just above the floor without moving any
             # point sideways. Keep both that way when moving either.
             {"name": "FOV Visual", "active": False, "transform": {"position": [0, 0.05, 0]},
-             "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer", "materials": ["items/vision"]},
+             "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer", "materials": ["items/vision_cone"]},
                             {"type": "Animator", "controller": "vision_cone"}]},
             hats,
             weapons,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/ext/matrix_clip_space.hpp>
 
+#include "app/window/TextOutline.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -184,15 +185,32 @@ void UiRenderer::DrawText(Text& text, const Rect& rect) {
   const std::string key = "text:" + std::to_string(pixelSize) + ":" + std::to_string(wrap) + ":" +
                           std::to_string(static_cast<int>(style)) + ":" +
                           std::to_string(static_cast<int>(align)) + ":" + text.text;
+  // The rim in pixels, in quarter pixels so the cache sees few sizes; never thinner than
+  // a pixel and a half, or a small screen would lose it in the letters' own soft edge.
+  const Color outline = text.EffectiveOutlineColor();
+  const float radius =
+      outline.a > 0.0f ? std::round(std::max(kMinOutlinePixels, text.outlineWidth * scale) * 4.0f) / 4.0f : 0.0f;
+  const std::string outlineKey = radius > 0.0f ? "outline:" + std::to_string(radius) + ":" + key : std::string();
+
   const GpuTexture* t = cache_->FindTexture(key);
-  if (!t) {
+  const GpuTexture* rim = radius > 0.0f ? cache_->FindTexture(outlineKey) : nullptr;
+  if (!t || (radius > 0.0f && !rim)) {
     const TextBitmap bitmap = fonts_->Render(text.text, pixelSize, style, wrap, align);
     if (bitmap.width <= 0) return;
-    t = cache_->Texture(key, bitmap.width, bitmap.height, bitmap.rgba.data(), false);
+    if (!t) t = cache_->Texture(key, bitmap.width, bitmap.height, bitmap.rgba.data(), false);
     if (!t) return;
+    if (radius > 0.0f) {
+      const TextOutline o = OutlineOf(bitmap, radius);
+      rim = cache_->Texture(outlineKey, o.bitmap.width, o.bitmap.height, o.bitmap.rgba.data(), false);
+    }
   }
   const Vec2 size(static_cast<float>(t->width), static_cast<float>(t->height));
   const Vec2 at = PlaceText(rect, size, pivot);
+  if (rim) {
+    // The letters sit `margin` pixels in from the rim bitmap's corner.
+    const Vec2 margin(static_cast<float>((rim->width - t->width) / 2), static_cast<float>((rim->height - t->height) / 2));
+    DrawRect(at - margin, at + size + margin, outline.WithAlpha(outline.a * text.color.a), rim->id);
+  }
   DrawRect(at, at + size, text.color, t->id);
   ++texts_;
 }

@@ -11,6 +11,8 @@
 // Texts are rasterised once per (string, pixel size, style, wrap width, line
 // alignment) and kept while drawn; the size is the text's font size times its
 // transform's scale, so a canvas that scales with the screen scales the letters too.
+// Each text's outline (Text::outlineWidth, scaled the same way) is a second bitmap
+// grown from the letters (TextOutline.h), drawn under them in the outline colour.
 #include <string>
 #include <vector>
 
@@ -39,6 +41,8 @@ class UiRenderer {
   // Where a text block of `size` pixels sits in `rect` for an alignment pivot
   // (Text::AlignmentPivot), snapped to whole pixels so letters stay crisp.
   static Vec2 PlaceText(const Rect& rect, Vec2 size, Vec2 pivot);
+  // The thinnest outline drawn, in pixels, however small the screen.
+  static constexpr float kMinOutlinePixels = 1.5f;
 
   int imagesDrawn() const { return images_; }
   int textsDrawn() const { return texts_; }

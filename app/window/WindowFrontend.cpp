@@ -247,9 +247,14 @@ bool WindowFrontend::SaveScreenshot(World& world, const std::string& path, std::
     error = "screenshot \"" + path + "\": no window is open";
     return false;
   }
+  return WritePng(Capture(world), path, error);
+}
+
+RgbImage WindowFrontend::Capture(World& world) {
+  if (!isOpen()) return {};
   s_->Draw(world);
   gl::Finish();
-  return WritePng(ReadFramebuffer(s_->window.drawableSize()), path, error);
+  return ReadFramebuffer(s_->window.drawableSize());
 }
 
 int RunWindow(World& world, const WindowOptions& options) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/window/GlWindow.h"
+#include "app/window/Screenshot.h"
 #include "engine/math/Types.h"
 
 namespace lk {
@@ -74,6 +75,9 @@ class WindowFrontend {
   void Frame(World& world);
   // Draws the world as it is now, without running a frame, and writes it as PNG.
   bool SaveScreenshot(World& world, const std::string& path, std::string& error);
+  // Draws the world as it is now, without running a frame, and reads the drawing back
+  // (an empty image when no window is open).
+  RgbImage Capture(World& world);
 
   // Drawable pixels of the window (the engine's screen size).
   glm::ivec2 drawableSize() const;

@@ -20,7 +20,8 @@ class GameSceneWindowTest : public GameSceneTest {
 
   void SetUp() override {
     std::string error;
-    if (!OpenTestWindow(window, *world, kWidth, kHeight, error))
+    const glm::ivec2 size = WindowSize();
+    if (!OpenTestWindow(window, *world, size.x, size.y, error))
       GTEST_SKIP() << "no OpenGL window in this environment: " << error;
     // The agents' draws decide how soon a round may end by itself; with this seed it
     // runs for seconds.
@@ -34,6 +35,10 @@ class GameSceneWindowTest : public GameSceneTest {
     window.Close();
     Screen::Reset();
   }
+
+  // A test that needs the screen as the game ships it (the docs' screenshots) asks for
+  // the canvas's reference size instead.
+  virtual glm::ivec2 WindowSize() const { return {kWidth, kHeight}; }
 
   // Frames as the window runs them: its events first, then the frame and its drawing.
   void Play(int frames) {
