@@ -23,6 +23,10 @@ inline constexpr const char* kRatePressed = "RatePressed";
 // A round's earnings not yet in the wallet: written with the round's end, set back to 0 in
 // the write that pays them, and paid when the wallet next loads if the game went first.
 inline constexpr const char* kPendingEarnings = "PENDING_EARNINGS";
+// Set (to 1) once the player has tapped away that side's teaching card; absent, the card
+// shows the next time the side is picked.
+inline constexpr const char* kTaughtSurvivor = "TAUGHT_SURVIVOR";
+inline constexpr const char* kTaughtImpostor = "TAUGHT_IMPOSTOR";
 
 // Ownership of one shop item: the category prefix followed by the item's index in
 // decimal, e.g. "WEAPONS_16". Categories follow CosmeticType: Color 0, Hat 1, Weapon 2, Pet 3.
