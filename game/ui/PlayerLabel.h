@@ -18,7 +18,7 @@ class PlayerLabel final : public Component {
   // The part shown: placed by its transform, in screen pixels, as the canvas works.
   Ref<RectTransform> label;
   // World units above the character's feet where the label's middle sits.
-  float height = 2.6f;
+  float height = 2.8f;
   bool hasMoved = false;
 
   static void Describe(Schema& s);
