@@ -15,7 +15,7 @@ class PlayerLabel final : public Component {
   LK_COMPONENT(PlayerLabel)
  public:
   Ref<Controls> player;
-  // The part shown: placed by its transform, in screen pixels, as the canvas works.
+  // What shows: placed by its transform, in screen pixels, as the canvas works.
   Ref<RectTransform> label;
   // World units above the character's feet where the label's middle sits.
   float height = 2.8f;

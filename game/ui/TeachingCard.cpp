@@ -47,16 +47,20 @@ void TeachingCard::OnDisable() {
 
 GameObject* TeachingCard::CardOf(Side side) const {
   switch (side) {
-    case Side::Survivor: return survivorCard.get();
-    case Side::Impostor: return impostorCard.get();
-    case Side::None: break;
+    case Side::Survivor:
+      return survivorCard.get();
+    case Side::Impostor:
+      return impostorCard.get();
+    case Side::None:
+      break;
   }
   return nullptr;
 }
 
 void TeachingCard::Show(Side side) {
   for (Side other : {Side::Survivor, Side::Impostor})
-    if (GameObject* card = CardOf(other); card && card->activeSelf() != (other == side)) card->SetActive(other == side);
+    if (GameObject* card = CardOf(other); card && card->activeSelf() != (other == side))
+      card->SetActive(other == side);
   showing_ = side;
 }
 
@@ -65,7 +69,10 @@ void TeachingCard::OnRoundStart() {
   next_ = Side::None;
   const GameObject* go = world().FindWithTag("Player");
   const Controls* me = go ? go->GetComponent<Controls>() : nullptr;
-  const Side side = !me ? Side::None : me->isSurvivor ? Side::Survivor : me->isImpostor ? Side::Impostor : Side::None;
+  const Side side = !me              ? Side::None
+                    : me->isSurvivor ? Side::Survivor
+                    : me->isImpostor ? Side::Impostor
+                                     : Side::None;
   if (side == Side::None || Taught(side)) {
     Show(Side::None);
     return;

@@ -149,9 +149,7 @@ TEST_F(TeachingCardTest, APauseOrARestartOverACardNeverLeavesTheGameFrozenOrRunn
 // a landscape screen: inside the screen, and none in the banner's strip at the bottom.
 TEST_F(TeachingCardTest, NewControlsStayOnScreenAndOffTheBannerStrip) {
   constexpr float kBannerStrip = 90.0f;  // reference units
-  const struct {
-    int width, height;
-  } screens[] = {{540, 960}, {1280, 720}};
+  const struct { int width, height; } screens[] = {{540, 960}, {1280, 720}};
   for (const auto& size : screens) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
     ScreenSizeScope screen(size.width, size.height);

@@ -85,9 +85,7 @@ TEST_F(TeleporterCueTest, TheMarkerStandsOnTheEdgeTowardsTheTeleporterClearOfBar
       {"behind the camera", Vec3(0, 0, 26), true, Vec2(0, -1)},
       {"behind and to the left", Vec3(32, 0, 26), true, Vec2(-0.7f, -0.7f)},
   };
-  const struct {
-    int width, height;
-  } screens[] = {{540, 960}, {1280, 720}};
+  const struct { int width, height; } screens[] = {{540, 960}, {1280, 720}};
   for (const auto& size : screens) {
     ScreenSizeScope screen(size.width, size.height);
     NewScene();
@@ -95,7 +93,8 @@ TEST_F(TeleporterCueTest, TheMarkerStandsOnTheEdgeTowardsTheTeleporterClearOfBar
     for (ButtonGenerator* g : Generators()) g->ButtonPressed();
     const float unit = Object("Canvas").GetComponent<Canvas>()->scaleFactor();
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.where) + " at " + std::to_string(size.width) + "x" + std::to_string(size.height));
+      SCOPED_TRACE(std::string(c.where) + " at " + std::to_string(size.width) + "x" +
+                   std::to_string(size.height));
       StandAt(c.offset);
       ASSERT_EQ(Shown(kMarker), c.shown);
       if (!c.shown) continue;
