@@ -138,7 +138,7 @@ def generators():
                                    "transform": {"position": [wx, 0.03, 0], "scale": [abs(wx) * 2, 0.06, 0.12]}}]})
     tx, tz = LAYOUT["teleporter"]
     out.append({"template": "match/teleporter", "name": "Teleporter", "transform": {"position": [tx, 0, tz]},
-                "children": siren()})
+                "children": siren() + [exit_beam()]})
     return out
 
 
@@ -569,7 +569,7 @@ def start_screen():
         label("Pick Role", "Pick your side", (0.5, 0.2), (0, 90), (400, 50), 28),
         # Beside the shop button it points at.
         label("Skins Finger", "◀ Try new skins!", (0, 0.36), (270, 0), (260, 40), 26, (1, 0.8, 0.2, 1),
-              active=False)] + menu_controls()}
+              active=False)] + menu_controls() + [help_button()]}
 
 
 def in_game_panel():
@@ -743,6 +743,103 @@ def pause_panel():
 # The ad banner's strip at the bottom (76 reference units): no control
 # lays out there, so the banner that comes up ten seconds in covers none.
 SAFE_AREA_BOTTOM = 76
+# ----------------------------------------------------------------------------- teaching
+
+# The canvas keeps the banner's strip clear for every rect under it (SAFE_AREA_BOTTOM); the
+# edge marker, placed in screen units, keeps out of it itself.
+BANNER_STRIP = SAFE_AREA_BOTTOM
+TEACH = "Canvas/Teaching Cards"
+# What each side's card says: how it wins, how it loses, and one thing to know.
+TEACHING = {
+    "Survivor": {
+        "colour": (0.2, 0.6, 0.95, 1), "picture": "ui/teach_survivor",
+        "win": "• Walk into all 4 generators, then the teleporter\n"
+               "• Or catch both impostors: your cone cages them",
+        "lose": "• An impostor walks into you: killed\n• The clock runs out",
+        "tip": "Survivors light up while your cone is on them"},
+    "Impostor": {
+        "colour": (0.9, 0.25, 0.25, 1), "picture": "ui/teach_impostor",
+        "win": "• Walk into survivors to kill them all\n• Or stay free until the clock runs out",
+        "lose": "• A survivor's cone sees you walking: caught\n• All 4 generators get switched on",
+        "tip": "Stand still to hide as a prop: no cone catches you"},
+}
+
+
+def teaching_card(side):
+    # One tap anywhere on the card dismisses it: the whole backdrop is its button. The
+    # box fits the landscape screen's 450 units above the banner strip.
+    t = TEACHING[side]
+    dark = (0.12, 0.14, 0.2, 1)
+    box = {"name": "Box", "components": [rect((0.5, 0.5), size=(480, 430)),
+                                         {"type": "Image", "sprite": "ui/white", "color": [0.97, 0.97, 1, 1],
+                                          "raycastTarget": False}],
+           "children": [
+               label("Title", side.upper(), (0.5, 1), (0, -34), (420, 52), 42, t["colour"]),
+               {"name": "Picture", "components": [rect((0.5, 1), pos=(0, -118), size=(104, 104)),
+                                                  {"type": "Image", "sprite": t["picture"], "raycastTarget": False,
+                                                   "preserveAspect": True}]},
+               label("Win Heading", "YOU WIN", (0.5, 1), (0, -186), (440, 28), 21, (0.15, 0.6, 0.25, 1),
+                     align="MiddleLeft"),
+               label("Win", t["win"], (0.5, 1), (0, -226), (440, 52), 18, dark, align="UpperLeft", bold=False),
+               label("Lose Heading", "YOU LOSE", (0.5, 1), (0, -270), (440, 28), 21, (0.85, 0.25, 0.25, 1),
+                     align="MiddleLeft"),
+               label("Lose", t["lose"], (0.5, 1), (0, -310), (440, 52), 18, dark, align="UpperLeft", bold=False),
+               label("Tip", t["tip"], (0.5, 1), (0, -356), (440, 28), 17, (0.35, 0.38, 0.48, 1), bold=False),
+               label("Tap", "Tap to play", (0.5, 0), (0, 26), (300, 34), 24, dark)]}
+    return {"name": f"{side} Card", "active": False, "components": [
+        rect((0, 0), (1, 1)),
+        {"type": "Image", "sprite": "ui/white", "color": [0.02, 0.03, 0.06, 0.8]},
+        {"type": "Button", "onClick": [ui_call("Dismiss", "TeachingCard", TEACH)]}],
+        "children": [box]}
+
+
+def teaching_cards():
+    # Over the round's screen and its pause button, under the pause panel: a pause while
+    # a card is up shows over it, and the card is still there on resuming.
+    return {"name": "Teaching Cards", "components": [
+        rect((0, 0), (1, 1)),
+        {"type": "TeachingCard", "survivorCard": TEACH + "/Survivor Card", "impostorCard": TEACH + "/Impostor Card"}],
+        "children": [teaching_card("Survivor"), teaching_card("Impostor")]}
+
+
+def help_button():
+    # Top left of the start screen, across from the vibration toggle: both cards again.
+    return button("Help", "?", (0, 1), (56, -60), (72, 72), (0.1, 0.12, 0.18, 0.8),
+                  [ui_call("ShowBoth", "TeachingCard", TEACH)], font_size=40)
+
+
+def player_label():
+    # "YOU" over the player's character until the first step; PlayerLabel places it.
+    holder = "Canvas/Player Label"
+    return {"name": "Player Label", "components": [
+        rect((0, 0), (1, 1)),
+        {"type": "PlayerLabel", "player": "Player", "label": holder + "/You"}],
+        "children": [{"name": "You", "active": False, "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [96, 60]},
+            {"type": "Image", "sprite": "ui/rounded", "color": [0.1, 0.12, 0.18, 0.75], "raycastTarget": False}],
+            "children": [label("Text", "YOU", (0.5, 0.5), (0, 2), (96, 50), 32, (1, 0.85, 0.1, 1)),
+                         {"name": "Tip", "components": [rect((0.5, 0), pos=(0, -12), size=(24, 24)),
+                                                        {"type": "Image", "sprite": "ui/label_tip",
+                                                         "raycastTarget": False}]}]}]}
+
+
+def teleporter_cue():
+    # Once every generator is on: the beam on the teleporter, and this marker at the
+    # screen's edge while the teleporter is off screen.
+    holder = "Canvas/Teleporter Cue"
+    return {"name": "Teleporter Cue", "components": [
+        rect((0, 0), (1, 1)),
+        {"type": "TeleporterCue", "beam": "Teleporter/Exit Beam", "marker": holder + "/Marker",
+         "bottomInset": BANNER_STRIP + 48}],
+        "children": [{"name": "Marker", "active": False, "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [72, 72]},
+            {"type": "Image", "sprite": "ui/exit_marker", "raycastTarget": False}]}]}
+
+
+def exit_beam():
+    # A tall, thin light on the teleporter's pad, drawn only (no collider), unlit and
+    # see-through, so it reads from across the arena.
+    return dict(mesh("Exit Beam", "builtin/cylinder", "items/exit_beam", (0, 8, 0), (1.4, 8, 1.4)), active=False)
 
 
 def canvas():
@@ -768,6 +865,8 @@ def canvas():
         start_screen(),
         in_game_panel(),
         finger_panel(),
+        player_label(),
+        teleporter_cue(),
         {"name": "VibrateButton", "components": [
             {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
              "anchoredPosition": [-20, -110], "sizeDelta": [72, 72]},
@@ -781,6 +880,7 @@ def canvas():
         menu_money(),
         shop_panel(),
         pause_button(),
+        teaching_cards(),
         pause_panel(),
         rate_panel(),
         consent_panel(),

@@ -25,6 +25,10 @@ inline constexpr const char* kRatePressed = "RatePressed";
 inline constexpr const char* kPendingEarnings = "PENDING_EARNINGS";
 // The music switch: 1 on, 0 off; absent reads on.
 inline constexpr const char* kMusicValue = "MUSIC_VALUE";
+// Set (to 1) once the player has tapped away that side's teaching card; absent, the card
+// shows the next time the side is picked.
+inline constexpr const char* kTaughtSurvivor = "TAUGHT_SURVIVOR";
+inline constexpr const char* kTaughtImpostor = "TAUGHT_IMPOSTOR";
 
 // Ownership of one shop item: the category prefix followed by the item's index in
 // decimal, e.g. "WEAPONS_16". Categories follow CosmeticType: Color 0, Hat 1, Weapon 2, Pet 3.

@@ -1,6 +1,8 @@
 #pragma once
 // Runs the lookout binary from the outside, as a player's automation would: each test
-// gets its own folder and preferences store.
+// gets its own folder and preferences store. The store starts with both teaching cards
+// seen, so a round starts the moment a side is picked; a test of the cards themselves
+// calls ForgetTeaching() first.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,9 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/platform/PreferencesStore.h"
+#include "game/progression/SaveKeys.h"
 
 namespace lk::test {
 
@@ -38,6 +44,19 @@ class LookoutRunTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     prefs_ = (dir_ / "prefs.db").string();
+    FreshStore();
+  }
+  // A store as a first launch finds it: no file at all.
+  void ForgetTeaching() {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(prefs_ + suffix, ec);
+  }
+  // A new store holding nothing but both teaching cards seen.
+  void FreshStore() {
+    ForgetTeaching();
+    std::unique_ptr<PreferencesStore> store = PreferencesStore::Open(prefs_);
+    store->SetInt(keys::kTaughtSurvivor, 1);
+    store->SetInt(keys::kTaughtImpostor, 1);
   }
   void TearDown() override { fs::remove_all(dir_); }
 

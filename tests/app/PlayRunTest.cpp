@@ -30,12 +30,11 @@ std::vector<std::string> PlayLines(const test::RunResult& r) {
 
 class PlayRunTest : public test::LookoutRunTest {
  protected:
-  // A round of the shipped scene on level 1, from an empty store (a won round raises the
+  // A round of the shipped scene on level 1, from a fresh store (a won round raises the
   // stored level, and the next level plays differently), with the clock cut to `seconds`
   // once the side is picked (the pick sets the side's round length).
   test::RunResult Play(int seed, const std::string& side, const std::string& strategy, int seconds = 20) {
-    std::error_code ec;
-    for (const char* sidecar : {"", "-wal", "-shm", "-journal"}) test::fs::remove(prefs_ + sidecar, ec);
+    FreshStore();
     return Run("--headless --seed " + std::to_string(seed) + " --script '" +
                WriteScript("frames 1\npress " + side + "\nset UIManager.timer " + std::to_string(seconds) +
                            "\nplay " + strategy + "\nquit\n") +

@@ -1,9 +1,12 @@
 #pragma once
 // The shipped game scene, loaded into a test world: its real canvas, managers and
-// characters, with the test's own empty store.
+// characters, with the test's own empty store. Each load marks both teaching cards seen
+// in whatever store is in use, so picking a side starts the round at once; the cards'
+// own tests turn that off (markTaught).
 #include <string>
 #include <vector>
 
+#include "engine/platform/PreferencesStore.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Text.h"
@@ -12,6 +15,7 @@
 #include "game/match/InGameManager.h"
 #include "game/player/Controls.h"
 #include "game/progression/ProfileManager.h"
+#include "game/progression/SaveKeys.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/GameFixture.h"
 
@@ -23,6 +27,7 @@ class GameSceneTest : public GameTest {
 
   // Loads (or reloads) the scene and lets its first frame run, so every component started.
   void LoadGame() {
+    if (markTaught) MarkTaught();
     SceneLoader::Install(*world);
     ASSERT_TRUE(world->LoadSceneNow("game"));
     Frames(1);
@@ -50,6 +55,12 @@ class GameSceneTest : public GameTest {
     for (GameObject* agent : world->FindGameObjectsWithTag("AI"))
       out.push_back(agent->transform().position());
     return out;
+  }
+
+  bool markTaught = true;
+  static void MarkTaught() {
+    Prefs().SetInt(keys::kTaughtSurvivor, 1);
+    Prefs().SetInt(keys::kTaughtImpostor, 1);
   }
 
   static UIManager& Ui() { return *UIManager::instance.get(); }

@@ -26,6 +26,7 @@ class GameSceneWindowTest : public GameSceneTest {
     // The agents' draws decide how soon a round may end by itself; with this seed it
     // runs for seconds.
     Rng().Seed(42);
+    MarkTaught();
     SceneLoader::Install(*world);
     ASSERT_TRUE(world->LoadSceneNow("game"));
     Play(3);

@@ -122,7 +122,7 @@ TEST_F(WindowRun, OpenGlEsAndCoreDrawTheSameFrames) {
   for (const char* api : apis) {
     const std::string a = api;
     const std::string script = "frames 3\nscreenshot " + (dir_ / (a + "_start.png")).string() +
-                               "\npress Survivor\nframes 90\nscreenshot " +
+                               "\nset prefs TAUGHT_SURVIVOR 1\npress Survivor\nframes 90\nscreenshot " +
                                (dir_ / (a + "_round.png")).string() + "\nquit\n";
     const fs::path log = dir_ / (a + ".log");
     const bool opened = Run(script, "--seed 42 --language en --gl " + a + " --log '" + log.string() + "'", "game");
