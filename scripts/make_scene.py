@@ -390,13 +390,13 @@ def menu_money():
     # The wallet, shown on the start screen and in the shop; a round hides it.
     return {"name": "Menu Money", "components": [
         {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
-         "anchoredPosition": [-20, -24], "sizeDelta": [170, 60]},
+         "anchoredPosition": [-12, -24], "sizeDelta": [150, 60]},
         {"type": "Image", "sprite": "ui/rounded", "color": [0, 0, 0, 0.4], "raycastTarget": False},
         {"type": "Animator", "controller": "cash_counter"}],
         "children": [
             {"name": "Coin", "components": [rect((0, 0.5), pos=(32, 0), size=(40, 40)),
                                             {"type": "Image", "sprite": "ui/coin", "raycastTarget": False}]},
-            label("Amount", "0", (0.5, 0.5), (18, 0), (120, 50), 30, (1, 0.95, 0.4, 1))]}
+            label("Amount", "0", (0.5, 0.5), (22, 0), (100, 50), 30, (1, 0.95, 0.4, 1))]}
 
 
 # ----------------------------------------------------------------------------- prompts
@@ -555,10 +555,11 @@ def start_screen():
             label("Text", "", (0.5, 0.5), (0, 0), (310, 60), 28, (0.15, 0.15, 0.2, 1)),
             label("Placeholder", "Your name", (0.5, 0.5), (0, 0), (310, 60), 28, (0.4, 0.4, 0.45, 1), bold=False)]}
     return {"name": "Start Screen", "components": [rect((0, 0), (1, 1))], "children": [
-        {"name": "Level Backing", "components": [rect((0.5, 0.9), size=(260, 96)),
+        # Narrow enough to leave the wallet's pill its corner.
+        {"name": "Level Backing", "components": [rect((0.5, 0.9), size=(200, 88)),
                                                  {"type": "Image", "sprite": "ui/white", "color": [0, 0, 0, 0.45],
                                                   "raycastTarget": False}]},
-        label("LevelText", "关卡1", (0.5, 0.9), (0, 0), (260, 90), 64, (1, 0.95, 0.4, 1)),
+        label("LevelText", "关卡1", (0.5, 0.9), (0, 0), (200, 88), 56, (1, 0.95, 0.4, 1)),
         name_field,
         {"name": "Role Buttons", "components": [
             rect((0.5, 0.2), size=(500, 120)),
@@ -809,7 +810,8 @@ def help_button():
 
 
 def player_label():
-    # "YOU" over the player's character until the first step; PlayerLabel places it.
+    # "YOU" under the player's character until the first step (PlayerLabel places it), its
+    # tip pointing up at the character: above, it would hide the cone ahead of it.
     holder = "Canvas/Player Label"
     return {"name": "Player Label", "components": [
         rect((0, 0), (1, 1)),
@@ -818,7 +820,8 @@ def player_label():
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [96, 60]},
             {"type": "Image", "sprite": "ui/rounded", "color": [0.1, 0.12, 0.18, 0.75], "raycastTarget": False}],
             "children": [label("Text", "YOU", (0.5, 0.5), (0, 2), (96, 50), 32, (1, 0.85, 0.1, 1)),
-                         {"name": "Tip", "components": [rect((0.5, 0), pos=(0, -12), size=(24, 24)),
+                         {"name": "Tip", "transform": {"rotation": [0, 0, 180]},
+                          "components": [rect((0.5, 1), pos=(0, 12), size=(24, 24)),
                                                         {"type": "Image", "sprite": "ui/label_tip",
                                                          "raycastTarget": False}]}]}]}
 
@@ -847,6 +850,12 @@ def canvas():
     # phones and landscape screens add room around the layout instead of cutting it.
     return {"name": "Canvas", "components": [{"type": "Canvas", "expand": True, "safeAreaBottom": SAFE_AREA_BOTTOM},
                                              ui_manager(), {"type": "Reward"}], "children": [
+        # The banner's place, kept from the start: a plain strip under everything until the
+        # banner comes up over it (laid out below the safe area it keeps clear).
+        {"name": "Banner Strip", "components": [rect((0, 0), (1, 0), pos=(0, -SAFE_AREA_BOTTOM / 2),
+                                                      size=(0, SAFE_AREA_BOTTOM)),
+                                                 {"type": "Image", "sprite": "ui/white",
+                                                  "color": [0.1, 0.12, 0.18, 1], "raycastTarget": False}]},
         {"name": "Joystick", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.6], "sizeDelta": [0, 0]},
             # Half the background's width is the drag that reads full speed: 64 units.

@@ -4,6 +4,7 @@
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/match/EventsManager.h"
 #include "game/player/Controls.h"
@@ -16,6 +17,7 @@ void PlayerLabel::Describe(Schema& s) {
   s.Setting("player", &PlayerLabel::player);
   s.Setting("label", &PlayerLabel::label);
   s.Setting("height", &PlayerLabel::height);
+  s.Setting("screenOffset", &PlayerLabel::screenOffset);
   s.State("hasMoved", &PlayerLabel::hasMoved);
 }
 
@@ -38,7 +40,10 @@ void PlayerLabel::LateUpdate() {
   }
   GameObject& go = shown->gameObject();
   if (go.activeSelf() != visible) go.SetActive(visible);
-  if (visible) shown->transform().SetPosition(Vec3(at.x, at.y, shown->transform().position().z));
+  if (!visible) return;
+  const Canvas* canvas = Canvas::RootCanvasOf(go);
+  const Vec2 offset = screenOffset * (canvas ? canvas->scaleFactor() : 1.0f);
+  shown->transform().SetPosition(Vec3(at.x + offset.x, at.y + offset.y, shown->transform().position().z));
 }
 
 }  // namespace lk

@@ -1,5 +1,6 @@
 #pragma once
-// The "YOU" label over the player's own character. Among eight look-alike characters it
+// The "YOU" label under the player's own character (on screen, so it hides neither the
+// character's cone nor what lies ahead of it). Among eight look-alike characters it
 // says which one the player steers: it follows the character on screen from the round's
 // start until the player first walks (joystick or keys, while the game runs), and stays
 // hidden for the rest of the round. It sits on an always-active holder so it keeps
@@ -17,8 +18,10 @@ class PlayerLabel final : public Component {
   Ref<Controls> player;
   // What shows: placed by its transform, in screen pixels, as the canvas works.
   Ref<RectTransform> label;
-  // World units above the character's feet where the label's middle sits.
-  float height = 2.8f;
+  // World units above the character's feet of the point the label follows, and the
+  // label middle's offset from that point on screen, in reference units.
+  float height = 0.0f;
+  Vec2 screenOffset{0.0f, -60.0f};
   bool hasMoved = false;
 
   static void Describe(Schema& s);

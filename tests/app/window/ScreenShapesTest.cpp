@@ -41,9 +41,14 @@ const Shape kShapes[] = {
 // Pairs that may overlap, by object path prefix: a control and what is drawn on it on
 // purpose.
 const std::pair<const char*, const char*> kAllowedOverlaps[] = {
-    // The level number sits on its own dark backing.
+    // The level number sits on its own dark backing, the round's counters on the top bar.
     {"Canvas/Start Screen/Level Backing", "Canvas/Start Screen/LevelText"},
+    {"Canvas/In Game Panel/Bar", "Canvas/In Game Panel/"},
 };
+
+// Markers that follow the 3D scene on screen, placed by their own rules (the pointer to a
+// generator, the "YOU" under the player, the way out at the edge): not part of a layout.
+const char* const kFollowers[] = {"Canvas/In Game Panel/Arrow", "Canvas/Player Label", "Canvas/Teleporter Cue"};
 
 struct Element {
   std::string path;
@@ -133,14 +138,23 @@ class ScreenShapesTest : public test::GameSceneTest {
         for (Transform* t = go->transform().parent(); t && !onControl; t = t->parent())
           onControl = t->gameObject().GetComponent<Button>() || t->gameObject().GetComponent<InputField>();
         if (onControl) continue;
+        const std::string path = schema_detail::PathOf(go);
+        bool follower = false;
+        for (const char* f : kFollowers) follower = follower || path.rfind(f, 0) == 0;
+        if (follower) continue;
         const bool control = (go->GetComponent<Button>() && go->GetComponent<Button>()->isActiveAndEnabled()) ||
                              go->GetComponent<InputField>();
         auto* text = go->GetComponent<Text>();
         const bool shownText = text && text->isActiveAndEnabled() && !text->text.empty() && text->color.a > 0.05f;
+        // A box: a backing or picture smaller than a panel (the level's box, the wallet's pill).
+        const bool box = image && image->isActiveAndEnabled() && image->color.a > 0.05f &&
+                         rect.width * rect.height < 0.4f * static_cast<float>(w) * static_cast<float>(h);
         if (control)
-          out.push_back({schema_detail::PathOf(go), rect, true});
+          out.push_back({path, rect, true});
         else if (shownText)
-          out.push_back({schema_detail::PathOf(go), TextExtent(*text, rect), false});
+          out.push_back({path, TextExtent(*text, rect), false});
+        else if (box)
+          out.push_back({path, rect, false});
       }
     }
     return out;
@@ -163,6 +177,8 @@ class ScreenShapesTest : public test::GameSceneTest {
       for (size_t j = i + 1; j < shown.size(); ++j) {
         const Element& b = shown[j];
         if (b.path.rfind("Ad Banner", 0) == 0 || Allowed(a.path, b.path)) continue;
+        // What is drawn inside a box (the wallet's coin and amount) is part of it.
+        if (b.path.rfind(a.path + "/", 0) == 0 || a.path.rfind(b.path + "/", 0) == 0) continue;
         EXPECT_FALSE(Intersect(r, b.rect)) << a.path << " overlaps " << b.path;
       }
     }

@@ -1,5 +1,5 @@
-// The "YOU" label of the shipped game scene: over the player's character from the round's
-// start, gone for good at the first step the player takes while the game runs.
+// The "YOU" label of the shipped game scene: under the player's character (clear of the
+// cone ahead of it) from the round's start, gone for good at the first step the player takes while the game runs.
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
@@ -19,10 +19,10 @@ class PlayerLabelTest : public test::GameSceneTest {
   void SetUp() override { LoadGame(); }
   void Hold(float h, float v) { Input::Of(*world)->SetAxisOverride(Vec2(h, v)); }
   void Release() { Input::Of(*world)->SetAxisOverride(std::nullopt); }
-  // Where the label is drawn, and where the character's head is, in screen pixels.
-  Vec2 LabelAt() { return Object(kLabel).GetComponent<RectTransform>()->ScreenRect().center(); }
-  Vec2 HeadAt() const {
-    const Vec3 p = Camera::Main(*world)->WorldToScreenPoint(Player().transform().position() + Vec3(0, 2, 0));
+  // Where the label is drawn, and where the character's feet are, in screen pixels.
+  Rect LabelRect() { return Object(kLabel).GetComponent<RectTransform>()->ScreenRect(); }
+  Vec2 FeetAt() const {
+    const Vec3 p = Camera::Main(*world)->WorldToScreenPoint(Player().transform().position());
     return Vec2(p.x, p.y);
   }
 };
@@ -34,9 +34,9 @@ TEST_F(PlayerLabelTest, SaysYouOverThePlayerUntilTheFirstStepThenStaysGone) {
   Frames(60);  // the camera settles into the play view
   ASSERT_TRUE(Shown(kLabel));
   EXPECT_EQ(TextOf(std::string(kLabel) + "/Text"), "YOU");
-  EXPECT_NEAR(LabelAt().x, HeadAt().x, 2.0f);
-  EXPECT_GT(LabelAt().y, HeadAt().y) << "above the character";
-  EXPECT_LT(LabelAt().y, HeadAt().y + 120.0f) << "and close to it";
+  EXPECT_NEAR(LabelRect().center().x, FeetAt().x, 2.0f);
+  EXPECT_LT(LabelRect().max().y, FeetAt().y) << "under the character";
+  EXPECT_GT(LabelRect().max().y, FeetAt().y - 60.0f) << "and close to it";
 
   // A push while the game is paused walks nobody: not the first step.
   PauseMenu::instance->Pause();

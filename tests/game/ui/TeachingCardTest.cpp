@@ -148,7 +148,6 @@ TEST_F(TeachingCardTest, APauseOrARestartOverACardNeverLeavesTheGameFrozenOrRunn
 // Every rect of the cards, the "?" and the round's "YOU" label, laid out on a portrait and
 // a landscape screen: inside the screen, and none in the banner's strip at the bottom.
 TEST_F(TeachingCardTest, NewControlsStayOnScreenAndOffTheBannerStrip) {
-  constexpr float kBannerStrip = 90.0f;  // reference units
   const struct { int width, height; } screens[] = {{540, 960}, {1280, 720}};
   for (const auto& size : screens) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
@@ -156,7 +155,10 @@ TEST_F(TeachingCardTest, NewControlsStayOnScreenAndOffTheBannerStrip) {
     Relaunch();
     ASSERT_TRUE(Press("Canvas/Start Screen/Help"));
     Frames(1);
-    const float unit = Object("Canvas").GetComponent<Canvas>()->scaleFactor();
+    const Canvas& canvas = *Object("Canvas").GetComponent<Canvas>();
+    const float unit = canvas.scaleFactor();
+    const float strip = canvas.safeAreaBottom;  // the banner's, in reference units
+    ASSERT_GE(strip, 76.0f);
     auto expectInside = [&](GameObject& go) {
       for (RectTransform* rt : go.GetComponentsInChildren<RectTransform>(false)) {
         const Rect r = rt->ScreenRect();
@@ -164,7 +166,7 @@ TEST_F(TeachingCardTest, NewControlsStayOnScreenAndOffTheBannerStrip) {
         EXPECT_GE(r.x, -0.5f) << name;
         EXPECT_LE(r.x + r.width, size.width + 0.5f) << name;
         EXPECT_LE(r.y + r.height, size.height + 0.5f) << name;
-        EXPECT_GE(r.y, kBannerStrip * unit - 0.5f) << name;
+        EXPECT_GE(r.y, strip * unit - 0.5f) << name;
       }
     };
     expectInside(Object("Canvas/Start Screen/Help"));

@@ -91,7 +91,10 @@ TEST_F(TeleporterCueTest, TheMarkerStandsOnTheEdgeTowardsTheTeleporterClearOfBar
     NewScene();
     StartRound();
     for (ButtonGenerator* g : Generators()) g->ButtonPressed();
-    const float unit = Object("Canvas").GetComponent<Canvas>()->scaleFactor();
+    const Canvas& canvas = *Object("Canvas").GetComponent<Canvas>();
+    const float unit = canvas.scaleFactor();
+    const float bottom = world->FindObjectOfType<TeleporterCue>()->bottomInset;
+    ASSERT_GE(bottom, canvas.safeAreaBottom + 36.0f) << "half the marker clear of the banner's strip";
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.where) + " at " + std::to_string(size.width) + "x" +
                    std::to_string(size.height));
@@ -106,10 +109,10 @@ TEST_F(TeleporterCueTest, TheMarkerStandsOnTheEdgeTowardsTheTeleporterClearOfBar
       if (c.towards.x < 0) EXPECT_LT(middle.x, size.width * 0.5f);
       if (c.towards.y < 0) EXPECT_LT(middle.y, size.height * 0.5f);
       const bool onSide = std::abs(middle.x - 48.0f * unit) < 1.0f;
-      const bool onBottom = std::abs(middle.y - 138.0f * unit) < 1.0f;
+      const bool onBottom = std::abs(middle.y - bottom * unit) < 1.0f;
       EXPECT_TRUE(onSide || onBottom) << "at " << middle.x << ", " << middle.y;
       EXPECT_GE(r.x, 0.0f);
-      EXPECT_GE(r.y, 90.0f * unit) << "out of the banner strip";
+      EXPECT_GE(r.y, canvas.safeAreaBottom * unit) << "out of the banner strip";
       EXPECT_LE(r.y + r.height, size.height - 80.0f * unit) << "under the top bar";
     }
   }
