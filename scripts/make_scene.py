@@ -28,12 +28,25 @@ def box(name, pos, size, material, layer="Obstacles", trigger=False, rot=(0, 0, 
                            {"type": "MeshRenderer", "materials": [material]}]}
 
 
+def south_wall(wall, h):
+    # The cameras of the start screen and the shop stand a few units behind the player,
+    # who starts against this wall, and look through it: it stops everyone at its full
+    # height but is drawn as a low kerb along the bottom, so the views see over it.
+    kerb = 0.25
+    renderer = wall["components"][2]
+    wall["components"] = wall["components"][:1]
+    wall["children"] = [{"name": "Kerb", "transform": {"position": [0, (kerb - h) / (2 * h), 0],
+                                                      "scale": [1, kerb / h, 1]},
+                         "components": [{"type": "MeshFilter", "mesh": "builtin/cube"}, renderer]}]
+    return wall
+
+
 def arena():
     t = 0.5
     h = 2.0
     walls = [
         box("Wall North", (0, h / 2, HALF + t / 2), (2 * HALF + 2 * t, h, t), "level/wall"),
-        box("Wall South", (0, h / 2, -HALF - t / 2), (2 * HALF + 2 * t, h, t), "level/wall"),
+        south_wall(box("Wall South", (0, h / 2, -HALF - t / 2), (2 * HALF + 2 * t, h, t), "level/wall"), h),
         box("Wall East", (HALF + t / 2, h / 2, 0), (t, h, 2 * HALF), "level/wall"),
         box("Wall West", (-HALF - t / 2, h / 2, 0), (t, h, 2 * HALF), "level/wall"),
     ]
