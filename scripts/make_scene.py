@@ -626,7 +626,8 @@ def game_over_panel():
 def tally(name, label_text, text_name, y):
     return {"name": name, "components": [rect((0.5, 0.5), pos=(0, y), size=(420, 56))], "children": [
         label("Label", label_text, (0, 0.5), (130, 0), (260, 56), 30, align="MiddleLeft"),
-        label(text_name, "0", (1, 0.5), (-50, 0), (100, 56), 34, (1, 0.95, 0.4, 1), align="MiddleRight")]}
+        # The numbers end short of the column's right side, which the floating reward rises up.
+        label(text_name, "0", (1, 0.5), (-130, 0), (100, 56), 34, (1, 0.95, 0.4, 1), align="MiddleRight")]}
 
 
 # The end screens' column, in reference units from the middle of the screen (above the
@@ -654,7 +655,7 @@ def rewards_panel():
          "children": [tally("Kills", "Kills", "KilledCounter", 0)]},
         {"name": "Reward Row", "components": [rect((0.5, 0.5), pos=(0, y["reward"]), size=(420, 70))], "children": [
             label("Label", "Reward", (0, 0.5), (110, 0), (220, 70), 36, align="MiddleLeft"),
-            label("RewardTotalText", "0", (1, 0.5), (-60, 0), (120, 70), 44, (1, 0.85, 0.2, 1),
+            label("RewardTotalText", "0", (1, 0.5), (-140, 0), (120, 70), 44, (1, 0.85, 0.2, 1),
                   align="MiddleRight")]},
         {"name": "Money", "components": [rect((0.5, 0.5), pos=(0, y["money"]), size=(240, 64)),
                                          {"type": "Image", "sprite": "ui/white", "color": [0, 0, 0, 0.35],
@@ -664,7 +665,9 @@ def rewards_panel():
              {"name": "Coin", "components": [rect((0, 0.5), pos=(32, 0), size=(48, 48)),
                                              {"type": "Image", "sprite": "ui/coin", "raycastTarget": False}]},
              label("RewardsMoneyText", "0", (0.5, 0.5), (20, 0), (160, 60), 36, (1, 0.95, 0.4, 1))]},
-        {"name": "Floating Reward", "components": [rect((0.5, 0.5), pos=(190, y["money"] - 55), size=(120, 50)),
+        # It rises 100 pixels a second for a second and a third, from beside the wallet up the
+        # column's right side, which the rows above leave clear at every screen scale.
+        {"name": "Floating Reward", "components": [rect((0.5, 0.5), pos=(210, y["money"]), size=(120, 50)),
                                                    {"type": "Text", "text": "+$", "fontSize": 34, "bold": True,
                                                     "alignment": "MiddleCenter", "color": [1, 0.85, 0.2, 1]},
                                                    {"type": "FloatingNumber",

@@ -196,11 +196,14 @@ TEST_F(ScreenShapesTest, EveryScreenFitsEveryShapeWithTheBannerUp) {
     std::function<void()> reach;
     int sessions = 1;
   };
-  auto endRound = [this](bool survivor, const std::function<void()>& decide) {
+  // Ends the round, then lets the end screen stand `settle` frames after it comes up (a
+  // second in, the floating reward is on its way up).
+  auto endRound = [this](bool survivor, const std::function<void()>& decide, int settle = 240) {
     Press(survivor ? "Survivor" : "Impostor");
     Frames(10);
     decide();
-    Frames(240);
+    for (int i = 0; i < 600 && !Shown("Canvas/Rewards Panel") && !Shown("Canvas/Game Over Panel"); ++i) Frames(1);
+    Frames(settle);
   };
   const Screen screens[] = {
       {"start screen", [] {}},
@@ -219,6 +222,10 @@ TEST_F(ScreenShapesTest, EveryScreenFitsEveryShapeWithTheBannerUp) {
       {"round", [this] { Press("Survivor"); }},
       {"paused", [this] { Press("Survivor"); Frames(5); Press("Pause"); }},
       {"survivors win", [&] { endRound(true, [] { Referee().impostorCaughtCounter = 2; }); }},
+      {"survivors win, the reward rising",
+       [&] { endRound(true, [] { Referee().impostorCaughtCounter = 2; }, 30); }},
+      {"survivors win, the reward fading",
+       [&] { endRound(true, [] { Referee().impostorCaughtCounter = 2; }, 50); }},
       {"defeat with the triple offer",
        [&] {
          endRound(false, [this] {
