@@ -16,6 +16,7 @@
 #include "game/match/InGameManager.h"
 #include "game/match/Teleporter.h"
 #include "game/player/Controls.h"
+#include "game/ui/TeachingCard.h"
 #include "game/ui/UIManager.h"
 
 namespace lk {
@@ -100,6 +101,10 @@ bool PlayerBot::Begin(World& world, Strategy strategy, std::string& error) {
   if (!me->isSurvivor && !me->isImpostor)
     return error = "no side picked yet: press Survivor or press Impostor first", false;
   if (!Input::Of(world)) return error = "the world has no input system", false;
+  // A first round stands still under its teaching card until a tap takes it away.
+  if (const TeachingCard* card = TeachingCard::instance.get(); card && card->holding())
+    return error = "a teaching card holds the round: press it first (press Survivor Card or press Impostor Card)",
+           false;
   survivor_ = me->isSurvivor;
   if (strategy == Strategy::Survivor && !survivor_)
     return error = "the player is an impostor, not a survivor", false;

@@ -37,11 +37,12 @@ TEST_F(FingerRunTest, TheShopWithTheBannerUpBuysWithFreeMoney) {
   }
 }
 
-// A survivor who stands still loses on the clock; the triple offer's ad pays three
-// times the round's 25, the Reward row says so and the offer is gone.
+// A survivor who stands still loses on the clock (cut to ten seconds: the loss is the
+// subject, not the round); the triple offer's ad pays three times the round's 25, the
+// Reward row says so and the offer is gone.
 TEST_F(FingerRunTest, ALossTriplesThroughTheAdAndTheOfferGoes) {
   test::RunResult r = Play(
-      "frames 1\npress Survivor\nplay idle\nexpect @Lose Animation Panel.active == true\n"
+      "frames 1\npress Survivor\nset UIManager.timer 10\nplay idle\nexpect @Lose Animation Panel.active == true\n"
       "print Text@RewardTotalText.text\npress Watch\nwait 40\npress Close Ad\nframes 2\n"
       "print Text@RewardTotalText.text\nprint @Watch.active\npress Collect\nwait 5\nprint prefs CASH_AMOUNT\nquit\n");
   EXPECT_THAT(r.lines(),

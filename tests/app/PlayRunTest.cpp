@@ -109,6 +109,11 @@ TEST_F(PlayRunTest, PlayRefusesWhatItCannotPlay) {
     EXPECT_THAT(r.err, HasSubstr(c.message));
     EXPECT_TRUE(PlayLines(r).empty()) << r.out;
   }
+  // A first launch: the pick brings the survivor's card up, holding the round.
+  ForgetTeaching();
+  test::RunResult r = Run("--headless --seed 1 --script '" + WriteScript("frames 1\npress Survivor\nplay idle\n") + "'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_THAT(r.err, HasSubstr("script.txt:3: play idle: a teaching card holds the round: press it first"));
 }
 
 // In one process, so every frame can be watched: the player moves only as far as its
