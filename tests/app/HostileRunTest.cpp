@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/app/LookoutRun.h"
 
 namespace lk {
@@ -13,6 +15,7 @@ using test::LookoutRunTest;
 using test::RunResult;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 namespace fs = std::filesystem;
 
 class HostileRunTest : public LookoutRunTest {};
@@ -92,6 +95,36 @@ TEST_F(HostileRunTest, AStoreThatCannotBeOpenedRunsInMemoryWithANoticeAndIsNotTo
   fs::remove(prefs_ + "-wal");
   EXPECT_TRUE(Slurp(prefs_) == before);
   EXPECT_THAT(RunScript("print prefs CASH_AMOUNT\n").lines(), ElementsAre("prefs CASH_AMOUNT = 41"));
+}
+
+TEST_F(HostileRunTest, ADamagedNotificationsFileIsSetAsideAndTheLaunchGoesOn) {
+  const std::string file = prefs_ + "-notifications.json";
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string mention;
+  };
+  const Case cases[] = {
+      {"deep after a comment ended by CR", "// r\r" + std::string(250000, '[') + std::string(250000, ']'),
+       "nested more than 100"},
+      {"deep after a block comment", "/* // */" + std::string(250000, '['), "nested more than 100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove(file + ".damaged", ec);
+    std::ofstream(file, std::ios::binary) << c.text;
+    RunResult r = RunScript("print prefs SessionsCount\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.lines().size(), 1u) << r.out;
+    EXPECT_THAT(r.err, HasSubstr(c.mention));
+    EXPECT_THAT(r.err, HasSubstr("the file is moved aside"));
+    EXPECT_TRUE(fs::exists(file + ".damaged"));
+    // The next launch finds nothing to complain about.
+    r = RunScript("quit\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_THAT(r.err, Not(HasSubstr("Notifications:")));
+  }
 }
 
 TEST_F(HostileRunTest, ACounterThatOnlyGrowsStaysAtItsTop) {
