@@ -18,8 +18,9 @@ constexpr int kMaxJsonDepth = 100;
 // before it gets that deep is not deep.
 size_t JsonDepthExceeded(const std::string& text, int limit, bool comments = false);
 
-// Parses a whole file (// and /* */ comments allowed). On failure `error` is
-// "FILE: ..." and, for a syntax error, a truncated file, a number no double holds or a
+// Parses a whole file (// and /* */ comments allowed). Only a regular file is opened (a
+// link to one is fine): a folder, a FIFO or a device is refused unread. On failure `error`
+// is "FILE: ..." and, for a syntax error, a truncated file, a number no double holds or a
 // document nested too deep, "FILE:LINE:COLUMN: ...".
 bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
 // The same for text already in memory; `origin` names it in messages. Every JSON the game

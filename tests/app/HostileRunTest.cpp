@@ -3,6 +3,7 @@
 // written over by mistake.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -97,28 +98,35 @@ TEST_F(HostileRunTest, AStoreThatCannotBeOpenedRunsInMemoryWithANoticeAndIsNotTo
   EXPECT_THAT(RunScript("print prefs CASH_AMOUNT\n").lines(), ElementsAre("prefs CASH_AMOUNT = 41"));
 }
 
-TEST_F(HostileRunTest, ADamagedNotificationsFileIsSetAsideAndTheLaunchGoesOn) {
+TEST_F(HostileRunTest, ANotificationsFileThatIsDamagedOrNotAFileIsSetAsideAndTheLaunchGoesOn) {
   const std::string file = prefs_ + "-notifications.json";
+  // A FIFO would hold the launch for ever if it were opened for reading.
+  limitSeconds_ = 60;
   struct Case {
     std::string name;
-    std::string text;
+    std::string text;  // empty: a FIFO
     std::string mention;
   };
   const Case cases[] = {
       {"deep after a comment ended by CR", "// r\r" + std::string(250000, '[') + std::string(250000, ']'),
        "nested more than 100"},
       {"deep after a block comment", "/* // */" + std::string(250000, '['), "nested more than 100"},
+      {"a FIFO", "", "is a FIFO, not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::error_code ec;
     fs::remove(file + ".damaged", ec);
-    std::ofstream(file, std::ios::binary) << c.text;
+    if (c.text.empty())
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    else
+      std::ofstream(file, std::ios::binary) << c.text;
     RunResult r = RunScript("print prefs SessionsCount\n");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.lines().size(), 1u) << r.out;
     EXPECT_THAT(r.err, HasSubstr(c.mention));
     EXPECT_THAT(r.err, HasSubstr("the file is moved aside"));
+    EXPECT_EQ(fs::is_fifo(file + ".damaged"), c.text.empty());
     EXPECT_TRUE(fs::exists(file + ".damaged"));
     // The next launch finds nothing to complain about.
     r = RunScript("quit\n");

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -213,6 +214,27 @@ TEST(JsonFile, AFolderIsNotAFileAndEveryFailureNamesItsPlace) {
   EXPECT_THAT(error, HasSubstr("t.json:2:"));
   EXPECT_EQ(JsonDepthExceeded("// c\r" + Repeat("[", 200), kMaxJsonDepth, /*comments=*/true), 105u);
   EXPECT_EQ(JsonDepthExceeded("\"[[[[\" " + Repeat("[", 200), 3), std::string::npos) << "not JSON";
+}
+
+TEST(JsonFile, OnlyRegularFilesAreOpened) {
+  std::string tmpl = (fs::temp_directory_path() / "lookout-json-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl;
+  const fs::path fifo = dir / "fifo.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  nlohmann::json out;
+  std::string error;
+  // Opening the FIFO for reading would wait for a writer for ever.
+  EXPECT_FALSE(ReadJsonFile(fifo, out, error));
+  EXPECT_THAT(error, HasSubstr("fifo.json: is a FIFO, not a regular file"));
+  EXPECT_FALSE(ReadJsonFile("/dev/zero", out, error));
+  EXPECT_THAT(error, HasSubstr("/dev/zero: is a character device"));
+  // A link to a plain file is read.
+  std::ofstream(dir / "plain.json") << "[1]";
+  fs::create_symlink(dir / "plain.json", dir / "link.json");
+  EXPECT_TRUE(ReadJsonFile(dir / "link.json", out, error)) << error;
+  EXPECT_EQ(out, nlohmann::json::array({1}));
+  fs::remove_all(dir);
 }
 
 }  // namespace
