@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/scene/JsonFile.h"
+
 namespace lk::automation {
 namespace {
 
@@ -111,8 +113,10 @@ nlohmann::json ParseValue(const std::string& text) {
     }
     if (allNumbers) return list;
   }
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_discarded()) return j;
+  // Strict JSON, within the depth limit like every file; anything else is the text itself.
+  nlohmann::json j;
+  std::string error;
+  if (ParseJsonText(text, "value", j, error, /*comments=*/false)) return j;
   return text;
 }
 

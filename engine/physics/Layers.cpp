@@ -1,6 +1,6 @@
 #include "engine/physics/Layers.h"
 
-#include <fstream>
+#include "engine/scene/JsonFile.h"
 
 namespace lk {
 
@@ -87,10 +87,8 @@ bool Layers::LoadFromJson(const Json& j, std::string& err) {
 }
 
 bool Layers::Load(const std::string& path, std::string& err) {
-  std::ifstream in(path);
-  if (!in) return err = path + ": cannot be opened", false;
-  Json j = Json::parse(in, nullptr, false);
-  if (j.is_discarded()) return err = path + ": not valid JSON", false;
+  Json j;
+  if (!ReadJsonFile(path, j, err)) return false;
   if (!LoadFromJson(j, err)) return err = path + ": " + err, false;
   return true;
 }

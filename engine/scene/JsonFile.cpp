@@ -1,7 +1,11 @@
 #include "engine/scene/JsonFile.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iterator>
 
 namespace lk {
 namespace {
@@ -22,38 +26,84 @@ std::string Where(const std::string& text, size_t at) {
   return std::to_string(line) + ":" + std::to_string(column);
 }
 
-}  // namespace
+// Hands the text to the parser one character at a time and remembers how far it has read:
+// the parser gives its events no position, and right after it reads a bracket the last
+// character read is that bracket.
+class TrackedChar {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
 
-size_t JsonDepthExceeded(const std::string& text, int limit) {
-  int depth = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '"') {
-      for (++i; i < text.size() && text[i] != '"'; ++i)
-        if (text[i] == '\\') ++i;
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-      i = text.find('\n', i);
-      if (i == std::string::npos) return i;
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-      i = text.find("*/", i + 2);
-      if (i == std::string::npos) return i;
-      ++i;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return i;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
+  TrackedChar(const char* at, const char** read) : at_(at), read_(read) {}
+  reference operator*() const { return *at_; }
+  TrackedChar& operator++() {
+    *read_ = ++at_;
+    return *this;
   }
-  return std::string::npos;
-}
+  TrackedChar operator++(int) {
+    TrackedChar before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const TrackedChar& other) const { return at_ == other.at_; }
+  bool operator!=(const TrackedChar& other) const { return at_ != other.at_; }
 
-namespace {
+ private:
+  const char* at_;
+  const char** read_;
+};
 
-// Builds the document like the default parser, but keeps where a failure happened: a number
-// too large for a double is reported by the library without a position otherwise.
+// Counts the lists and objects open while the parser reads. The parser asks before it opens
+// each one, so a document too deep stops at the first bracket past the limit and no deeper
+// value is ever built, whatever the parser takes for a comment or for white space.
+class DepthLimit {
+ public:
+  DepthLimit(const std::string& text, int limit) : begin_(text.data()), read_(begin_), limit_(limit) {}
+
+  bool Open() {
+    if (++depth_ <= limit_) return true;
+    exceeded_ = true;
+    at_ = read_ > begin_ ? static_cast<size_t>(read_ - begin_) - 1 : 0;
+    return false;
+  }
+  void Close() { --depth_; }
+
+  TrackedChar First(const std::string& text) { return TrackedChar(text.data(), &read_); }
+  TrackedChar Last(const std::string& text) { return TrackedChar(text.data() + text.size(), &read_); }
+
+  bool exceeded() const { return exceeded_; }
+  size_t at() const { return at_; }
+
+ private:
+  const char* begin_;
+  const char* read_;
+  int limit_;
+  int depth_ = 0;
+  bool exceeded_ = false;
+  size_t at_ = 0;
+};
+
+// Builds the document like the default parser, within the depth limit, and keeps where a
+// failure happened: a number too large for a double is reported by the library without a
+// position otherwise.
 class PositionedParser : public nlohmann::detail::json_sax_dom_parser<Json> {
  public:
-  explicit PositionedParser(Json& out) : json_sax_dom_parser(out, /*allow_exceptions=*/false) {}
+  PositionedParser(Json& out, DepthLimit& depth)
+      : json_sax_dom_parser(out, /*allow_exceptions=*/false), depth_(depth) {}
+
+  bool start_object(std::size_t size) { return depth_.Open() && json_sax_dom_parser::start_object(size); }
+  bool end_object() {
+    depth_.Close();
+    return json_sax_dom_parser::end_object();
+  }
+  bool start_array(std::size_t size) { return depth_.Open() && json_sax_dom_parser::start_array(size); }
+  bool end_array() {
+    depth_.Close();
+    return json_sax_dom_parser::end_array();
+  }
 
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
     failed = true;
@@ -67,21 +117,52 @@ class PositionedParser : public nlohmann::detail::json_sax_dom_parser<Json> {
   bool syntax = false;
   size_t byte = 0;
   std::string what;
+
+ private:
+  DepthLimit& depth_;
+};
+
+// Reads without building anything, only to find where the depth limit is passed.
+class DepthProbe : public nlohmann::detail::json_sax_acceptor<Json> {
+ public:
+  explicit DepthProbe(DepthLimit& depth) : depth_(depth) {}
+  bool start_object(std::size_t) { return depth_.Open(); }
+  bool end_object() {
+    depth_.Close();
+    return true;
+  }
+  bool start_array(std::size_t) { return depth_.Open(); }
+  bool end_array() {
+    depth_.Close();
+    return true;
+  }
+
+ private:
+  DepthLimit& depth_;
 };
 
 }  // namespace
 
+size_t JsonDepthExceeded(const std::string& text, int limit, bool comments) {
+  DepthLimit depth(text, limit);
+  DepthProbe probe(depth);
+  Json::sax_parse(depth.First(text), depth.Last(text), &probe, nlohmann::detail::input_format_t::json,
+                  /*strict=*/true, comments);
+  return depth.exceeded() ? depth.at() : std::string::npos;
+}
+
 bool ParseJsonText(const std::string& text, const std::string& origin, nlohmann::json& out,
-                   std::string& error) {
-  if (size_t deep = JsonDepthExceeded(text, kMaxJsonDepth); deep != std::string::npos) {
-    error = origin + ":" + Where(text, deep) + ": nested more than " + std::to_string(kMaxJsonDepth) +
+                   std::string& error, bool comments) {
+  Json doc;
+  DepthLimit depth(text, kMaxJsonDepth);
+  PositionedParser parser(doc, depth);
+  bool ok = Json::sax_parse(depth.First(text), depth.Last(text), &parser, nlohmann::detail::input_format_t::json,
+                            /*strict=*/true, comments);
+  if (depth.exceeded()) {
+    error = origin + ":" + Where(text, depth.at()) + ": nested more than " + std::to_string(kMaxJsonDepth) +
             " lists and objects deep";
     return false;
   }
-  Json doc;
-  PositionedParser parser(doc);
-  bool ok = Json::sax_parse(text, &parser, nlohmann::detail::input_format_t::json, /*strict=*/true,
-                            /*ignore_comments=*/true);
   if (ok && !parser.failed) {
     out = std::move(doc);
     return true;
@@ -102,20 +183,58 @@ bool ParseJsonText(const std::string& text, const std::string& origin, nlohmann:
   return false;
 }
 
+namespace {
+
+// What kind of thing stands at a path that is not a plain file, for the message.
+const char* KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "something other than a file";
+}
+
+}  // namespace
+
 bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    error = file.string() + ": is a folder, not a file";
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  // Only plain files are read (through links). A FIFO would block the reader until someone
+  // writes to it and a device may never end, so neither is opened at all.
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) {
     error = file.string() + ": cannot be read";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseJsonText(text.str(), file.string(), out, error);
+  if (S_ISDIR(info.st_mode)) {
+    error = file.string() + ": is a folder, not a file";
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = file.string() + ": is " + KindOf(info.st_mode) + ", not a regular file, so it is not read";
+    return false;
+  }
+  // Opened without waiting, and checked again once open, in case the file was swapped.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = file.string() + ": cannot be read";
+    return false;
+  }
+  std::string text;
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (!ok) error = file.string() + ": is " + KindOf(info.st_mode) + ", not a regular file, so it is not read";
+  char buffer[1 << 16];
+  while (ok) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      error = file.string() + ": cannot be read";
+      ok = false;
+    }
+  }
+  ::close(fd);
+  return ok && ParseJsonText(text, file.string(), out, error);
 }
 
 }  // namespace lk

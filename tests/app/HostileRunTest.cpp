@@ -3,6 +3,9 @@
 // written over by mistake.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "tests/app/LookoutRun.h"
 
@@ -13,6 +16,7 @@ using test::LookoutRunTest;
 using test::RunResult;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 namespace fs = std::filesystem;
 
 class HostileRunTest : public LookoutRunTest {};
@@ -92,6 +96,43 @@ TEST_F(HostileRunTest, AStoreThatCannotBeOpenedRunsInMemoryWithANoticeAndIsNotTo
   fs::remove(prefs_ + "-wal");
   EXPECT_TRUE(Slurp(prefs_) == before);
   EXPECT_THAT(RunScript("print prefs CASH_AMOUNT\n").lines(), ElementsAre("prefs CASH_AMOUNT = 41"));
+}
+
+TEST_F(HostileRunTest, ANotificationsFileThatIsDamagedOrNotAFileIsSetAsideAndTheLaunchGoesOn) {
+  const std::string file = prefs_ + "-notifications.json";
+  // A FIFO would hold the launch for ever if it were opened for reading.
+  limitSeconds_ = 60;
+  struct Case {
+    std::string name;
+    std::string text;  // empty: a FIFO
+    std::string mention;
+  };
+  const Case cases[] = {
+      {"deep after a comment ended by CR", "// r\r" + std::string(250000, '[') + std::string(250000, ']'),
+       "nested more than 100"},
+      {"deep after a block comment", "/* // */" + std::string(250000, '['), "nested more than 100"},
+      {"a FIFO", "", "is a FIFO, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove(file + ".damaged", ec);
+    if (c.text.empty())
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    else
+      std::ofstream(file, std::ios::binary) << c.text;
+    RunResult r = RunScript("print prefs SessionsCount\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.lines().size(), 1u) << r.out;
+    EXPECT_THAT(r.err, HasSubstr(c.mention));
+    EXPECT_THAT(r.err, HasSubstr("the file is moved aside"));
+    EXPECT_EQ(fs::is_fifo(file + ".damaged"), c.text.empty());
+    EXPECT_TRUE(fs::exists(file + ".damaged"));
+    // The next launch finds nothing to complain about.
+    r = RunScript("quit\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_THAT(r.err, Not(HasSubstr("Notifications:")));
+  }
 }
 
 TEST_F(HostileRunTest, ACounterThatOnlyGrowsStaysAtItsTop) {

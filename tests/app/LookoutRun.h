@@ -75,8 +75,9 @@ class LookoutRunTest : public ::testing::Test {
   // unless a test asks for one with --region).
   RunResult Run(const std::string& args) {
     fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    const std::string limit = limitSeconds_ > 0 ? "timeout -k 5 " + std::to_string(limitSeconds_) + " " : "";
     std::string cmd = "cd '" LOOKOUT_SOURCE_DIR
-                      "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= '" LOOKOUT_BINARY "' --prefs '" +
+                      "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= " + limit + "'" LOOKOUT_BINARY "' --prefs '" +
                       prefs_ + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     int status = std::system(cmd.c_str());
     RunResult r;
@@ -99,6 +100,8 @@ class LookoutRunTest : public ::testing::Test {
 
   fs::path dir_;
   std::string prefs_;
+  // When set, a run still going after this many seconds is killed (its code is then 124).
+  int limitSeconds_ = 0;
 };
 
 }  // namespace lk::test

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,21 @@ TEST_F(HostileScene, DeepNestingIsRefusedBeforeAnythingRecurses) {
   ExpectRefused("deep_children", {"deep_children.json:1:", "nested more than 100"});
   ExpectRefused("deep_value", {"deep_value.json:2:", "nested more than 100"});
   ExpectRefused("deep_template", {"templates/deep.json:1:", "nested more than 100"});
+
+  // The limit holds whatever the parser takes for the end of a comment or for white space:
+  // a quarter of a million lists after each.
+  const std::string deep = Repeat("[", 250000) + Repeat("]", 250000);
+  const std::pair<const char*, std::string> comments[] = {
+      {"line_comment_cr", "// ends at a carriage return\r"},
+      {"line_comment_crlf", "// ends at CR LF\r\n"},
+      {"line_comment_nul", std::string("// ends at a NUL") + '\0'},
+      {"block_comment", "/* a block, // inside, ** */"},
+      {"whitespace", " \t\r\n \r"},
+  };
+  for (const auto& [name, before] : comments) {
+    Scene(name, before + deep);
+    ExpectRefused(name, {std::string(name) + ".json:", "nested more than 100"});
+  }
 
   // Brackets inside strings and comments are not nesting.
   Scene("brackets_in_text", "// [[[[\n{\"objects\": [{\"name\": \"" + Repeat("[", 500) + "\"}]} /* {{{{ */");
@@ -191,6 +207,34 @@ TEST(JsonFile, AFolderIsNotAFileAndEveryFailureNamesItsPlace) {
   EXPECT_THAT(error, HasSubstr("truncated"));
   EXPECT_TRUE(ParseJsonText(Repeat("[", kMaxJsonDepth) + Repeat("]", kMaxJsonDepth), "t.json", out, error));
   EXPECT_FALSE(ParseJsonText(Repeat("[", kMaxJsonDepth + 1) + Repeat("]", kMaxJsonDepth + 1), "t.json", out, error));
+  // The place is the first bracket past the limit, as the parser reads it.
+  EXPECT_FALSE(ParseJsonText("// c\r" + Repeat("[", 250000), "t.json", out, error));
+  EXPECT_THAT(error, HasSubstr("t.json:1:106: nested more than 100"));
+  EXPECT_FALSE(ParseJsonText("{\"a\": /* [ */\n " + Repeat("{\"b\":", 300), "t.json", out, error));
+  EXPECT_THAT(error, HasSubstr("t.json:2:"));
+  EXPECT_EQ(JsonDepthExceeded("// c\r" + Repeat("[", 200), kMaxJsonDepth, /*comments=*/true), 105u);
+  EXPECT_EQ(JsonDepthExceeded("\"[[[[\" " + Repeat("[", 200), 3), std::string::npos) << "not JSON";
+}
+
+TEST(JsonFile, OnlyRegularFilesAreOpened) {
+  std::string tmpl = (fs::temp_directory_path() / "lookout-json-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl;
+  const fs::path fifo = dir / "fifo.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  nlohmann::json out;
+  std::string error;
+  // Opening the FIFO for reading would wait for a writer for ever.
+  EXPECT_FALSE(ReadJsonFile(fifo, out, error));
+  EXPECT_THAT(error, HasSubstr("fifo.json: is a FIFO, not a regular file"));
+  EXPECT_FALSE(ReadJsonFile("/dev/zero", out, error));
+  EXPECT_THAT(error, HasSubstr("/dev/zero: is a character device"));
+  // A link to a plain file is read.
+  std::ofstream(dir / "plain.json") << "[1]";
+  fs::create_symlink(dir / "plain.json", dir / "link.json");
+  EXPECT_TRUE(ReadJsonFile(dir / "link.json", out, error)) << error;
+  EXPECT_EQ(out, nlohmann::json::array({1}));
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -109,12 +109,23 @@ TEST_F(SendCustomNotificationTest, SecondsWinOverDaysAndDaysMayBeFractional) {
 }
 
 TEST_F(SendCustomNotificationTest, ADamagedFileIsSetAsideAndTheScheduleStartsAfresh) {
-  { std::ofstream(file_) << "{ not json"; }
-  FileNotificationService& s = Launch(Clock::time_point(seconds(1'800'000'000)));
-  EXPECT_TRUE(s.scheduled().empty());
-  EXPECT_TRUE(fs::exists(file_ + ".damaged"));
-  LoadGame();
-  EXPECT_EQ(Launch(now_).scheduled().size(), 30u);
+  const std::string damaged[] = {
+      "{ not json",
+      // Too deep once the comment ends, at the carriage return.
+      "// scheduled\r" + std::string(250000, '[') + std::string(250000, ']'),
+  };
+  for (const std::string& text : damaged) {
+    SCOPED_TRACE(text.substr(0, 20));
+    fs::remove(file_ + ".damaged");
+    { std::ofstream(file_, std::ios::binary) << text; }
+    FileNotificationService& s = Launch(Clock::time_point(seconds(1'800'000'000)));
+    EXPECT_TRUE(s.scheduled().empty());
+    EXPECT_FALSE(fs::exists(file_));
+    EXPECT_EQ(fs::file_size(file_ + ".damaged"), text.size()) << "set aside as it was";
+    NewScene();
+    LoadGame();
+    EXPECT_EQ(Launch(now_).scheduled().size(), 30u);
+  }
 }
 
 }  // namespace
