@@ -33,13 +33,9 @@ constexpr const char* kConnectionSetup =
 
 // The store's one schema object, as sqlite_master keeps its text. A store holding anything else
 // (a trigger, a view, another table or index) was changed by something other than the game.
-#define LK_PREFS_TABLE "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID"
-constexpr const char* kPrefsTable = LK_PREFS_TABLE;
-constexpr const char* kCreateSchema =
-    "BEGIN;" LK_PREFS_TABLE ";"
-    "PRAGMA application_id=1280004145;"
-    "COMMIT;";
-#undef LK_PREFS_TABLE
+constexpr const char* kPrefsTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kMarkAsOurs = "PRAGMA application_id=1280004145;";
 static_assert(kApplicationId == 1280004145);
 
 // Only a file that is not a database or is corrupt is damaged. The other failures (cannot open
@@ -206,7 +202,8 @@ PreferencesStore::Attempt PreferencesStore::Attach(const std::string& file) {
   if (!fresh && appId != kApplicationId) return fail(SQLITE_NOTADB, "not a preferences store");
 
   if (fresh) {
-    rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
+    const std::string create = std::string("BEGIN;") + kPrefsTable + ";" + kMarkAsOurs + "COMMIT;";
+    rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db_));
   }
   std::string foreign = ForeignSchema(db_, &rc);
