@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "app/AppOptions.h"
 #include "app/Frontend.h"
@@ -72,8 +73,11 @@ std::string ClaimOutputs(const AppOptions& o, const std::string& store, const fs
     files.Reads("the preferences store", name);
     for (const char* suffix : {"-wal", "-shm", "-journal"})
       files.Reads("the preferences store file " + name + suffix, name + suffix);
+    // The reminders beside it, with the names their saving and setting aside write to.
     const std::string reminders = FileNotificationService::BesidePrefs(name);
-    files.Reads("the preferences store file " + reminders, reminders);
+    for (const std::string& file :
+         {reminders, reminders + ".damaged", reminders + ".tmp" + std::to_string(getpid())})
+      files.Reads("the preferences store file " + file, file);
   }
   files.Reads("the script", o.script);
   if (!assets.empty()) {

@@ -709,7 +709,8 @@ bool Automation::Execute(const Command& c, World& world) {
     }
     case Op::Screenshot:
       // Checked again as it is written: a link may have been made since the run started.
-      if (std::string clash = TheRunFiles().Check("screenshot", c.name); !clash.empty()) return Fail(c, clash);
+      if (std::string clash = TheRunFiles().Check("screenshot", c.name); !clash.empty())
+        return Fail(c, clash);
       if (!screenshot) {
         Log::Warningf("{}:{}: screenshot {} skipped: only the window frontend draws frames", script_.origin,
                       c.line, c.name);

@@ -56,10 +56,10 @@ std::string RunFiles::Check(const std::string& who, const std::string& file) con
     return real == e.real || fs::equivalent(file, e.path, ec);
   };
   for (const Entry& in : inputs_)
-    if (same(in))
-      return fmt::format("{} {}: that is {}; refusing to write over it", who, file, in.what);
+    if (same(in)) return fmt::format("{} {}: that is {}; refusing to write over it", who, file, in.what);
   for (const Entry& out : outputs_)
-    if (same(out)) return fmt::format("{} {} and {} {} name the same file", out.what, out.path.string(), who, file);
+    if (same(out))
+      return fmt::format("{} {} and {} {} name the same file", out.what, out.path.string(), who, file);
   return {};
 }
 

@@ -57,8 +57,8 @@ bool Session::Start() {
     // Refused before the first frame, as the options' outputs are, rather than midway.
     for (const automation::Command& c : script.commands) {
       if (c.op != automation::Op::Screenshot) continue;
-      if (std::string clash = TheRunFiles().Check(script.origin + ":" + std::to_string(c.line) + ": screenshot", c.name);
-          !clash.empty()) {
+      const std::string who = script.origin + ":" + std::to_string(c.line) + ": screenshot";
+      if (std::string clash = TheRunFiles().Check(who, c.name); !clash.empty()) {
         Log::Error(clash);
         Finish(1);
         return false;
