@@ -10,10 +10,12 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "app/AppOptions.h"
 #include "app/Frontend.h"
 #include "app/HeadlessFrontend.h"
+#include "app/RunFiles.h"
 #include "app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -23,6 +25,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/services/NotificationService.h"
 #include "engine/scene/AssetDatabase.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/services/Services.h"
 
 namespace lk {
@@ -59,36 +62,34 @@ bool FindAssets(const AppOptions& o, const char* argv0, fs::path& out, std::stri
   return false;
 }
 
-// Two names for one file: the same path once links and dots are resolved, or hard links.
-bool SameFile(const fs::path& a, const fs::path& b) {
-  std::error_code ec;
-  if (fs::equivalent(a, b, ec)) return true;
-  fs::path ra = fs::weakly_canonical(fs::absolute(a, ec), ec);
-  fs::path rb = fs::weakly_canonical(fs::absolute(b, ec), ec);
-  return !ra.empty() && ra == rb;
-}
-
-// The files the run writes must be neither the store (nor its sidecar files) nor one another:
-// opening an output truncates it. Checked before anything is opened. Empty when they are apart.
-std::string OutputsClash(const AppOptions& o, const std::string& store) {
-  struct Named {
-    const char* option;
-    std::string file;
-  };
-  std::vector<Named> outputs;
-  for (const Named& n : {Named{"--events", o.events}, Named{"--log", o.log}, Named{"--screenshot", o.screenshot}})
-    if (!n.file.empty()) outputs.push_back(n);
-  for (size_t i = 0; i < outputs.size(); ++i) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal", "-notifications.json"}) {
-      if (SameFile(outputs[i].file, store + suffix))
-        return fmt::format("{} {}: that is the preferences store{}; refusing to write over it", outputs[i].option,
-                           outputs[i].file, *suffix ? std::string(" file ") + store + suffix : "");
-    }
-    for (size_t k = 0; k < i; ++k)
-      if (SameFile(outputs[i].file, outputs[k].file))
-        return fmt::format("{} {} and {} {} name the same file", outputs[k].option, outputs[k].file,
-                           outputs[i].option, outputs[i].file);
+// What the run reads and writes, for the check that no output reaches an input or another
+// output: opening an output truncates it. Empty when they are apart, else the refusal.
+std::string ClaimOutputs(const AppOptions& o, const std::string& store, const fs::path& assets) {
+  RunFiles& files = TheRunFiles();
+  files.Clear();
+  // SQLite names the sidecar files after the file the store's name reaches, so both count.
+  for (const std::string& name : {store, RunFiles::RealTarget(store).string()}) {
+    if (name.empty()) continue;
+    files.Reads("the preferences store", name);
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+      files.Reads("the preferences store file " + name + suffix, name + suffix);
+    // The reminders beside it, with the names their saving and setting aside write to.
+    const std::string reminders = FileNotificationService::BesidePrefs(name);
+    for (const std::string& file :
+         {reminders, reminders + ".damaged", reminders + ".tmp" + std::to_string(getpid())})
+      files.Reads("the preferences store file " + file, file);
   }
+  files.Reads("the script", o.script);
+  if (!assets.empty()) {
+    files.ReadsFolder("inside the assets folder " + assets.string(), assets);
+    files.Reads("the scene", SceneLoader::SceneFile(o.scene));
+  }
+  files.Reads("the game's program", "/proc/self/exe");
+  for (const auto& [option, file] : {std::pair{"--events", &o.events}, std::pair{"--log", &o.log}})
+    if (!file->empty())
+      if (std::string clash = files.Claim(option, *file); !clash.empty()) return clash;
+  // A picture may be written over by another (the script's own screenshot of the last frame).
+  if (!o.screenshot.empty()) return files.Check("--screenshot", o.screenshot);
   return {};
 }
 
@@ -96,7 +97,13 @@ std::string OutputsClash(const AppOptions& o, const std::string& store) {
 // platform, random seed. False with the message logged.
 bool SetUpServices(const AppOptions& o, const char* argv0) {
   const std::string store = o.prefs.empty() ? PreferencesStore::DefaultPath() : o.prefs;
-  if (std::string clash = OutputsClash(o, store); !clash.empty()) {
+  // The assets are found before any output opens, so that none lands among them; a missing
+  // folder is reported once the log is open.
+  fs::path assets;
+  std::string error;
+  const bool found = FindAssets(o, argv0, assets, error);
+  if (found) AssetDatabase::Instance().SetRoot(assets);
+  if (std::string clash = ClaimOutputs(o, store, found ? assets : fs::path()); !clash.empty()) {
     Log::Error(clash);
     return false;
   }
@@ -104,13 +111,10 @@ bool SetUpServices(const AppOptions& o, const char* argv0) {
     Log::Errorf("--log {}: cannot open the file", o.log);
     return false;
   }
-  fs::path assets;
-  std::string error;
-  if (!FindAssets(o, argv0, assets, error)) {
+  if (!found) {
     Log::Error(error);
     return false;
   }
-  AssetDatabase::Instance().SetRoot(assets);
   std::error_code ec;
   fs::path layers = assets / "settings" / "layers.json";
   if (fs::is_regular_file(layers, ec) && !Layers::Load(layers.string(), error)) {
@@ -156,6 +160,7 @@ bool SetUpServices(const AppOptions& o, const char* argv0) {
 }
 
 void TearDownServices() {
+  TheRunFiles().Clear();
   SetNotifications(nullptr);
   EventLog::Close();
   Log::OpenFile("");

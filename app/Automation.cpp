@@ -5,6 +5,7 @@
 
 #include "app/AutomationValues.h"
 #include "app/PlayerBot.h"
+#include "app/RunFiles.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Schema.h"
@@ -707,6 +708,9 @@ bool Automation::Execute(const Command& c, World& world) {
       return true;
     }
     case Op::Screenshot:
+      // Checked again as it is written: a link may have been made since the run started.
+      if (std::string clash = TheRunFiles().Check("screenshot", c.name); !clash.empty())
+        return Fail(c, clash);
       if (!screenshot) {
         Log::Warningf("{}:{}: screenshot {} skipped: only the window frontend draws frames", script_.origin,
                       c.line, c.name);

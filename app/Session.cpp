@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/RunFiles.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/render/Screen.h"
@@ -52,6 +53,16 @@ bool Session::Start() {
       Log::Error(error);
       Finish(1);
       return false;
+    }
+    // Refused before the first frame, as the options' outputs are, rather than midway.
+    for (const automation::Command& c : script.commands) {
+      if (c.op != automation::Op::Screenshot) continue;
+      const std::string who = script.origin + ":" + std::to_string(c.line) + ": screenshot";
+      if (std::string clash = TheRunFiles().Check(who, c.name); !clash.empty()) {
+        Log::Error(clash);
+        Finish(1);
+        return false;
+      }
     }
     automation_ = std::make_unique<Automation>(std::move(script));
   }

@@ -1,5 +1,6 @@
 #include "app/window/WindowSessionFrontend.h"
 
+#include "app/RunFiles.h"
 #include "app/Session.h"
 #include "engine/core/Log.h"
 
@@ -47,8 +48,9 @@ int WindowSessionFrontend::Run(Session& session) {
   const std::string& path = session.options().screenshot;
   int code = session.exitCode();
   if (!path.empty()) {
-    std::string error;
-    if (window_.SaveScreenshot(world, path, error)) {
+    // Checked at start; checked again, as a link may have been made since.
+    std::string error = TheRunFiles().Check("--screenshot", path);
+    if (error.empty() && window_.SaveScreenshot(world, path, error)) {
       Log::Infof("Window: screenshot written to {}", path);
     } else {
       Log::Error("Window: " + error);

@@ -31,11 +31,11 @@ constexpr int kApplicationId = 0x4C4B5031;  // "LKP1"
 constexpr const char* kConnectionSetup =
     "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA fullfsync=ON;";
 
-constexpr const char* kCreateSchema =
-    "BEGIN;"
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
-    "PRAGMA application_id=1280004145;"
-    "COMMIT;";
+// The store's one schema object, as sqlite_master keeps its text. A store holding anything else
+// (a trigger, a view, another table or index) was changed by something other than the game.
+constexpr const char* kPrefsTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kMarkAsOurs = "PRAGMA application_id=1280004145;";
 static_assert(kApplicationId == 1280004145);
 
 // Only a file that is not a database or is corrupt is damaged. The other failures (cannot open
@@ -49,6 +49,32 @@ bool IsDamage(int rc) {
     default:
       return false;
   }
+}
+
+// Empty when sqlite_master holds exactly our table; else what else it holds, for the report.
+std::string ForeignSchema(sqlite3* db, int* rc) {
+  sqlite3_stmt* stmt = nullptr;
+  *rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &stmt, nullptr);
+  std::string foreign;
+  bool ours = false;
+  while (*rc == SQLITE_OK && (*rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    auto column = [&](int i) {
+      const unsigned char* text = sqlite3_column_text(stmt, i);
+      return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+    };
+    const std::string type = column(0), name = column(1), sql = column(2);
+    if (type == "table" && name == "prefs" && sql == kPrefsTable && !ours) {
+      ours = true;
+    } else {
+      if (!foreign.empty()) foreign += ", ";
+      foreign += type + " \"" + name.substr(0, 60) + "\"";
+    }
+    *rc = SQLITE_OK;
+  }
+  if (*rc == SQLITE_DONE) *rc = SQLITE_OK;
+  sqlite3_finalize(stmt);
+  if (*rc == SQLITE_OK && foreign.empty() && !ours) foreign = "no prefs table";
+  return foreign;
 }
 
 // Runs a one-row integer query; returns the SQLite result code of the failure, or SQLITE_OK.
@@ -154,6 +180,12 @@ PreferencesStore::Attempt PreferencesStore::Attach(const std::string& file) {
   int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return fail(rc, db_ ? sqlite3_errmsg(db_) : "");
   sqlite3_extended_result_codes(db_, 1);
+  // A file is outside input: nothing in it may run code on our writes. With triggers off a
+  // trigger someone added cannot fire, and with the schema untrusted no function or view in it
+  // runs with side effects; the schema check below then refuses such a file outright.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   // Another copy of the game holding the file briefly is not a reason to give up on it.
   sqlite3_busy_timeout(db_, 2000);
 
@@ -170,9 +202,13 @@ PreferencesStore::Attempt PreferencesStore::Attach(const std::string& file) {
   if (!fresh && appId != kApplicationId) return fail(SQLITE_NOTADB, "not a preferences store");
 
   if (fresh) {
-    rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
+    const std::string create = std::string("BEGIN;") + kPrefsTable + ";" + kMarkAsOurs + "COMMIT;";
+    rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db_));
   }
+  std::string foreign = ForeignSchema(db_, &rc);
+  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db_));
+  if (!foreign.empty()) return fail(SQLITE_NOTADB, "unexpected layout: " + foreign);
 
   // Preparing is the layout check, and it happens before the journal mode is set because switching
   // to WAL rewrites the header: a file we are about to set aside must stay as we found it.

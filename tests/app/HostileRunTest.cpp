@@ -26,9 +26,22 @@ TEST_F(HostileRunTest, OptionValuesOutOfRangeAndOutputsOverTheStoreAreRefusedBef
   const std::string before = Slurp(prefs_);
   ASSERT_FALSE(before.empty());
   const std::string other = (dir_ / "out.txt").string();
+  // Links made the way a player (or an attack) would: to the store, to its sidecar files before
+  // they exist, from a folder of their own, to another output, and round in a circle.
+  fs::create_directory(dir_ / "shots");
+  fs::create_symlink(prefs_, dir_ / "store.png");
+  fs::create_symlink("../prefs.db-shm", dir_ / "shots" / "shm.png");
+  fs::create_symlink("shots/shm.png", dir_ / "via.png");
+  fs::create_symlink("prefs.db-wal", dir_ / "wal.txt");
+  fs::create_symlink(other, dir_ / "other.txt");
+  fs::create_symlink("loop-b", dir_ / "loop-a");
+  fs::create_symlink("loop-a", dir_ / "loop-b");
+  const std::string script = (dir_ / "script.txt").string();
+  const std::string scene = Fixture("arena.json");
   struct Case {
     std::string args;
     std::string mention;
+    std::string script;  // a script run with the options, when not empty
   };
   const Case cases[] = {
       {"--seed -1", "--seed"},
@@ -47,15 +60,33 @@ TEST_F(HostileRunTest, OptionValuesOutOfRangeAndOutputsOverTheStoreAreRefusedBef
       {"--log '" + prefs_ + "-wal'", "that is the preferences store file " + prefs_ + "-wal"},
       {"--screenshot '" + dir_.string() + "/./prefs.db'", "that is the preferences store"},
       {"--events '" + other + "' --log '" + other + "'", "name the same file"},
+      {"--events '" + other + "' --log '" + dir_.string() + "/other.txt'", "name the same file"},
+      {"--log '" + dir_.string() + "/wal.txt'", "that is the preferences store file " + prefs_ + "-wal"},
+      {"--screenshot '" + dir_.string() + "/loop-a'", "too many links"},
+      {"", "script.txt:2: screenshot " + prefs_ + ": that is the preferences store",
+       "frames 1\nscreenshot " + prefs_},
+      {"", "that is the preferences store", "screenshot " + dir_.string() + "/store.png"},
+      {"", "that is the preferences store file " + prefs_ + "-shm",
+       "screenshot " + dir_.string() + "/shots/shm.png"},
+      {"", "that is the preferences store file " + prefs_ + "-shm",
+       "screenshot " + dir_.string() + "/via.png"},
+      {"", "that is the script", "screenshot " + script},
+      {"--scene '" + scene + "'", "that is the scene", "screenshot " + scene},
+      {"", "that is inside the assets folder", "screenshot assets/../assets/scenes/x.png"},
+      {"--log '" + dir_.string() + "/log.txt'",
+       "--log " + dir_.string() + "/log.txt and " + script + ":1: screenshot",
+       "screenshot " + dir_.string() + "/./log.txt"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    RunResult r = Run("--headless --frames 1 " + c.args);
+    SCOPED_TRACE(c.args + c.script);
+    RunResult r = Run("--headless --frames 1 " + c.args +
+                      (c.script.empty() ? "" : " --script '" + WriteScript(c.script + "\nquit\n") + "'"));
     EXPECT_NE(r.code, 0) << r.err;
     EXPECT_THAT(r.err + r.out, HasSubstr(c.mention));
     EXPECT_TRUE(Slurp(prefs_) == before) << "the store was written over";
   }
   EXPECT_FALSE(fs::exists(other));
+  EXPECT_FALSE(fs::exists(prefs_ + "-shm")) << "a link led a write to a sidecar not yet there";
   // The edges of the seed are fine.
   EXPECT_EQ(Run("--headless --frames 1 --seed 18446744073709551615").code, 0);
   EXPECT_EQ(Run("--headless --frames 1 --seed 0").code, 0);

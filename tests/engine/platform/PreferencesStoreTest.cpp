@@ -284,6 +284,19 @@ void WriteStoreWithDamagedPage(const std::string& path) {
   f << std::string(3000, '\xee');
 }
 
+// A real store with HATS_0 in it, then `sql` run on it by another program.
+void ChangeOurStore(const std::string& path, const char* sql) {
+  PreferencesStore::Open(path)->SetString("HATS_0", "cap");
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+void WriteForeignTrigger(const std::string& path) {
+  ChangeOurStore(path, "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END;");
+}
+void WriteForeignTable(const std::string& path) { ChangeOurStore(path, "CREATE TABLE extra(x);"); }
+
 class PrefsDamagedFileTest : public PrefsStoreTest, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(PrefsDamagedFileTest, IsMovedAsideReportedAndReplacedByAnEmptyStore) {
@@ -316,7 +329,9 @@ INSTANTIATE_TEST_SUITE_P(PrefsDamage, PrefsDamagedFileTest,
                          ::testing::Values(Damage{"Garbage", WriteGarbage},
                                            Damage{"ForeignDatabase", WriteForeignDatabase},
                                            Damage{"OurMarkOnAnotherLayout", WriteOurMarkOnAnotherLayout},
-                                           Damage{"DamagedPage", WriteStoreWithDamagedPage}),
+                                           Damage{"DamagedPage", WriteStoreWithDamagedPage},
+                                           Damage{"ForeignTrigger", WriteForeignTrigger},
+                                           Damage{"ForeignTable", WriteForeignTable}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PrefsStoreTest, ASecondDamagedFileNeverOverwritesTheFirstOneKeptAside) {
