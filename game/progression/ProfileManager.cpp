@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/CheckedNumbers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
@@ -30,7 +31,7 @@ void ProfileManager::Describe(Schema& s) {
   s.State("lockedHats", &ProfileManager::lockedHats);
   s.ReadOnly("unlockedGetter", &ProfileManager::unlockedGetter);
   s.Operation("AddCash",
-              [](ProfileManager& c, const std::string& a) { c.AddCash(std::atoi(a.c_str())); });
+              [](ProfileManager& c, const std::string& a) { c.AddCash(IntArgument(a, "AddCash")); });
   s.Operation("UpdateLockedHats", &ProfileManager::UpdateLockedHats);
   s.Operation("UpdateUnlockedHats", &ProfileManager::UpdateUnlockedHats);
 }
