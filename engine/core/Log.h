@@ -41,6 +41,21 @@ class Log {
   static bool OpenFile(const std::string& path);
   // Standard error echo, on by default for warnings and errors only.
   static void SetEchoLevel(LogLevel minimum, bool enabled);
+
+  // What one launch may write to the file and to standard error together. Past either
+  // limit lines are counted, not written, and one line says so; FlushDropped (called when
+  // the file closes and at exit) reports how much was left out. Sinks get every line.
+  static void SetLaunchCap(size_t bytes, size_t lines);
+  static void ResetLaunchCap();  // the default cap, nothing counted yet
+  static void FlushDropped();
+  static constexpr size_t kDefaultCapBytes = 1u << 20;
+  static constexpr size_t kDefaultCapLines = 20000;
+  // A longer line is cut to this many bytes and told how long it was.
+  static constexpr size_t kMaxLineBytes = 2000;
+
+  // `text` in double quotes, for quoting an outside value in a line: control characters
+  // shown as '?', and beyond `max` bytes cut with "..." and the full length.
+  static std::string Quote(std::string_view text, size_t max = 80);
 };
 
 // Collects every line written while it lives. Used by tests.

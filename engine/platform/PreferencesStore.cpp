@@ -342,7 +342,15 @@ float PreferencesStore::GetFloat(std::string_view key, float def) const {
   if (!row) return def;
   // SQLite stores a NaN as NULL, so NULL is how a stored NaN comes back.
   if (sqlite3_column_type(row.value(), 1) == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
-  return static_cast<float>(sqlite3_column_double(row.value(), 1));
+  const double value = sqlite3_column_double(row.value(), 1);
+  // A double beyond a float has no float to convert to: the nearest end is read instead.
+  if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
+    const float nearest = value < 0 ? -std::numeric_limits<float>::max() : std::numeric_limits<float>::max();
+    Log::Errorf("Preferences: \"{}\" in {} holds {}, beyond a float; read as {}", key,
+                inMemory() ? "memory" : path_, value, nearest);
+    return nearest;
+  }
+  return static_cast<float>(value);
 }
 
 std::string PreferencesStore::GetString(std::string_view key, std::string def) const {

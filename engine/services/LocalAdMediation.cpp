@@ -1,5 +1,6 @@
 #include "engine/services/LocalAdMediation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -19,6 +20,8 @@ constexpr std::string_view kNotificationNames[] = {"loaded",          "load_fail
                                                    "reward_received", "expanded",    "collapsed"};
 // Over every canvas a scene has.
 constexpr int kScreenOrder = 1000;
+
+constexpr float kLongestAdSeconds = 86400.0f;
 
 bool ParseNumber(std::string_view text, double& out) {
   const char* end = text.data() + text.size();
@@ -57,8 +60,10 @@ void Record(F line) {
   if (EventLog::Active()) EventLog::Write(line());
 }
 
+// Clamped before the conversion: a length set by hand may be anything a float holds.
 std::string CountdownText(float left) {
-  return "Reward in " + std::to_string(static_cast<int>(std::ceil(std::max(left, 0.0f))));
+  const float seconds = std::isfinite(left) ? std::clamp(left, 0.0f, kLongestAdSeconds) : kLongestAdSeconds;
+  return "Reward in " + std::to_string(static_cast<int>(std::ceil(seconds)));
 }
 
 }  // namespace
@@ -90,6 +95,10 @@ std::string ParseAdsConfig(std::string_view text, AdsConfig& out) {
     if (share && (value < 0.0 || value > 1.0))
       return "--ads: " + std::string(key) + " must be between 0 and 1";
     if (!share && value < 0.0) return "--ads: " + std::string(key) + " must not be negative";
+    // Times are seconds held as floats and shown as whole seconds: a day is plenty.
+    if (!share && value > kLongestAdSeconds)
+      return "--ads: " + std::string(key) + " must be at most " + std::to_string(static_cast<int>(kLongestAdSeconds)) +
+             " seconds";
     if (key == "fill")
       config.fill = value;
     else if (key == "fail")

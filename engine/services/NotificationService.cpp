@@ -1,9 +1,11 @@
 #include "engine/services/NotificationService.h"
 
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 
 #include <unistd.h>
@@ -19,6 +21,11 @@ using OrderedJson = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 constexpr const char* kImportance[] = {"none", "low", "default", "high"};
+
+// A reminder whose time is beyond the clock: that reminder alone is dropped.
+struct OutOfRangeTime {
+  std::string value;
+};
 
 long long Millis(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
@@ -71,10 +78,33 @@ OrderedJson ToJson(const LocalNotification& n) {
           {"largeIcon", n.largeIcon}, {"customLayout", n.customLayout}};
 }
 
+// The clock counts finer than milliseconds, so it spans far fewer of them than a 64-bit
+// number holds: a time it cannot hold is refused rather than converted.
+constexpr long long kLatestMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::max()).count();
+
+std::optional<Clock::time_point> FireTimeFrom(const OrderedJson& value) {
+  std::optional<long long> ms;
+  if (value.is_number_unsigned()) {
+    const unsigned long long u = value.get<unsigned long long>();
+    if (u <= static_cast<unsigned long long>(kLatestMs)) ms = static_cast<long long>(u);
+  } else if (value.is_number_integer()) {
+    ms = value.get<long long>();
+  } else if (value.is_number_float()) {
+    const double d = value.get<double>();
+    // Compared as doubles first, so only a value well inside a long long is converted.
+    if (std::fabs(d) <= static_cast<double>(kLatestMs)) ms = static_cast<long long>(d);
+  }
+  if (!ms || *ms > kLatestMs || *ms < -kLatestMs) return std::nullopt;
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(*ms)));
+}
+
 LocalNotification NotificationFrom(const OrderedJson& j) {
   LocalNotification n;
   n.channel = j.at("channel").get<std::string>();
-  n.fireTime = Clock::time_point(std::chrono::milliseconds(j.at("fireTimeMs").get<long long>()));
+  const OrderedJson& fire = j.at("fireTimeMs");
+  std::optional<Clock::time_point> at = FireTimeFrom(fire);
+  if (!at) throw OutOfRangeTime{fire.dump()};
+  n.fireTime = *at;
   n.title = j.value("title", "");
   n.text = j.value("text", "");
   n.smallIcon = j.value("smallIcon", "");
@@ -97,6 +127,17 @@ std::string FileNotificationService::BesidePrefs(const std::string& prefsPath) {
   return prefsPath + "-notifications.json";
 }
 
+namespace {
+void Add(std::vector<LocalNotification>& list, const OrderedJson& j) {
+  try {
+    list.push_back(NotificationFrom(j));
+  } catch (const OutOfRangeTime& bad) {
+    Log::Warningf("Notifications: a reminder's fireTimeMs {0} is beyond the clock (-{1} to {1}); that reminder is dropped",
+                  Log::Quote(bad.value), kLatestMs);
+  }
+}
+}  // namespace
+
 void FileNotificationService::Load() {
   if (file_.empty()) return;
   std::error_code ec;
@@ -106,8 +147,8 @@ void FileNotificationService::Load() {
   if (ReadJsonFile(file_, doc, problem)) {
     try {
       for (const auto& c : doc.at("channels")) channels_.push_back(ChannelFrom(OrderedJson(c)));
-      for (const auto& n : doc.at("scheduled")) scheduled_.push_back(NotificationFrom(OrderedJson(n)));
-      for (const auto& n : doc.at("displayed")) displayed_.push_back(NotificationFrom(OrderedJson(n)));
+      for (const auto& n : doc.at("scheduled")) Add(scheduled_, OrderedJson(n));
+      for (const auto& n : doc.at("displayed")) Add(displayed_, OrderedJson(n));
       return;
     } catch (const std::exception& e) {
       problem = file_ + ": " + e.what();

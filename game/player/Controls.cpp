@@ -1,6 +1,7 @@
 #include "game/player/Controls.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/core/CheckedNumbers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Schema.h"
@@ -69,7 +70,7 @@ void Controls::Describe(Schema& s) {
   s.Operation("RandomizeHat", &Controls::RandomizeHat);
   s.Operation("OnEndAnimation", &Controls::OnEndAnimation);
   s.Operation("ApplyHat",
-              [](Controls& c, const std::string& i) { c.ApplyHat(std::atoi(i.c_str())); });
+              [](Controls& c, const std::string& i) { c.ApplyHat(IntArgument(i, "ApplyHat")); });
 }
 
 void Controls::Awake() {

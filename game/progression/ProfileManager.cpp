@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/CheckedNumbers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
@@ -30,7 +31,7 @@ void ProfileManager::Describe(Schema& s) {
   s.State("lockedHats", &ProfileManager::lockedHats);
   s.ReadOnly("unlockedGetter", &ProfileManager::unlockedGetter);
   s.Operation("AddCash",
-              [](ProfileManager& c, const std::string& a) { c.AddCash(std::atoi(a.c_str())); });
+              [](ProfileManager& c, const std::string& a) { c.AddCash(IntArgument(a, "AddCash")); });
   s.Operation("UpdateLockedHats", &ProfileManager::UpdateLockedHats);
   s.Operation("UpdateUnlockedHats", &ProfileManager::UpdateUnlockedHats);
 }
@@ -44,14 +45,18 @@ void ProfileManager::Awake() {
   cash = Prefs().GetInt(keys::kCashAmount);
   unlockedGetter = Prefs().GetString(keys::kUnlockedHats);
   unlockedHats.clear();
+  size_t skipped = 0;
   for (char ch : unlockedGetter) {
     if (ch < '0' || ch > '9') {
-      Log::Warningf("Unlocked hats text \"{}\" holds '{}', which is not a hat index; skipped", unlockedGetter,
-                    ch);
+      ++skipped;
       continue;
     }
     unlockedHats.push_back(ch - '0');
   }
+  // One line for the whole text, however much of it is bad.
+  if (skipped > 0)
+    Log::Warningf("Unlocked hats text {} holds {} {}; skipped", Log::Quote(unlockedGetter), skipped,
+                  skipped == 1 ? "character that is not a hat index" : "characters that are not hat indexes");
 }
 
 void ProfileManager::Start() {

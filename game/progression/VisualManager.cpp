@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/CheckedNumbers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Schema.h"
@@ -31,8 +32,8 @@ void VisualManager::Describe(Schema& s) {
   s.State("counter", &VisualManager::counter);
   s.State("cycleCounterColor", &VisualManager::cycleCounterColor);
   s.State("cycleCounterHat", &VisualManager::cycleCounterHat);
-  s.Operation("CycleColors", [](VisualManager& v, const std::string& a) { v.CycleColors(std::atoi(a.c_str())); });
-  s.Operation("CycleHat", [](VisualManager& v, const std::string& a) { v.CycleHat(std::atoi(a.c_str())); });
+  s.Operation("CycleColors", [](VisualManager& v, const std::string& a) { v.CycleColors(IntArgument(a, "CycleColors")); });
+  s.Operation("CycleHat", [](VisualManager& v, const std::string& a) { v.CycleHat(IntArgument(a, "CycleHat")); });
   s.Operation("UnlockHat", &VisualManager::UnlockHat);
 }
 
@@ -78,26 +79,27 @@ void VisualManager::RandomizeCharacterColor(Transform* character) {
   ++counter;
 }
 
+namespace {
+// One step from `at` through `count` places: past the last starts over at the first, and
+// before the first goes to the last. Summed wide, since `at` may be a stored value.
+int Stepped(int at, int step, size_t count) {
+  const long long next = static_cast<long long>(at) + step;
+  if (next >= static_cast<long long>(count)) return 0;
+  if (next < 0) return static_cast<int>(count) - 1;
+  return static_cast<int>(next);
+}
+}  // namespace
+
 void VisualManager::CycleColors(int value) {
   if (characterMaterials.empty()) return;
-  const int last = static_cast<int>(characterMaterials.size()) - 1;
-  cycleCounterColor += value;
-  if (cycleCounterColor > last)
-    cycleCounterColor = 0;
-  else if (cycleCounterColor < 0)
-    cycleCounterColor = last;
+  cycleCounterColor = Stepped(cycleCounterColor, value, characterMaterials.size());
   if (DressPlayer(cycleCounterColor)) Prefs().SetInt(keys::kColorIndex, cycleCounterColor);
 }
 
 void VisualManager::CycleHat(int value) {
   ProfileManager* wallet = ProfileManager::instance.get();
   if (!wallet || wallet->unlockedHats.empty()) return;
-  const int last = static_cast<int>(wallet->unlockedHats.size()) - 1;
-  cycleCounterHat += value;
-  if (cycleCounterHat > last)
-    cycleCounterHat = 0;
-  else if (cycleCounterHat < 0)
-    cycleCounterHat = last;
+  cycleCounterHat = Stepped(cycleCounterHat, value, wallet->unlockedHats.size());
   if (!playerCharacter.get()) return;
   if (Controls* c = player.get()) c->ApplyHat(wallet->unlockedHats[static_cast<size_t>(cycleCounterHat)]);
 }

@@ -7,6 +7,8 @@
 
 #include <fstream>
 
+#include <fstream>
+
 #include "tests/app/LookoutRun.h"
 
 namespace lk {
@@ -55,6 +57,7 @@ TEST_F(HostileRunTest, OptionValuesOutOfRangeAndOutputsOverTheStoreAreRefusedBef
       {"--size 540x99999", "--size"},
       {"--size 540", "--size"},
       {"--size -540x960", "--size"},
+      {"--ads length=3e9", "--ads: length must be at most 86400 seconds"},
       {"--script '" + dir_.string() + "'", "is a folder"},
       {"--events '" + prefs_ + "'", "--events " + prefs_ + ": that is the preferences store"},
       {"--log '" + prefs_ + "-wal'", "that is the preferences store file " + prefs_ + "-wal"},
@@ -180,6 +183,35 @@ quit
 )") + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_THAT(r.lines(), ElementsAre("EventsManager.hasGameEnded = true", "prefs SessionsCount = 2147483647"));
+}
+
+// Values at the edges of their types in the store and in the notifications file beside it:
+// each is refused or clamped with one short line, and the launch's log stays small.
+TEST_F(HostileRunTest, HugeStoredValuesCostOneShortLineEachAndNoOverflow) {
+  ASSERT_EQ(RunScript("set prefs UNLOCKED_HATS " + std::string(40000, 'x') +
+                      "\nset prefs COLOR_INDEX 2147483647\nquit\n")
+                .code,
+            0);
+  {
+    std::ofstream(prefs_ + "-notifications.json")
+        << R"({"channels": [{"id": "c"}], "displayed": [], "scheduled": [)"
+        << R"({"channel": "c", "fireTimeMs": 1.8e22}, {"channel": "c", "fireTimeMs": 9223372036854775807}]})";
+  }
+  const std::string logFile = (dir_ / "log.txt").string();
+  RunResult r = Run("--headless --seed 42 --log '" + logFile + "' --script '" +
+                    WriteScript("frames 1\ncall VisualManager.CycleColors 1\nprint prefs COLOR_INDEX\nquit\n") + "'");
+  ASSERT_EQ(r.code, 0) << r.err.substr(0, 2000);
+  EXPECT_THAT(r.lines(), ElementsAre("prefs COLOR_INDEX = 0"));
+  size_t hatWarnings = 0;
+  for (size_t at = r.err.find("Unlocked hats text"); at != std::string::npos;
+       at = r.err.find("Unlocked hats text", at + 1))
+    ++hatWarnings;
+  EXPECT_EQ(hatWarnings, 1u);
+  EXPECT_THAT(r.err, HasSubstr("holds 40000 characters that are not hat indexes"));
+  EXPECT_THAT(r.err, HasSubstr("fireTimeMs \"1.8e+22\" is beyond the clock"));
+  EXPECT_THAT(r.err, HasSubstr("fireTimeMs \"9223372036854775807\" is beyond the clock"));
+  EXPECT_LT(r.err.size(), 20000u);
+  EXPECT_LT(fs::file_size(logFile), 100000u);
 }
 
 }  // namespace

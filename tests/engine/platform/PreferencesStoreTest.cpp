@@ -437,6 +437,24 @@ TEST_F(PrefsStoreTest, IntegersWrittenWiderThanAnIntReadAsTheNearestIntNeverWrap
   EXPECT_EQ(PreferencesStore::Open(path_)->GetInt("SessionsCount", 7), 7);
 }
 
+TEST_F(PrefsStoreTest, FloatsWrittenWiderThanAFloatReadAsTheNearestFloat) {
+  PreferencesStore::Open(path_)->SetFloat("SESSION_TIMER", 1.0f);
+  constexpr float kTop = std::numeric_limits<float>::max();
+  struct Case {
+    const char* value;
+    float expected;
+  };
+  for (const Case& c : {Case{"1e300", kTop}, Case{"-1e39", -kTop}, Case{"3.0e38", 3.0e38f}, Case{"0.25", 0.25f}}) {
+    SCOPED_TRACE(c.value);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    std::string sql = std::string("UPDATE prefs SET value = ") + c.value + " WHERE key = 'SESSION_TIMER'";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(PreferencesStore::Open(path_)->GetFloat("SESSION_TIMER", 7.0f), c.expected);
+  }
+}
+
 TEST(PrefsGlobalTest, StartsInMemoryAndCanBeReplaced) {
   EXPECT_TRUE(Prefs().inMemory());
   Prefs().SetInt("FIRST_TIME", 1);

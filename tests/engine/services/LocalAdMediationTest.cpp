@@ -11,6 +11,7 @@
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/LocalAdMediation.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 namespace lk {
 namespace {
@@ -33,7 +34,10 @@ TEST(LocalAdMediationTest, SettingsAreReadFromTheCommandLineAndBadOnesNamed) {
   for (const Bad& b : {Bad{"fill=1.5", "fill must be between 0 and 1"}, Bad{"fail=-0.1", "fail must be between"},
                        Bad{"delay=-1", "delay must not be negative"}, Bad{"refresh=0", "refresh must be above 0"},
                        Bad{"colour=1", "unknown setting \"colour\""}, Bad{"fill", "is not KEY=NUMBER"},
-                       Bad{"fill=0.5x", "is not KEY=NUMBER"}, Bad{"fill=nan", "is not KEY=NUMBER"}}) {
+                       Bad{"fill=0.5x", "is not KEY=NUMBER"}, Bad{"fill=nan", "is not KEY=NUMBER"},
+                       Bad{"length=3e9", "length must be at most 86400 seconds"},
+                       Bad{"delay=1e39", "delay must be at most 86400 seconds"},
+                       Bad{"refresh=86400.5", "refresh must be at most 86400 seconds"}}) {
     SCOPED_TRACE(b.text);
     AdsConfig before;
     before.fill = 0.25;
@@ -117,6 +121,21 @@ TEST_F(LocalAdsTest, ARewardedVideoCountsDownToItsRewardAndReportsEachStep) {
                                  N("rewarded", AdNotification::RewardReceived),
                                  N("rewarded", AdNotification::Hidden)));
   EXPECT_FALSE(ads->IsReady(AdFormat::Rewarded, "r")) << "a shown ad is spent";
+}
+
+// A length no command line passes, set in code: the countdown still shows whole seconds.
+TEST_F(LocalAdsTest, AnEndlessRewardedVideoCountsDownFromADay) {
+  AdsConfig endless;
+  endless.delay = 0.0f;
+  endless.length = 3e9f;
+  Use(endless);
+  ads->Load(AdFormat::Rewarded, "r");
+  Pump(2);
+  ads->Show(AdFormat::Rewarded, "r");
+  Pump(2);
+  GameObject* countdown = world.Find("Ad Screen/Ad Content/Ad Countdown");
+  ASSERT_NE(countdown, nullptr);
+  EXPECT_EQ(countdown->GetComponent<Text>()->text, "Reward in 86400");
 }
 
 TEST_F(LocalAdsTest, ShowingWithoutAReadyAdOrWithTheFailureRateFailsToDisplay) {

@@ -50,13 +50,32 @@ TEST_F(ProfileManagerTest, AStoredHatIsPutOnAtLoad) {
   EXPECT_TRUE(Player().HatPos()->GetChild(1)->gameObject().activeSelf());
 }
 
-// A text damaged outside the game keeps its hats: only what is not a digit goes.
-TEST_F(ProfileManagerTest, ACharacterThatIsNoDigitIsSkipped) {
-  Prefs().SetString(keys::kUnlockedHats, "3-1");
-  LogCapture log;
-  LoadGame();
-  EXPECT_EQ(ProfileManager::instance->unlockedHats, (std::vector<int>{3, 1}));
-  EXPECT_TRUE(log.Contains("Unlocked hats text \"3-1\" holds '-', which is not a hat index; skipped"));
+// A text damaged outside the game keeps its hats: only what is not a digit goes, with one
+// warning for the whole text however long it is.
+TEST_F(ProfileManagerTest, CharactersThatAreNoDigitAreSkippedWithOneShortWarning) {
+  struct Case {
+    std::string text;
+    std::vector<int> hats;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"3-1", {3, 1}, "Unlocked hats text \"3-1\" holds 1 character that is not a hat index; skipped"},
+      {"2" + std::string(40000, 'x') + "4", {2, 4},
+       "Unlocked hats text \"2" + std::string(79, 'x') +
+           "...\" (40002 bytes) holds 40000 characters that are not hat indexes; skipped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 10));
+    NewScene();
+    Prefs().SetString(keys::kUnlockedHats, c.text);
+    LogCapture log;
+    LoadGame();
+    EXPECT_EQ(ProfileManager::instance->unlockedHats, c.hats);
+    EXPECT_EQ(log.Count(c.warning), 1u);
+    size_t bytes = 0;
+    for (const std::string& line : log.lines()) bytes += line.size();
+    EXPECT_LT(bytes, 20000u) << "the loaded scene's own lines plus one short warning";
+  }
 }
 
 TEST_F(ProfileManagerTest, GainsAndSpendsAreStoredAtOnce) {

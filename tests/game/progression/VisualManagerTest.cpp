@@ -2,6 +2,8 @@
 // steppers and the random hat unlock.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
@@ -63,7 +65,10 @@ TEST_F(VisualManagerTest, ColourStepsWrapBothWaysAndAreStored) {
   struct Case {
     int from, step, to;
   };
-  for (Case c : {Case{last, 1, 0}, Case{0, -1, last}, Case{4, 1, 5}, Case{4, -1, 3}}) {
+  // A stored index at either end of an int steps onto the list rather than past the type.
+  constexpr int kTop = std::numeric_limits<int>::max(), kBottom = std::numeric_limits<int>::min();
+  for (Case c : {Case{last, 1, 0}, Case{0, -1, last}, Case{4, 1, 5}, Case{4, -1, 3}, Case{kTop, 1, 0},
+                 Case{kBottom, -1, last}}) {
     SCOPED_TRACE(std::to_string(c.from) + " by " + std::to_string(c.step));
     Prefs().SetInt(keys::kColorIndex, c.from);
     LoadGame();
