@@ -380,8 +380,11 @@ bool PreferencesStore::Put(std::string_view key, Kind kind, BindValue bindValue)
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
   if (!ok && batchDepth_ > 0) batchAbandoned_ = true;
+  if (ok && writeHook_) writeHook_(key);
   return ok;
 }
+
+void PreferencesStore::SetWriteHook(WriteHook hook) { writeHook_ = hook; }
 
 bool PreferencesStore::Exec(const char* sql) {
   if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;

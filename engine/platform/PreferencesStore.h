@@ -51,6 +51,11 @@ class PreferencesStore {
   // see the writes made so far. False when abandoned or the commit failed (logged).
   bool WriteTogether(const std::function<bool()>& writes);
 
+  // Called after every write a store has made (inside a batch too, before it commits), with
+  // the key: tests stop the process there to see what a kill at that moment leaves.
+  using WriteHook = void (*)(std::string_view key);
+  static void SetWriteHook(WriteHook hook);
+
   // The file in use; empty when the store lives in memory.
   const std::string& path() const { return path_; }
   bool inMemory() const { return path_.empty(); }
@@ -58,6 +63,7 @@ class PreferencesStore {
   const std::string& problem() const { return problem_; }
 
  private:
+  static inline WriteHook writeHook_ = nullptr;
   enum class Kind { Int = 0, Float = 1, String = 2 };
   struct Attempt {
     bool ok = false;

@@ -204,12 +204,20 @@ void ShopManager::BuyCosmetic() {
   if (balance >= item->price) {
     if (item->isBought) return;
     ProfileManager* wallet = ProfileManager::instance.get();
-    // Paid first: a purchase the store could not charge is no purchase.
-    if (!wallet || !wallet->AddCash(-item->price)) return;
-    Prefs().SetInt(prefString + std::to_string(item->index), 1);
+    if (!wallet) return;
+    // Paid, owned and worn in one write: a purchase the store could not keep whole is no
+    // purchase, and a kill half-way leaves the store as it was.
+    const int shownBefore = ui ? ui->newCashAmount : 0;
+    const bool bought = Prefs().WriteTogether([&] {
+      return wallet->AddCash(-item->price) && Prefs().SetInt(prefString + std::to_string(item->index), 1) &&
+             Prefs().SetInt(EquippedKey(item->cosmeticType), item->index);
+    });
+    if (!bought) {
+      if (ui) ui->newCashAmount = shownBefore;
+      return;
+    }
     item->BoughtChecker();
     ApplyCosmetic(item->index);
-    SaveCosmetic();
     Log::Infof("Bought {} {} for {}", EnumName(item->cosmeticType), item->OwnershipKey(), item->price);
     if (ProductAnalytics* analytics = ProductAnalytics::Instance.get())
       analytics->SendEventCosmetic(std::string(EnumName(item->cosmeticType)), item->OwnershipKey());

@@ -1,6 +1,7 @@
 #include "game/progression/VisualManager.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/CheckedNumbers.h"
 #include "engine/core/Log.h"
@@ -111,11 +112,21 @@ void VisualManager::UnlockHat() {
   if (ParticleSystem* fx = hatParticles.get()) fx->Play();
   const int index = wallet->lockedHats[static_cast<size_t>(Rng().Range(0, static_cast<int>(wallet->lockedHats.size())))];
   Log::Infof("Random Hat: {}", index);
-  if (Controls* c = player.get()) c->ApplyHat(index);
-  wallet->unlockedHats.push_back(index);
-  wallet->UpdateUnlockedHats();
+  // Paid, unlocked and worn in one write: a kill half-way leaves the store as it was.
+  const int shownBefore = ui->newCashAmount;
+  const std::vector<int> unlockedBefore = wallet->unlockedHats;
+  const bool unlocked = Prefs().WriteTogether([&] {
+    if (!wallet->AddCash(-kRandomHatPrice)) return false;
+    wallet->unlockedHats.push_back(index);
+    wallet->UpdateUnlockedHats();
+    if (Controls* c = player.get()) c->ApplyHat(index);
+    return true;
+  });
+  if (!unlocked) {
+    ui->newCashAmount = shownBefore;
+    wallet->unlockedHats = unlockedBefore;
+  }
   wallet->UpdateLockedHats();
-  wallet->AddCash(-kRandomHatPrice);
 }
 
 }  // namespace lk
