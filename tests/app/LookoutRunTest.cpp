@@ -63,6 +63,16 @@ print count Wall
                           "@Door.active = false"));
 }
 
+// The demo round of scripts/run, on a first launch (a store with nothing in it) as a new
+// player's machine has it: it plays through to the rewards and the wallet.
+TEST_F(LookoutRunTest, TheDemoRoundPlaysThroughOnAFirstLaunch) {
+  ForgetTeaching();
+  RunResult r = Run("--headless --seed 4 --region US --script assets/scripts/demo.txt");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Outcome: SURVIVORS WIN!"));
+  EXPECT_THAT(r.out, HasSubstr("Wallet: 120, next level: 2"));
+}
+
 TEST_F(LookoutRunTest, ScriptStopsWithExitOneNamingTheLine) {
   struct Case {
     const char* script;
