@@ -63,16 +63,6 @@ print count Wall
                           "@Door.active = false"));
 }
 
-// The demo round of scripts/run, on a first launch (a store with nothing in it) as a new
-// player's machine has it: it plays through to the rewards and the wallet.
-TEST_F(LookoutRunTest, TheDemoRoundPlaysThroughOnAFirstLaunch) {
-  ForgetTeaching();
-  RunResult r = Run("--headless --seed 4 --region US --script assets/scripts/demo.txt");
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_THAT(r.out, HasSubstr("Outcome: SURVIVORS WIN!"));
-  EXPECT_THAT(r.out, HasSubstr("Wallet: 120, next level: 2"));
-}
-
 TEST_F(LookoutRunTest, ScriptStopsWithExitOneNamingTheLine) {
   struct Case {
     const char* script;
@@ -170,8 +160,11 @@ TEST_F(LookoutRunTest, RunLengthComesFromLimitsScriptOrDemo) {
 
 // The demo ./scripts/run plays without a display: a round through the real buttons,
 // told in a player's words whichever way the agents' play ends it.
+// On a first launch (a store with nothing in it), as scripts/run plays it on a new
+// player's machine: the survivor's teaching card must not hold the demo's round.
 TEST_F(LookoutRunTest, DemoRoundTellsHowItWent) {
-  RunResult r = Run("--headless --seed 4 --script assets/scripts/demo.txt");
+  ForgetTeaching();
+  RunResult r = Run("--headless --seed 4 --region US --script assets/scripts/demo.txt");
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_THAT(r.lines(),
               ElementsAre("You tap SURVIVOR on the start screen and play a survivor.",
