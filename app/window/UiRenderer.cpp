@@ -171,17 +171,27 @@ void UiRenderer::RadialFill(const Rect& r, float amount, const Color& color, GLu
   }
 }
 
+UiRenderer::TextRaster UiRenderer::RasterOf(const Text& text, const Rect& rect) {
+  TextRaster r;
+  const float scale = std::abs(text.transform().lossyScale().y);
+  r.pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale));
+  r.pivot = Text::AlignmentPivot(text.alignment);
+  r.align = r.pivot.x < 0.25f ? LineAlign::Left : r.pivot.x > 0.75f ? LineAlign::Right : LineAlign::Center;
+  r.wrap = std::max(0, static_cast<int>(std::floor(rect.width)));
+  r.style = text.bold ? FontStyle::Bold : FontStyle::Normal;
+  return r;
+}
+
 void UiRenderer::DrawText(Text& text, const Rect& rect) {
   if (text.text.empty() || text.color.a <= 0.0f || !fonts_ || !fonts_->isOpen()) return;
   const float scale = std::abs(text.transform().lossyScale().y);
-  const int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale));
+  const TextRaster raster = RasterOf(text, rect);
+  const int pixelSize = raster.pixelSize;
   if (pixelSize <= 0) return;
-  const Vec2 pivot = Text::AlignmentPivot(text.alignment);
-  const LineAlign align = pivot.x < 0.25f   ? LineAlign::Left
-                          : pivot.x > 0.75f ? LineAlign::Right
-                                            : LineAlign::Center;
-  const int wrap = std::max(0, static_cast<int>(std::floor(rect.width)));
-  const FontStyle style = text.bold ? FontStyle::Bold : FontStyle::Normal;
+  const Vec2 pivot = raster.pivot;
+  const LineAlign align = raster.align;
+  const int wrap = raster.wrap;
+  const FontStyle style = raster.style;
   const std::string key = "text:" + std::to_string(pixelSize) + ":" + std::to_string(wrap) + ":" +
                           std::to_string(static_cast<int>(style)) + ":" +
                           std::to_string(static_cast<int>(align)) + ":" + text.text;

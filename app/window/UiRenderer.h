@@ -38,6 +38,17 @@ class UiRenderer {
   // in the framebuffer.
   void Render(World& world, glm::ivec2 viewport);
 
+  // How a text in a rect of screen pixels is rasterised: the font's pixel size (0 or
+  // less draws nothing), the style, the wrap width, and the alignment of its lines and
+  // of its block in the rect.
+  struct TextRaster {
+    int pixelSize = 0;
+    FontStyle style = FontStyle::Normal;
+    int wrap = 0;
+    LineAlign align = LineAlign::Left;
+    Vec2 pivot{0.0f};
+  };
+  static TextRaster RasterOf(const Text& text, const Rect& rect);
   // Where a text block of `size` pixels sits in `rect` for an alignment pivot
   // (Text::AlignmentPivot), snapped to whole pixels so letters stay crisp.
   static Vec2 PlaceText(const Rect& rect, Vec2 size, Vec2 pivot);

@@ -93,14 +93,10 @@ class ScreenShapesTest : public test::GameSceneTest {
 
   // The drawn extent of a text in its rect, as the interface renderer places it.
   Rect TextExtent(Text& text, const Rect& rect) {
-    const int pixelSize =
-        static_cast<int>(std::lround(static_cast<float>(text.fontSize) * std::abs(text.transform().lossyScale().y)));
-    const Vec2 pivot = Text::AlignmentPivot(text.alignment);
-    const LineAlign align = pivot.x < 0.25f ? LineAlign::Left : pivot.x > 0.75f ? LineAlign::Right : LineAlign::Center;
-    const TextBitmap bitmap = fonts_.Render(text.text, pixelSize, text.bold ? FontStyle::Bold : FontStyle::Normal,
-                                            std::max(0, static_cast<int>(std::floor(rect.width))), align);
+    const UiRenderer::TextRaster r = UiRenderer::RasterOf(text, rect);
+    const TextBitmap bitmap = fonts_.Render(text.text, r.pixelSize, r.style, r.wrap, r.align);
     const Vec2 size(static_cast<float>(bitmap.width), static_cast<float>(bitmap.height));
-    const Vec2 at = UiRenderer::PlaceText(rect, size, pivot);
+    const Vec2 at = UiRenderer::PlaceText(rect, size, r.pivot);
     // The inked part of the bitmap (a wrapped line's bitmap is as wide as the wrap).
     int x0 = bitmap.width, x1 = -1, y0 = bitmap.height, y1 = -1;
     for (int y = 0; y < bitmap.height; ++y)
