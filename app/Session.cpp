@@ -81,7 +81,10 @@ bool Session::Start() {
     Finish(1);
     return false;
   }
-  if (!Prefs().problem().empty()) ShowStoreNotice(*world_, Prefs().problem());
+  if (!Prefs().problem().empty()) {
+    ShowStoreNotice(*world_, Prefs().problem());
+    storeNoticeShown_ = true;
+  }
   return true;
 }
 
@@ -139,6 +142,11 @@ bool Session::BeforeFrame() {
 void Session::AfterFrame() {
   ++frames_;
   seconds_ += fixedStep();
+  // A write refused after the store opened (the disk full, say): the player is told as at open.
+  if (!storeNoticeShown_ && !Prefs().writeProblem().empty()) {
+    ShowStoreNotice(*world_, Prefs().writeProblem());
+    storeNoticeShown_ = true;
+  }
   if (automation_ && !scriptDone_) automation_->AfterFrame(*world_);
 }
 

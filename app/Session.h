@@ -52,6 +52,7 @@ class Session {
   std::unique_ptr<World> world_;
   std::unique_ptr<Automation> automation_;
   bool scriptDone_ = false;
+  bool storeNoticeShown_ = false;
   bool finished_ = false;
   int exitCode_ = 0;
   long long frames_ = 0;

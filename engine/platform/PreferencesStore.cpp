@@ -374,9 +374,11 @@ bool PreferencesStore::Put(std::string_view key, Kind kind, BindValue bindValue)
   sqlite3_bind_int(upsert_, 2, static_cast<int>(kind));
   bindValue(upsert_);
   const bool ok = sqlite3_step(upsert_) == SQLITE_DONE;
-  if (!ok)
+  if (!ok) {
     Log::Errorf("Preferences: cannot write \"{}\" to {}: {}", key, inMemory() ? "memory" : path_,
                 sqlite3_errmsg(db_));
+    WriteFailed(sqlite3_errmsg(db_));
+  }
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
   if (!ok && batchDepth_ > 0) batchAbandoned_ = true;
@@ -385,6 +387,10 @@ bool PreferencesStore::Put(std::string_view key, Kind kind, BindValue bindValue)
 }
 
 void PreferencesStore::SetWriteHook(WriteHook hook) { writeHook_ = hook; }
+
+void PreferencesStore::WriteFailed(const std::string& why) {
+  writeProblem_ = "cannot write to " + (inMemory() ? std::string("memory") : path_) + ": " + why;
+}
 
 bool PreferencesStore::Exec(const char* sql) {
   if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
@@ -412,7 +418,10 @@ bool PreferencesStore::WriteTogether(const std::function<bool()>& writes) {
     Log::Errorf("Preferences: no store to write to");
     return false;
   }
-  if (!Exec("BEGIN IMMEDIATE")) return false;
+  if (!Exec("BEGIN IMMEDIATE")) {
+    WriteFailed(sqlite3_errmsg(db_));
+    return false;
+  }
   batchDepth_ = 1;
   batchAbandoned_ = false;
   bool ok = false;
@@ -426,6 +435,7 @@ bool PreferencesStore::WriteTogether(const std::function<bool()>& writes) {
   batchDepth_ = 0;
   if (ok && !batchAbandoned_) {
     if (Exec("COMMIT")) return true;
+    WriteFailed(sqlite3_errmsg(db_));
   } else {
     Log::Errorf("Preferences: a batch of writes to {} was abandoned; none of them was kept",
                 inMemory() ? "memory" : path_);

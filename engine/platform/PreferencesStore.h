@@ -61,6 +61,9 @@ class PreferencesStore {
   bool inMemory() const { return path_.empty(); }
   // Why a store asked for on a file lives in memory instead; empty otherwise.
   const std::string& problem() const { return problem_; }
+  // Why a write (or a batch) since the store opened was not kept (the disk full, say); empty
+  // while every write has been. It stays set: what the player did since may not be saved.
+  const std::string& writeProblem() const { return writeProblem_; }
 
  private:
   static inline WriteHook writeHook_ = nullptr;
@@ -83,6 +86,7 @@ class PreferencesStore {
   bool Put(std::string_view key, Kind kind, BindValue bindValue);
 
   bool Exec(const char* sql);
+  void WriteFailed(const std::string& why);
 
   sqlite3* db_ = nullptr;
   int batchDepth_ = 0;
@@ -91,6 +95,7 @@ class PreferencesStore {
   sqlite3_stmt* upsert_ = nullptr;
   std::string path_;
   std::string problem_;
+  std::string writeProblem_;
 };
 
 // The store the game reads and writes. Until the app installs a file-backed store it is an empty

@@ -176,13 +176,19 @@ void FileNotificationService::Save() const {
   {
     std::ofstream out(temporary, std::ios::trunc);
     out << doc.dump(1) << "\n";
-    if (!out.flush()) {
+    out.close();
+    if (!out) {
+      // A part-written copy (the disk full, say) must not pile up beside the schedule.
+      fs::remove(temporary, ec);
       Log::Errorf("Notifications: cannot write {}; the schedule is kept for this run only", temporary);
       return;
     }
   }
   fs::rename(temporary, file_, ec);
-  if (ec) Log::Errorf("Notifications: cannot replace {} ({})", file_, ec.message());
+  if (ec) {
+    Log::Errorf("Notifications: cannot replace {} ({})", file_, ec.message());
+    fs::remove(temporary, ec);
+  }
 }
 
 void FileNotificationService::Deliver(std::vector<LocalNotification>& scheduled,

@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-
+#include <csignal>
 #include <fstream>
 
 #include "tests/app/LookoutRun.h"
@@ -46,26 +45,26 @@ TEST_F(HostileRunTest, OptionValuesOutOfRangeAndOutputsOverTheStoreAreRefusedBef
     std::string script;  // a script run with the options, when not empty
   };
   const Case cases[] = {
-      {"--seed -1", "--seed"},
-      {"--seed 18446744073709551616", "--seed"},
-      {"--seconds nan", "--seconds"},
-      {"--seconds inf", "--seconds"},
-      {"--seconds -1", "--seconds"},
-      {"--frames -3", "--frames"},
-      {"--fps nan", "--fps"},
-      {"--size 63x960", "--size"},
-      {"--size 540x99999", "--size"},
-      {"--size 540", "--size"},
-      {"--size -540x960", "--size"},
-      {"--ads length=3e9", "--ads: length must be at most 86400 seconds"},
-      {"--script '" + dir_.string() + "'", "is a folder"},
-      {"--events '" + prefs_ + "'", "--events " + prefs_ + ": that is the preferences store"},
-      {"--log '" + prefs_ + "-wal'", "that is the preferences store file " + prefs_ + "-wal"},
-      {"--screenshot '" + dir_.string() + "/./prefs.db'", "that is the preferences store"},
-      {"--events '" + other + "' --log '" + other + "'", "name the same file"},
-      {"--events '" + other + "' --log '" + dir_.string() + "/other.txt'", "name the same file"},
-      {"--log '" + dir_.string() + "/wal.txt'", "that is the preferences store file " + prefs_ + "-wal"},
-      {"--screenshot '" + dir_.string() + "/loop-a'", "too many links"},
+      {"--seed -1", "--seed", ""},
+      {"--seed 18446744073709551616", "--seed", ""},
+      {"--seconds nan", "--seconds", ""},
+      {"--seconds inf", "--seconds", ""},
+      {"--seconds -1", "--seconds", ""},
+      {"--frames -3", "--frames", ""},
+      {"--fps nan", "--fps", ""},
+      {"--size 63x960", "--size", ""},
+      {"--size 540x99999", "--size", ""},
+      {"--size 540", "--size", ""},
+      {"--size -540x960", "--size", ""},
+      {"--ads length=3e9", "--ads: length must be at most 86400 seconds", ""},
+      {"--script '" + dir_.string() + "'", "is a folder", ""},
+      {"--events '" + prefs_ + "'", "--events " + prefs_ + ": that is the preferences store", ""},
+      {"--log '" + prefs_ + "-wal'", "that is the preferences store file " + prefs_ + "-wal", ""},
+      {"--screenshot '" + dir_.string() + "/./prefs.db'", "that is the preferences store", ""},
+      {"--events '" + other + "' --log '" + other + "'", "name the same file", ""},
+      {"--events '" + other + "' --log '" + dir_.string() + "/other.txt'", "name the same file", ""},
+      {"--log '" + dir_.string() + "/wal.txt'", "that is the preferences store file " + prefs_ + "-wal", ""},
+      {"--screenshot '" + dir_.string() + "/loop-a'", "too many links", ""},
       {"", "script.txt:2: screenshot " + prefs_ + ": that is the preferences store",
        "frames 1\nscreenshot " + prefs_},
       {"", "that is the preferences store", "screenshot " + dir_.string() + "/store.png"},
@@ -130,6 +129,27 @@ TEST_F(HostileRunTest, AStoreThatCannotBeOpenedRunsInMemoryWithANoticeAndIsNotTo
   fs::remove(prefs_ + "-wal");
   EXPECT_TRUE(Slurp(prefs_) == before);
   EXPECT_THAT(RunScript("print prefs CASH_AMOUNT\n").lines(), ElementsAre("prefs CASH_AMOUNT = 41"));
+}
+
+// The disk fills up midway through a run: the player is told as when the store cannot be
+// opened, and every write kept before stays.
+TEST_F(HostileRunTest, AFullDiskAfterTheStoreOpenedShowsTheNoticeAndKeepsWhatWasSaved) {
+  ASSERT_EQ(RunScript("set prefs CASH_AMOUNT 41\nquit\n").code, 0);
+  // Files may grow to 128 KiB: small writes fit, a 300 KB name does not. Past the limit a
+  // write fails as on a full disk (the signal that would stop the process is ignored).
+  wrapper_ = "prlimit --fsize=131072 ";
+  void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  RunResult r = RunScript("frames 1\nset prefs CASH_AMOUNT 99\nframes 1\n"
+                          "set prefs PLAYER_NAME " + std::string(300000, 'x') +
+                          "\nframes 1\nprint Text@Store Notice Line.text\nquit\n");
+  std::signal(SIGXFSZ, previous);
+  wrapper_.clear();
+  EXPECT_EQ(r.code, 0) << r.err.substr(0, 2000);
+  ASSERT_EQ(r.lines().size(), 1u) << r.out.substr(0, 2000);
+  EXPECT_THAT(r.lines()[0], HasSubstr("Progress is not saved this run (cannot write to " + prefs_));
+  EXPECT_THAT(r.err, HasSubstr("cannot write \"PLAYER_NAME\""));
+  EXPECT_THAT(RunScript("print prefs CASH_AMOUNT\nprint prefs PLAYER_NAME\n").lines(),
+              ElementsAre("prefs CASH_AMOUNT = 99", "prefs PLAYER_NAME = (absent)"));
 }
 
 TEST_F(HostileRunTest, ANotificationsFileThatIsDamagedOrNotAFileIsSetAsideAndTheLaunchGoesOn) {

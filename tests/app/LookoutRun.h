@@ -77,7 +77,7 @@ class LookoutRunTest : public ::testing::Test {
     fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
     const std::string limit = limitSeconds_ > 0 ? "timeout -k 5 " + std::to_string(limitSeconds_) + " " : "";
     std::string cmd = "cd '" LOOKOUT_SOURCE_DIR
-                      "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= " + limit + "'" LOOKOUT_BINARY "' --prefs '" +
+                      "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= " + limit + wrapper_ + "'" LOOKOUT_BINARY "' --prefs '" +
                       prefs_ + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     int status = std::system(cmd.c_str());
     RunResult r;
@@ -102,6 +102,8 @@ class LookoutRunTest : public ::testing::Test {
   std::string prefs_;
   // When set, a run still going after this many seconds is killed (its code is then 124).
   int limitSeconds_ = 0;
+  // A command the binary runs under (prlimit, say), with its trailing space.
+  std::string wrapper_;
 };
 
 }  // namespace lk::test

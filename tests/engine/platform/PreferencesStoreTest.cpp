@@ -17,6 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PreferencesStore.h"
+#include "tests/engine/platform/FullDisk.h"
 #include "tests/engine/platform/ScopedEnv.h"
 
 namespace lk {
@@ -409,6 +410,37 @@ TEST_F(PrefsStoreTest, AValidStoreThatCannotBeOpenedNowIsLeftAloneAndRunsInMemor
     EXPECT_TRUE(AsideFiles().empty());
     EXPECT_EQ(PreferencesStore::Open(path_)->GetInt("CASH_AMOUNT"), 777);
   }
+}
+
+// The disk fills up after the store opened: each refused write, alone or in a batch, keeps
+// what was saved before it, and the store says progress is no longer being saved.
+TEST_F(PrefsStoreTest, WritesTheFullDiskRefusesKeepWhatWasSavedAndSaySo) {
+  {
+    auto store = PreferencesStore::Open(path_);
+    store->SetInt("CASH_AMOUNT", 300);
+    store->SetInt("PETS_1", 0);
+  }
+  auto store = PreferencesStore::Open(path_);
+  EXPECT_TRUE(store->writeProblem().empty());
+  {
+    LogCapture log;
+    test::FullDisk full;
+    EXPECT_FALSE(store->SetInt("CASH_AMOUNT", 0));
+    EXPECT_FALSE(store->WriteTogether([&] { return store->SetInt("CASH_AMOUNT", 0) && store->SetInt("PETS_1", 1); }));
+    EXPECT_THAT(log.lines(), ::testing::Contains(::testing::HasSubstr("Preferences: cannot write \"CASH_AMOUNT\"")));
+  }
+  EXPECT_THAT(store->writeProblem(), ::testing::HasSubstr("cannot write to " + path_));
+  EXPECT_EQ(store->GetInt("CASH_AMOUNT"), 300);
+  EXPECT_EQ(store->GetInt("PETS_1"), 0);
+  // Room again: writes are kept again, and the notice stays (what came between was lost).
+  EXPECT_TRUE(store->SetInt("WIN_COUNT", 2));
+  EXPECT_FALSE(store->writeProblem().empty());
+  store.reset();
+  auto reopened = PreferencesStore::Open(path_);
+  EXPECT_EQ(reopened->GetInt("CASH_AMOUNT"), 300);
+  EXPECT_EQ(reopened->GetInt("PETS_1"), 0);
+  EXPECT_EQ(reopened->GetInt("WIN_COUNT"), 2);
+  EXPECT_TRUE(reopened->writeProblem().empty());
 }
 
 TEST_F(PrefsStoreTest, IntegersWrittenWiderThanAnIntReadAsTheNearestIntNeverWrapped) {

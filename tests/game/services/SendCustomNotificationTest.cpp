@@ -1,4 +1,5 @@
 // The reminders' schedule, read back from the desktop notification service's file.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/NotificationService.h"
 #include "game/services/SendCustomNotification.h"
+#include "tests/engine/platform/FullDisk.h"
 #include "tests/game/GameSceneFixture.h"
 
 namespace lk {
@@ -127,6 +129,25 @@ TEST_F(SendCustomNotificationTest, ADamagedFileIsSetAsideAndTheScheduleStartsAfr
     LoadGame();
     EXPECT_EQ(Launch(now_).scheduled().size(), 30u);
   }
+}
+
+// A save the full disk refuses keeps the last schedule saved and leaves no part-written copy.
+TEST_F(SendCustomNotificationTest, ASaveTheFullDiskRefusesKeepsTheLastScheduleAndNoTemporaryFile) {
+  const Clock::time_point start = Clock::time_point(seconds(1'800'000'000));
+  Launch(start);
+  LoadGame();
+  auto& reminders = *world->FindObjectOfType<SendCustomNotification>();
+  {
+    LogCapture log;
+    test::FullDisk full;
+    reminders.ClearAllNotifications();
+    reminders.SendNotification(30, 5);
+    EXPECT_THAT(log.lines(), ::testing::Contains(::testing::HasSubstr("Notifications: cannot write")));
+  }
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir_)) files.push_back(entry.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"notifications.json"});
+  EXPECT_EQ(OffsetsFrom(start, Launch(start).scheduled()), Expected());
 }
 
 // Times the clock cannot hold are refused one by one, before any conversion: the rest of
