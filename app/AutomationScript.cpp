@@ -2,10 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/PlainFile.h"
 #include "engine/scene/JsonFile.h"
 
 namespace lk::automation {
@@ -319,19 +317,8 @@ bool ParseScript(const std::string& text, const std::string& origin, Script& out
 }
 
 bool LoadScript(const std::string& path, Script& out, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = path + ": is a folder, not a script";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot read the script";
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), path, out, error);
+  std::string text;
+  return ReadPlainFile(path, text, error) && ParseScript(text, path, out, error);
 }
 
 }  // namespace lk::automation

@@ -37,6 +37,9 @@ TEST_F(HostileRunTest, OptionValuesOutOfRangeAndOutputsOverTheStoreAreRefusedBef
   fs::create_symlink(other, dir_ / "other.txt");
   fs::create_symlink("loop-b", dir_ / "loop-a");
   fs::create_symlink("loop-a", dir_ / "loop-b");
+  // A script that would hold the run for ever if it were opened for reading.
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  limitSeconds_ = 60;
   const std::string script = (dir_ / "script.txt").string();
   const std::string scene = Fixture("arena.json");
   struct Case {
@@ -58,6 +61,7 @@ TEST_F(HostileRunTest, OptionValuesOutOfRangeAndOutputsOverTheStoreAreRefusedBef
       {"--size -540x960", "--size", ""},
       {"--ads length=3e9", "--ads: length must be at most 86400 seconds", ""},
       {"--script '" + dir_.string() + "'", "is a folder", ""},
+      {"--script '" + dir_.string() + "/fifo'", "fifo: is a FIFO, not a regular file", ""},
       {"--events '" + prefs_ + "'", "--events " + prefs_ + ": that is the preferences store", ""},
       {"--log '" + prefs_ + "-wal'", "that is the preferences store file " + prefs_ + "-wal", ""},
       {"--screenshot '" + dir_.string() + "/./prefs.db'", "that is the preferences store", ""},
