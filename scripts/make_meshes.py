@@ -179,7 +179,7 @@ class Mesh:
 # ellipse at the belly and the crown), a little narrower towards the head.
 BODY_RINGS = 16       # points from the sole to the crown, both poles included
 BODY_SEGMENTS = 20    # around
-BODY_ROUNDNESS = 2.7  # 2 is an ellipse; higher is boxier
+BODY_ROUNDNESS = 2.5  # 2 is an ellipse; higher is boxier
 
 
 def body_profile(t):
@@ -188,7 +188,7 @@ def body_profile(t):
     c, s = -math.cos(a), math.sin(a)
     e = 2 / BODY_ROUNDNESS
     y = math.copysign(abs(c) ** e, c)
-    r = abs(s) ** e * 0.5 * (1 - 0.1 * max(0.0, y))
+    r = abs(s) ** e * 0.58 * (1 - 0.14 * max(0.0, y))
     return (-1 + (y + 1) * 0.995, 0.0 if r < 1e-9 else r)
 
 
@@ -249,8 +249,9 @@ def body(trim_submesh):
     return m
 
 
-FACE_Y = 0.4     # eye height on the body
-FACE_X = 0.19    # eye spacing from the middle
+FACE_Y = 0.42    # eye height on the body
+FACE_X = 0.21    # eye spacing from the middle
+EYE = 0.17       # the dark rim's radius
 
 
 def face():
@@ -268,11 +269,13 @@ def face():
         z = math.sqrt(r * r - x * x)
         yaw = math.degrees(math.atan2(x, z))
         on = xform(at=(x, FACE_Y, z), r=(pitch, yaw, 0))
-        m.blob(0.15, P["ink"], on, n=10, rings=4, squash=(0.85, 1.2, 0.32))
-        m.blob(0.125, P["white"], chain(on, xform(at=(0, 0.004, 0.02))), n=10, rings=4, squash=(0.85, 1.2, 0.32))
-        m.blob(0.07, P["ink"], chain(on, xform(at=(-side * 0.012, -0.018, 0.05))), n=8, rings=3,
+        k = EYE / 0.15
+        m.blob(EYE, P["ink"], on, n=10, rings=4, squash=(0.85, 1.2, 0.32))
+        m.blob(0.125 * k, P["white"], chain(on, xform(at=(0, 0.004 * k, 0.02 * k))), n=10, rings=4,
+               squash=(0.85, 1.2, 0.32))
+        m.blob(0.07 * k, P["ink"], chain(on, xform(at=(-side * 0.012 * k, -0.018 * k, 0.05 * k))), n=8, rings=3,
                squash=(0.9, 1.15, 0.3))
-        m.blob(0.024, P["white"], chain(on, xform(at=(side * 0.01, 0.018, 0.07))), n=6, rings=2,
+        m.blob(0.024 * k, P["white"], chain(on, xform(at=(side * 0.01 * k, 0.018 * k, 0.07 * k))), n=6, rings=2,
                squash=(1, 1, 0.5))
     return m
 
