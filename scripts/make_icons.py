@@ -7,7 +7,7 @@ the white interface shapes the shop's panels are made of.
   ui/icons/weapons/<name>         laid diagonally, grip at the bottom left
   ui/icons/pets/<name>
   ui/icons/<kind>/<name>_shadow   the same outline in one flat dark colour: an item not yet owned
-  ui/icons/body                   the body in white with its dark eyes and feet: tinted in use
+  ui/icons/body                   the body in white with its face and dark feet: tinted in use
   ui/rounded, ui/outline          a rounded square and its 5-pixel ring (64x64)
   ui/lock, ui/close               a padlock and an X (64x64)
   ui/chevron_left, chevron_right  (64x64)
@@ -352,6 +352,12 @@ if __name__ == "__main__":
         write_png(os.path.join(OUT, name + "_shadow.png"), image, shadow=True)
     # As the characters wear it: the Body object narrows the mesh to 0.8 across.
     body = meshes.body(False)
+    # With its face, which the characters wear as a mesh of its own.
+    face = meshes.face()
+    base = len(body.v)
+    body.v += face.v
+    body.c += face.c
+    body.subs[0] += [base + i for i in face.subs[0]]
     body.v = [(x * 0.8, y, z * 0.8) for x, y, z in body.v]
     write_png(os.path.join(OUT, "icons", "body.png"), outlined(render(body, BODY_VIEW)))
     os.makedirs(OUT, exist_ok=True)

@@ -6,8 +6,9 @@ Every model is built here from a few simple solids: boxes, prisms, cones and lat
 profiles, flat-shaded (each face has its own vertices) except the character's body,
 whose rounded sides share theirs. Colours are per vertex and multiply the material's
 colour: the painted models use the white "items/painted" material and carry their own
-colours; the character body is white with dark eyes and feet, so the body material
-(the character's colour, or the survivor highlight) tints it and the eyes stay dark.
+colours; the character body is white with dark feet, so the body material (the
+character's colour, or the survivor highlight) tints it; its face is a painted model of
+its own, the same on every body.
 
 Frame: y up, +z is the front. Faces are wound so that cross(b - a, c - a) points out
 of the solid, as the engine's own builders do. Output is rounded and written compactly,
@@ -15,7 +16,8 @@ so it is the same on every run and stays a few KB a file.
 
   characters/body       the character, in the Body object's space (a 2-unit capsule's
                         room: y from -1 to 1, radius 0.5 before the Body's 0.8 x/z scale)
-  characters/body_ios   the same shape; eyes and feet in a second submesh for the trim
+  characters/body_ios   the same shape; the feet in a second submesh for the trim
+  characters/face       the eyes, in the Body object's space, drawn with "items/painted"
   hats/<name>           10 hats, base at y = 0, in the Hats holder's order
   weapons/<name>        17 weapons, grip at the origin, pointing along +z, holder order
   props/<name>          the impostor's disguises, ground at y = -0.5 (the spawn point's height)
@@ -173,17 +175,44 @@ class Mesh:
 
 # ----------------------------------------------------------------------------- character
 
-BODY = [(-0.96, 0.0), (-0.93, 0.27), (-0.82, 0.43), (-0.62, 0.5), (0.0, 0.5), (0.42, 0.49), (0.66, 0.45),
-        (0.83, 0.36), (0.94, 0.21), (0.99, 0.0)]
-BODY_SEGMENTS = 10
+# The body's outline: a rounded bean, a superellipse turned about y (fuller than an
+# ellipse at the belly and the crown), a little narrower towards the head.
+BODY_RINGS = 16       # points from the sole to the crown, both poles included
+BODY_SEGMENTS = 20    # around
+BODY_ROUNDNESS = 2.5  # 2 is an ellipse; higher is boxier
+
+
+def body_profile(t):
+    """(y, r) at t in [0, 1] from the sole to the crown, in the Body object's space."""
+    a = math.pi * t
+    c, s = -math.cos(a), math.sin(a)
+    e = 2 / BODY_ROUNDNESS
+    y = math.copysign(abs(c) ** e, c)
+    r = abs(s) ** e * 0.58 * (1 - 0.14 * max(0.0, y))
+    return (-1 + (y + 1) * 0.995, 0.0 if r < 1e-9 else r)
+
+
+def body_radius_at(y):
+    """The outline's radius at height y (bisection over the profile, which rises with t)."""
+    lo, hi = 0.0, 1.0
+    for _ in range(40):
+        mid = (lo + hi) / 2
+        if body_profile(mid)[0] < y:
+            lo = mid
+        else:
+            hi = mid
+    return body_profile((lo + hi) / 2)[1]
 
 
 def body(trim_submesh):
     m = Mesh(2 if trim_submesh else 1)
     # The rounded body: shared vertices for soft shading, a little darker towards the feet.
+    # It is white so that the body material (the character's colour) tints it; the face
+    # is a mesh of its own (characters/face) that keeps its colours on any body.
     rings = []
-    for y, r in BODY:
-        k = 0.78 + 0.22 * (y + 1) / 2
+    for i in range(BODY_RINGS):
+        y, r = body_profile(i / (BODY_RINGS - 1))
+        k = 0.8 + 0.2 * (y + 1) / 2
         if r == 0:
             rings.append([len(m.v)])
             m.v.append((0, y, 0))
@@ -212,16 +241,42 @@ def body(trim_submesh):
                     tri = [tri[0], tri[2], tri[1]]
                 m.subs[0].extend(tri)
     trim = 1 if trim_submesh else 0
-    eye = P["white"] if trim_submesh else P["ink"]
     foot = P["white"] if trim_submesh else shade(P["white"], 0.42)
-    # Two tall eyes on the front, just proud of the surface.
-    for x in (-0.19, 0.19):
-        m.blob(0.13, eye, xform(at=(x, 0.47, 0.44), r=(0, 18 if x > 0 else -18, 0)), trim, n=6, rings=3,
-               squash=(0.9, 1.45, 0.55))
     # Stubby feet poking out forwards: the facing reads from above too.
     for x in (-0.2, 0.2):
-        m.lathe([(-1.0, 0.0), (-1.0, 0.13), (-0.9, 0.13), (-0.84, 0.0)], 6, foot,
+        m.lathe([(-1.0, 0.0), (-1.0, 0.13), (-0.9, 0.13), (-0.84, 0.0)], 8, foot,
                 xform(at=(x, 0, 0.2), s=(1, 1, 1.6)), trim)
+    return m
+
+
+FACE_Y = 0.42    # eye height on the body
+FACE_X = 0.21    # eye spacing from the middle
+EYE = 0.17       # the dark rim's radius
+
+
+def face():
+    """Two big eyes on the body's front, in the Body object's space: a dark rim round a
+    white eye round a dark pupil with a glint. Drawn untinted, so some ring of it stands
+    out against any body colour, black and white included, and the pupils, a touch
+    below the middle and towards each other, show which way the character faces."""
+    m = Mesh()
+    r = body_radius_at(FACE_Y)
+    # The outline's slope there tips the eyes up with the surface.
+    slope = (body_radius_at(FACE_Y + 0.01) - body_radius_at(FACE_Y - 0.01)) / 0.02
+    pitch = math.degrees(math.atan(slope))
+    for side in (-1, 1):
+        x = side * FACE_X
+        z = math.sqrt(r * r - x * x)
+        yaw = math.degrees(math.atan2(x, z))
+        on = xform(at=(x, FACE_Y, z), r=(pitch, yaw, 0))
+        k = EYE / 0.15
+        m.blob(EYE, P["ink"], on, n=10, rings=4, squash=(0.85, 1.2, 0.32))
+        m.blob(0.125 * k, P["white"], chain(on, xform(at=(0, 0.004 * k, 0.02 * k))), n=10, rings=4,
+               squash=(0.85, 1.2, 0.32))
+        m.blob(0.07 * k, P["ink"], chain(on, xform(at=(-side * 0.012 * k, -0.018 * k, 0.05 * k))), n=8, rings=3,
+               squash=(0.9, 1.15, 0.3))
+        m.blob(0.024 * k, P["white"], chain(on, xform(at=(side * 0.01 * k, 0.018 * k, 0.07 * k))), n=6, rings=2,
+               squash=(1, 1, 0.5))
     return m
 
 
@@ -723,6 +778,7 @@ def built(build):
 if __name__ == "__main__":
     write("meshes/characters/body.json", body(False).doc())
     write("meshes/characters/body_ios.json", body(True).doc())
+    write("meshes/characters/face.json", face().doc())
     for name, build in HATS:
         write(f"meshes/hats/{name}.json", built(build).doc())
     for name, build in WEAPONS:

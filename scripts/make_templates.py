@@ -40,6 +40,20 @@ PAINTED = "items/painted"
 BODY_MESH = "characters/body"
 
 
+def face():
+    # The eyes, in the body's own space: a child of the body, so they hide, squash and
+    # lean with it, and keep their painted colours whatever colour the body wears.
+    return {"name": "Face", "components": renderer("mesh", "characters/face", PAINTED)}
+
+
+def contact_shadow(radius, center=(0, 0, 0), caster=None):
+    # The soft dark disc the window draws on the floor under the object.
+    c = {"type": "ContactShadow", "center": list(center), "radius": radius, "strength": 0.45}
+    if caster:
+        c["caster"] = caster
+    return c
+
+
 def hat(i):
     # Each hat's model has its base at y = 0; it sits on the crown of the head.
     return shape(f"Hat {i}", f"hats/{HAT_MODELS[i][0]}", PAINTED, (0, 1.8, 0), (1, 1, 1), active=False)
@@ -72,7 +86,7 @@ def character():
         "children": [
             {"name": "Dummy", "children": [
                 {"name": "Dummy Body", "transform": {"position": [0, 1, 0], "scale": [0.8, 1, 0.8]},
-                 "components": [renderer("skinned", BODY_MESH, "characters/red")]},
+                 "components": [renderer("skinned", BODY_MESH, "characters/red")], "children": [face()]},
                 dummy_hats, dummy_weapons]},
         ] + bars,
     }
@@ -94,10 +108,14 @@ def character():
              "targetMask": ["Characters"], "deadBodyMask": ["DeadBodies"], "obstacleMask": ["Obstacles"],
              "survivorMat": "characters/survivor_highlight", "viewMeshFilter": "FOV Visual",
              "meshResolution": 0.5, "edgeResolveIterations": 4, "edgeDistanceThreshold": 0.5},
+            # Visual only: the flinch when another cone starts to see the character.
+            {"type": "CharacterLife", "cooldown": 1.0},
+            # As wide as the controller's radius times 1.6; gone with the body.
+            contact_shadow(0.64, caster="Body"),
         ],
         "children": [
             {"name": "Body", "transform": {"position": [0, 1, 0], "scale": [0.8, 1, 0.8]},
-             "components": [renderer("skinned", BODY_MESH, "characters/red")]},
+             "components": [renderer("skinned", BODY_MESH, "characters/red")], "children": [face()]},
             # The cone's mesh is built in the Eye's space. This object keeps the Eye's
             # rotation and scale (none) and sits only lower: the fan is flat in the eye's
             # level plane, so the drop lays it just above the floor without moving any
@@ -130,12 +148,15 @@ def character():
 
 
 PROPS = ["crate", "barrel", "cone", "rock", "plant", "box"]
+# Each disguise's shadow radius, a little past its footprint.
+PROP_SHADOWS = {"crate": 0.75, "barrel": 0.6, "cone": 0.5, "rock": 0.65, "plant": 0.55, "box": 0.6}
 
 
 def prop(name):
     # Props only stand in for a hidden impostor: no collider, nothing finds them. The
     # model stands on the ground half a unit below the spawn point.
     return {"name": f"Prop {name.title()}",
+            "components": [contact_shadow(PROP_SHADOWS[name], center=(0, -0.5, 0))],
             "children": [shape("Model", f"props/{name}", PAINTED, (0, 0, 0), (1, 1, 1))]}
 
 
@@ -172,7 +193,8 @@ def generator():
     return {"name": "Generator", "layer": "Triggers",
             "components": [{"type": "BoxCollider", "center": [0, 1, 0], "size": [1.6, 2, 1.6], "isTrigger": True},
                            {"type": "ButtonGenerator", "wireOn": "level/generator_on",
-                            "wireMesh": "Wire", "powerOnObj": "Power On"}],
+                            "wireMesh": "Wire", "powerOnObj": "Power On"},
+                           contact_shadow(0.9, caster="Body")],
             "children": [
                 part("Body", "level/generator", PAINTED, (0, 0, 0), (1, 1, 1)),
                 part("Wire", "builtin/cube", "level/generator_off", (1.4, 0.03, 0), (2.8, 0.06, 0.12)),

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ContactShadow.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
@@ -111,7 +112,6 @@ void SceneRenderer::Render(World& world, glm::ivec2 viewport) {
   meshTextured_.Set("uTexture", 0);
   blob_.Use();
   blob_.Set("uViewProjection", viewProjection);
-  blob_.Set("uStrength", kBlobStrength);
   gl::ActiveTexture(GL_TEXTURE0);
 
   gl::Enable(GL_DEPTH_TEST);
@@ -167,11 +167,24 @@ bool ShowsOpaqueBody(const GameObject& go) {
 }  // namespace
 
 void SceneRenderer::AddBlobs(World& world, const Mat4& view) {
+  // Objects that carry their own contact shadow get that one and no other.
+  world.FindObjectsOfType(shadows_);
+  for (const ContactShadow* s : shadows_) {
+    if (!s->isActiveAndEnabled()) continue;
+    const GameObject* caster = s->caster.get();
+    if (caster ? !caster->activeInHierarchy() : !ShowsOpaqueBody(s->gameObject())) continue;
+    Vec3 floor = s->WorldCenter();
+    floor.y += kBlobLift;
+    blended_.push_back(Item{nullptr, nullptr, 0, nullptr, Mat4(1.0f), Material::kQueueTransparent,
+                            (view * Vec4(floor, 1.0f)).z, Vec4(floor, s->WorldRadius()), s->strength});
+  }
   world.FindObjectsOfType(controllers_);
-  for (const CharacterController* c : controllers_) AddBlob(c->gameObject(), view);
+  for (const CharacterController* c : controllers_)
+    if (!c->GetComponent<ContactShadow>()) AddBlob(c->gameObject(), view);
   for (const char* tag : {"Player", "AI"})
     for (const GameObject* go : world.ObjectsTagged(tag))
-      if (go->activeInHierarchy() && !go->GetComponent<CharacterController>()) AddBlob(*go, view);
+      if (go->activeInHierarchy() && !go->GetComponent<CharacterController>() && !go->GetComponent<ContactShadow>())
+        AddBlob(*go, view);
 }
 
 void SceneRenderer::AddBlob(const GameObject& character, const Mat4& view) {
@@ -184,16 +197,16 @@ void SceneRenderer::AddBlob(const GameObject& character, const Mat4& view) {
     feet = t.TransformPoint(c->center()) - Vec3(0.0f, c->height() * 0.5f * scale.y, 0.0f);
     radius = c->radius() * std::max(scale.x, scale.z) * kBlobRadiusScale;
   }
-  // Just above the floor, so the floor's own depth does not hide it.
-  feet.y += 0.02f;
+  feet.y += kBlobLift;
   Item item{nullptr, nullptr, 0, nullptr, Mat4(1.0f), Material::kQueueTransparent,
-            (view * Vec4(feet, 1.0f)).z, Vec4(feet, radius)};
+            (view * Vec4(feet, 1.0f)).z, Vec4(feet, radius), kBlobStrength};
   blended_.push_back(item);
 }
 
 void SceneRenderer::DrawBlob(const Item& item) {
   UsePass(Pass::Blob);
   blob_.Set("uBlob", item.blob);
+  blob_.Set("uStrength", item.blobStrength);
   gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   ++blobsDrawn_;
 }

@@ -8,10 +8,11 @@
 // (transparent shader, or a queue at or past the transparent one) follow, back to
 // front, without depth writes so overlapping glass does not cut holes in itself.
 //
-// The scene's first directional light shades lit surfaces, and every character
-// (tagged "Player" or "AI", or carrying a CharacterController) gets a blob shadow:
-// a soft dark disc on the floor under it, one analytic quad drawn with the blended
-// surfaces (depth-tested, so what stands in front of it hides it).
+// The scene's first directional light shades lit surfaces, and every ContactShadow,
+// and every character without one (tagged "Player" or "AI", or carrying a
+// CharacterController), gets a blob shadow: a soft dark disc on the floor under it,
+// one analytic quad drawn with the blended surfaces (depth-tested, so what stands in
+// front of it hides it).
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ namespace lk {
 
 class Camera;
 class CharacterController;
+class ContactShadow;
 class GameObject;
 class Material;
 class Renderer;
@@ -58,6 +60,8 @@ class SceneRenderer {
   static constexpr float kBlobStrength = 0.45f;
   static constexpr float kBlobRadiusScale = 1.6f;
   static constexpr float kBlobRadius = 0.6f;
+  // Height above the floor, so the floor's own depth does not hide a blob.
+  static constexpr float kBlobLift = 0.02f;
 
   // What was drawn last frame: mesh draw calls (one per submesh), blob shadows and particles.
   int meshDraws() const { return meshDraws_; }
@@ -80,6 +84,7 @@ class SceneRenderer {
     int queue;
     float distance;  // along the camera's forward axis
     Vec4 blob{0.0f};  // a blob shadow's centre on the floor and radius
+    float blobStrength = 0.0f;  // and its alpha at the centre
   };
   enum class Pass { None, Flat, Textured, Blob };
 
@@ -98,6 +103,7 @@ class SceneRenderer {
   GLuint blobVao_ = 0;          // no attributes; the blob quad comes from gl_VertexID
   Pass pass_ = Pass::None;
   std::vector<CharacterController*> controllers_;
+  std::vector<ContactShadow*> shadows_;
   SpriteBatch particles_;
   TextureLookup textures_;
   std::vector<Item> opaque_;

@@ -370,43 +370,70 @@ void Animator::Publish() {
   if (rt_.state >= 0 && controller && static_cast<size_t>(rt_.state) < controller->states.size()) {
     const AnimationClipInfo& clip = controller->states[static_cast<size_t>(rt_.state)].clip;
     if (!clip.scale.empty()) transform().SetLocalScale(clip.SampleScale(rt_.time));
-    if (!clip.lean.empty())
-      ApplyLean(clip.leanChildren, clip.SampleLean(rt_.time));
-    else if (leanDegrees_ != 0.0f)
-      ApplyLean({}, 0.0f);
+    const bool leans = !clip.lean.empty(), squashes = !clip.squash.empty();
+    if (leans || squashes)
+      ApplyPose(&clip, rt_.state, leans ? clip.SampleLean(rt_.time) : 0.0f,
+                squashes ? clip.SampleSquash(rt_.time) : SquashKey{});
+    else
+      ApplyPose(nullptr, -1, 0.0f, SquashKey{});
   }
 }
 
-void Animator::ApplyLean(const std::vector<std::string>& children, float degrees) {
-  // The children's upright poses are taken before they first lean.
+void Animator::NotePosed(const std::vector<std::string>& children) {
   for (const std::string& name : children) {
-    if (std::any_of(leaning_.begin(), leaning_.end(), [&](const LeaningChild& c) { return c.name == name; }))
+    if (std::any_of(posed_.begin(), posed_.end(), [&](const PosedChild& c) { return c.name == name; }))
       continue;
     Transform* t = transform().Find(name);
     if (!t) {
-      Warn("lean " + name, "no child \"" + name + "\" to lean");
-      leaning_.push_back({name, nullptr});
+      Warn("pose " + name, "no child \"" + name + "\" to lean or squash");
+      posed_.push_back({name, nullptr});
       continue;
     }
-    leaning_.push_back({name, t, t->localPosition(), t->localRotation()});
+    posed_.push_back({name, t, t->localPosition(), t->localRotation(), t->localScale()});
   }
-  if (degrees == leanDegrees_) return;
+}
+
+void Animator::ApplyPose(const AnimationClipInfo* clip, int key, float degrees, const SquashKey& squash) {
+  if (clip) {
+    NotePosed(clip->leanChildren);
+    NotePosed(clip->squashChildren);
+  }
+  if (key == poseKey_ && degrees == leanDegrees_ && squash.scale == squash_.scale && squash.lift == squash_.lift)
+    return;
+  poseKey_ = key;
   leanDegrees_ = degrees;
+  squash_ = squash;
   const Quat tip = glm::angleAxis(glm::radians(degrees), Vec3(1.0f, 0.0f, 0.0f));
-  for (LeaningChild& c : leaning_) {
+  auto names = [](const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  };
+  for (PosedChild& c : posed_) {
     Transform* t = c.transform.get();
     if (!t) continue;
-    t->SetLocalPosition(tip * c.position);
-    t->SetLocalRotation(tip * c.rotation);
+    const bool leans = clip && names(clip->leanChildren, c.name);
+    const bool squashes = clip && names(clip->squashChildren, c.name);
+    // Squashed about the object's origin in its upright frame, then tipped about it.
+    Vec3 position = c.position;
+    Vec3 scale = c.scale;
+    if (squashes) {
+      position = squash.scale * position + Vec3(0.0f, squash.lift, 0.0f);
+      scale = squash.scale * scale;
+    }
+    t->SetLocalPosition(leans ? tip * position : position);
+    t->SetLocalRotation(leans ? tip * c.rotation : c.rotation);
+    t->SetLocalScale(scale);
   }
 }
 
 void Animator::OnEnable() {
   if (auto* sys = AnimationSystem::Of(world())) sys->Add(this);
-  // Every child any state leans is noted now, upright, so no frame of play pays for it.
+  // Every child any state leans or squashes is noted now, at rest, so no frame of play
+  // pays for it.
   if (controller)
-    for (const AnimatorState& state : controller->states)
-      if (!state.clip.lean.empty()) ApplyLean(state.clip.leanChildren, leanDegrees_);
+    for (const AnimatorState& state : controller->states) {
+      if (!state.clip.lean.empty()) NotePosed(state.clip.leanChildren);
+      if (!state.clip.squash.empty()) NotePosed(state.clip.squashChildren);
+    }
   // Nor for the first event it fires.
   dispatchTargets_.reserve(gameObject().components().size());
   Publish();

@@ -115,20 +115,28 @@ class Animator : public Component {
   void Dispatch(const AnimationEvent& e, const AnimatorState& from);
   void Warn(const std::string& key, const std::string& message) const;
   void Publish();
-  // Tips the clip's lean children forward by `degrees` from the pose they had before
-  // any lean (kept the first time).
-  void ApplyLean(const std::vector<std::string>& children, float degrees);
+  // Notes the named children's resting poses the first time each is named.
+  void NotePosed(const std::vector<std::string>& children);
+  // Poses the noted children for the current state's clip: its lean children tipped
+  // forward by `degrees`, its squash children scaled and lifted by `squash`, every
+  // other noted child at rest. Skips the writes when nothing changed.
+  void ApplyPose(const AnimationClipInfo* clip, int key, float degrees, const SquashKey& squash);
 
-  struct LeaningChild {
+  struct PosedChild {
     std::string name;
     Ref<Transform> transform;
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
   };
 
   mutable Runtime rt_;
-  std::vector<LeaningChild> leaning_;
-  float leanDegrees_ = 0.0f;  // the lean now applied
+  std::vector<PosedChild> posed_;
+  // The pose now applied: the state it came from (-1 for the resting pose), the lean
+  // and the squash.
+  int poseKey_ = -1;
+  float leanDegrees_ = 0.0f;
+  SquashKey squash_;
   mutable std::set<std::string> warned_;
   // Kept between events so that firing one takes no memory once warm; a handler that
   // fires another event of this animator gets a list of its own.

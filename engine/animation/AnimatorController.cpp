@@ -84,7 +84,7 @@ bool ReadState(const Json& j, const std::string& where, AnimatorState& s, std::s
   if (s.name.empty()) return r.Fail("a state needs a name");
   if (!r.Has("clip")) return true;
   Reader c(r["clip"], where + ".clip", error);
-  if (!c.Object({"name", "length", "loop", "events", "scale", "lean"}) || !c.Get("length", s.clip.length) ||
+  if (!c.Object({"name", "length", "loop", "events", "scale", "lean", "squash"}) || !c.Get("length", s.clip.length) ||
       !c.Get("loop", s.clip.loop))
     return false;
   if (s.clip.length < 0.0f) return c.Fail("\"length\" must not be negative");
@@ -115,6 +115,22 @@ bool ReadState(const Json& j, const std::string& where, AnimatorState& s, std::s
     }
     std::stable_sort(s.clip.lean.begin(), s.clip.lean.end(),
                      [](const LeanKey& a, const LeanKey& b) { return a.time < b.time; });
+  }
+  if (c.Has("squash")) {
+    Reader q(c["squash"], where + ".clip.squash", error);
+    if (!q.Object({"children", "keys"}) || !q.Get("children", s.clip.squashChildren, true)) return false;
+    if (!q.Has("keys") || !q["keys"].is_array()) return q.Fail("\"keys\" must be a list");
+    const Json& keys = q["keys"];
+    for (size_t i = 0; i < keys.size(); ++i) {
+      SquashKey k;
+      Reader kr(keys[i], where + ".clip.squash." + At("keys", i), error);
+      if (!kr.Object({"time", "scale", "lift"}) || !kr.Get("time", k.time, true) || !kr.Get("scale", k.scale) ||
+          !kr.Get("lift", k.lift))
+        return false;
+      s.clip.squash.push_back(k);
+    }
+    std::stable_sort(s.clip.squash.begin(), s.clip.squash.end(),
+                     [](const SquashKey& a, const SquashKey& b) { return a.time < b.time; });
   }
   if (!c.Has("events")) return true;
   const Json& events = c["events"];
@@ -275,6 +291,24 @@ Vec3 AnimationClipInfo::SampleScale(float t) const {
 
 float AnimationClipInfo::SampleLean(float t) const {
   return lean.empty() ? 0.0f : SampleKeys(lean, &LeanKey::degrees, t, loop, length);
+}
+
+SquashKey AnimationClipInfo::SampleSquash(float t) const {
+  if (squash.empty()) return SquashKey{};
+  if (loop && length > 0.0f) t = std::fmod(t, length);
+  if (t <= squash.front().time) return squash.front();
+  for (size_t i = 1; i < squash.size(); ++i) {
+    const SquashKey& a = squash[i - 1];
+    const SquashKey& b = squash[i];
+    if (t > b.time) continue;
+    const float span = b.time - a.time;
+    if (span <= 0.0f) return b;
+    // Smoothstep: a breath or a bounce slows at each end instead of turning sharply.
+    float u = (t - a.time) / span;
+    u = u * u * (3.0f - 2.0f * u);
+    return SquashKey{t, a.scale + (b.scale - a.scale) * u, a.lift + (b.lift - a.lift) * u};
+  }
+  return squash.back();
 }
 
 }  // namespace lk

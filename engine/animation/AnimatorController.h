@@ -20,7 +20,10 @@
 //                                                     {"time": 0.1, "value": [1.2, 1.2, 1]}]}},
 //                {"name": "Run", "clip": {"length": 0.6, "loop": true,
 //                                         "lean": {"children": ["Body", "Hats"],
-//                                                  "keys": [{"time": 0, "degrees": 8}]}}}],
+//                                                  "keys": [{"time": 0, "degrees": 8}]},
+//                                         "squash": {"children": ["Body", "Hats"],
+//                                                    "keys": [{"time": 0, "scale": [1.1, 0.9, 1.1]},
+//                                                             {"time": 0.3, "lift": 0.1}]}}}],
 //     "defaultState": "Idle",            // the first state when absent
 //     "transitions": [
 //       {"from": "Any", "to": "Slash", "conditions": [{"parameter": "slash", "mode": "If"}]},
@@ -76,6 +79,14 @@ struct LeanKey {
   float degrees = 0.0f;
 };
 
+// A key of a clip's squash curve: how the squashing children are stretched about the
+// object's origin (x and z out, y up; 1 leaves them be) and lifted off it.
+struct SquashKey {
+  float time = 0.0f;
+  Vec3 scale{1.0f};
+  float lift = 0.0f;
+};
+
 struct AnimationClipInfo {
   float length = 1.0f;  // seconds
   bool loop = false;
@@ -89,9 +100,15 @@ struct AnimationClipInfo {
   // and a lean an earlier state gave is taken back.
   std::vector<std::string> leanChildren;
   std::vector<LeanKey> lean;
+  // Children of the animated object squashed and stretched about its origin and lifted
+  // by the squash curve, eased in and out between keys: a look only, like the lean.
+  // Empty: no squash, and one an earlier state gave is taken back.
+  std::vector<std::string> squashChildren;
+  std::vector<SquashKey> squash;
 
   Vec3 SampleScale(float timeIntoClip) const;
   float SampleLean(float timeIntoClip) const;
+  SquashKey SampleSquash(float timeIntoClip) const;
 };
 
 struct AnimatorState {

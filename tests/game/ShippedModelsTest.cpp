@@ -4,10 +4,15 @@
 // name is there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <glm/geometric.hpp>
+#include <map>
+#include <set>
 
+#include "engine/render/Contrast.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/AssetDatabase.h"
@@ -23,6 +28,24 @@ std::string AssetName(const fs::path& file, const fs::path& folder) {
   return fs::relative(file, folder).replace_extension().generic_string();
 }
 
+// Triangles a model may have, by the start of its name (the first match counts). Nine
+// characters stand in a round: each one's body and face share the largest budget.
+struct Budget {
+  const char* prefix;
+  size_t triangles;
+};
+constexpr Budget kBudgets[] = {
+    {"characters/body", 1500},
+    {"characters/face", 500},
+    {"", 400},
+};
+
+size_t BudgetOf(const std::string& name) {
+  for (const Budget& b : kBudgets)
+    if (name.rfind(b.prefix, 0) == 0) return b.triangles;
+  return 0;
+}
+
 TEST(ShippedModels, LoadLowPolyAndFaceOutwards) {
   AssetDatabase::Instance().SetRoot(kAssets.string());
   int models = 0;
@@ -34,7 +57,7 @@ TEST(ShippedModels, LoadLowPolyAndFaceOutwards) {
     ASSERT_TRUE(mesh);
     ++models;
     EXPECT_GT(mesh->triangleCount(), 0u);
-    EXPECT_LE(mesh->triangleCount(), 400u);
+    EXPECT_LE(mesh->triangleCount(), BudgetOf(name));
     // Each solid is closed and wound outwards, so the volume the faces enclose, summed
     // from the origin, is positive; a single face turned inwards would lower it.
     float volume = 0.0f;
@@ -53,6 +76,68 @@ TEST(ShippedModels, LoadLowPolyAndFaceOutwards) {
     }
   }
   EXPECT_GE(models, 10 + 17 + 6);
+}
+
+// The character's rounded shell (the first submesh of the trimmed model: the feet are
+// the trim) shares its vertices for soft shading, so its normals are the smoothed ones
+// the loader works out from the winding. Round about its middle, every one of them
+// points away from the middle; a band wound the wrong way would turn its normals in.
+// Its outline is no flat-sided capsule either: at least 16 sides round.
+TEST(ShippedModels, CharacterShellIsRoundAndSmoothlyOutwards) {
+  AssetDatabase::Instance().SetRoot(kAssets.string());
+  std::shared_ptr<Mesh> mesh = AssetDatabase::Instance().Get<Mesh>("characters/body_ios");
+  ASSERT_TRUE(mesh);
+  ASSERT_EQ(mesh->subMeshCount(), 2u) << "the trim keeps its own slot";
+  EXPECT_FALSE(mesh->GetTriangles(1).empty());
+  const auto& v = mesh->vertices();
+  const auto& n = mesh->normals();
+  std::set<uint32_t> shell(mesh->GetTriangles(0).begin(), mesh->GetTriangles(0).end());
+  // Vertices per height, to the millimetre: one ring each.
+  std::map<long, int> rings;
+  for (uint32_t i : shell) {
+    EXPECT_GT(glm::dot(n[i], v[i]), 0.0f) << "vertex " << i;
+    ++rings[std::lround(v[i].y * 1000.0f)];
+  }
+  int widest = 0;
+  for (const auto& [height, around] : rings) widest = std::max(widest, around);
+  EXPECT_GE(widest, 16);
+  EXPECT_GE(rings.size(), 12u) << "rings from the sole to the crown";
+}
+
+// The face is painted, not tinted: on every body colour the shop sells (and the
+// survivor highlight) some part of it stands well apart from the body, so a face reads
+// on a black body as on a white or a yellow one (3:1, what a shape needs to be made out).
+TEST(ShippedModels, TheFaceReadsOnEveryBodyColour) {
+  AssetDatabase::Instance().SetRoot(kAssets.string());
+  Json character;
+  std::string error;
+  ASSERT_TRUE(ReadJsonFile(kAssets / "templates" / "characters" / "character.json", character, error)) << error;
+  const Json& body = character["children"][0];
+  ASSERT_EQ(body["name"], "Body");
+  const Json& face = body["children"][0];
+  ASSERT_EQ(face["name"], "Face");
+  std::string faceMaterial;
+  for (const Json& c : face["components"])
+    if (c.contains("materials")) faceMaterial = c["materials"][0].get<std::string>();
+  std::shared_ptr<Material> paint = AssetDatabase::Instance().Get<Material>(faceMaterial);
+  ASSERT_TRUE(paint) << faceMaterial;
+  EXPECT_EQ(paint->color, Color::White()) << "the face keeps its own colours";
+
+  std::shared_ptr<Mesh> mesh = AssetDatabase::Instance().Get<Mesh>("characters/face");
+  ASSERT_TRUE(mesh);
+  int colours = 0;
+  for (const auto& entry : fs::directory_iterator(kAssets / "materials" / "characters")) {
+    const std::string name = AssetName(entry.path(), kAssets / "materials");
+    if (name == "characters/ios_trim") continue;
+    SCOPED_TRACE(name);
+    std::shared_ptr<Material> m = AssetDatabase::Instance().Get<Material>(name);
+    ASSERT_TRUE(m);
+    ++colours;
+    float best = 1.0f;
+    for (const Color& c : mesh->colors()) best = std::max(best, ContrastRatio(c, m->color));
+    EXPECT_GE(best, 3.0f);
+  }
+  EXPECT_GE(colours, 12);
 }
 
 // Walks the shipped scene and templates for "mesh", "sharedMesh" and "materials".

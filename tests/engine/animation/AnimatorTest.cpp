@@ -318,6 +318,52 @@ TEST(Animator, LeanTipsTheNamedChildrenForwardAndTakesItBack) {
   EXPECT_EQ(hats.transform().localPosition(), Vec3(0.0f, 1.8f, 0.0f));
 }
 
+// The squash curve stretches the named children about the object's origin (their feet
+// stay on it, up to the lift), eases between keys, composes with a lean, and leaving
+// the state puts every child back exactly as it stood.
+TEST(Animator, SquashStretchesTheNamedChildrenAboutTheFeetAndTakesItBack) {
+  World w;
+  GameObject& guy = w.CreateObject("Guy");
+  GameObject& body = w.CreateObject("Body", &guy.transform());
+  body.transform().SetLocalPosition(Vec3(0.0f, 1.0f, 0.0f));
+  body.transform().SetLocalScale(Vec3(0.8f, 1.0f, 0.8f));
+  GameObject& eye = w.CreateObject("Eye", &guy.transform());
+  eye.transform().SetLocalPosition(Vec3(0.0f, 0.1f, 0.0f));
+  auto& anim = guy.AddComponent<Animator>();
+  anim.controller = Controller(R"({
+    "parameters": [{"name": "hop", "type": "bool"}],
+    "states": [{"name": "Idle", "clip": {"length": 1, "loop": true}},
+               {"name": "Hop", "clip": {"length": 2, "loop": false,
+                 "lean": {"children": ["Body"], "keys": [{"time": 1, "degrees": 0}, {"time": 2, "degrees": 10}]},
+                 "squash": {"children": ["Body"], "keys": [{"time": 0, "scale": [1, 1, 1]},
+                                                           {"time": 1, "scale": [1.25, 0.5, 1.25], "lift": 0.1}]}}}],
+    "transitions": [
+      {"from": "Idle", "to": "Hop", "conditions": [{"parameter": "hop", "mode": "If"}]},
+      {"from": "Hop", "to": "Idle", "conditions": [{"parameter": "hop", "mode": "IfNot"}]}]})");
+  anim.SetBool("hop", true);
+  w.Step(0.0f);
+  ASSERT_EQ(anim.currentStateName(), "Hop");
+  w.Step(0.25f);
+  // Eased: a quarter of the way in time is 0.156 of the way in shape, not 0.25.
+  EXPECT_NEAR(body.transform().localScale().y, 1.0f - 0.5f * 0.15625f, 1e-5f);
+  w.Step(0.75f);
+  EXPECT_NEAR(body.transform().localScale().x, 1.0f, 1e-5f);
+  EXPECT_NEAR(body.transform().localScale().y, 0.5f, 1e-5f);
+  const Vec3 at = body.transform().localPosition();
+  EXPECT_NEAR(at.y - body.transform().localScale().y, 0.1f, 1e-5f) << "the soles rise by the lift only";
+  w.Step(1.0f);  // held at the last key, and leant on top of it
+  const Quat tip = glm::angleAxis(glm::radians(10.0f), Vec3(1, 0, 0));
+  EXPECT_EQ(body.transform().localRotation(), tip);
+  EXPECT_NEAR(glm::length(body.transform().localPosition() - tip * at), 0.0f, 1e-5f);
+  EXPECT_EQ(eye.transform().localPosition(), Vec3(0.0f, 0.1f, 0.0f)) << "children not named stay put";
+  EXPECT_EQ(guy.transform().localScale(), Vec3(1.0f));
+  anim.SetBool("hop", false);
+  w.Step(0.1f);
+  EXPECT_EQ(body.transform().localPosition(), Vec3(0.0f, 1.0f, 0.0f));
+  EXPECT_EQ(body.transform().localScale(), Vec3(0.8f, 1.0f, 0.8f));
+  EXPECT_EQ(body.transform().localRotation(), Quat(1, 0, 0, 0));
+}
+
 TEST(Animator, NoTransitionDuringABlendAndSpeedScalesTime) {
   World w;
   auto& anim = w.CreateObject("A").AddComponent<Animator>();
@@ -390,6 +436,10 @@ TEST(AnimatorController, FromJsonNamesWhatIsWrong) {
       {R"({"parameters": [{"name": "p", "type": "number"}], "states": [{"name": "A"}]})",
        "parameters[0]: \"type\": expected one of"},
       {R"({"states": [{"name": "A"}], "defaultState": "B"})", "\"defaultState\": no state \"B\""},
+      {R"({"states": [{"name": "A", "clip": {"squash": {"children": ["B"], "keys": [{"time": 0, "lift": "up"}]}}}]})",
+       "states[0].clip.squash.keys[0]: \"lift\""},
+      {R"({"states": [{"name": "A", "clip": {"squash": {"keys": []}}}]})",
+       "states[0].clip.squash: \"children\" is required"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);

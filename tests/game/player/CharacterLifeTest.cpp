@@ -1,0 +1,124 @@
+// The characters' life (the idle breath, the walk bob, the flinch when a cone starts to
+// see them) is a look only: the shipped round, played by the same bots from the same
+// seed, ends the same way and leaves everyone on the same spot with it as without it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Automation.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Random.h"
+#include "engine/scene/AssetDatabase.h"
+#include "engine/platform/PreferencesStore.h"
+#include "game/player/CharacterLife.h"
+#include "tests/game/GameSceneFixture.h"
+
+namespace lk {
+namespace {
+
+class CharacterLifeTest : public test::GameSceneTest {
+ protected:
+  struct Round {
+    std::string line;              // the bots' closing "play:" line
+    std::vector<Vec3> positions;   // every character's, at the end
+    int flinches = 0;              // times a character went into its flinch
+    bool bodyMoved = false;        // the player's body left its resting pose
+  };
+
+  Round Play(bool life) {
+    Round round;
+    NewScene();
+    SetPrefs(nullptr);
+    Rng().Seed(5);
+    LoadGame();
+    // A killed character goes with its animator: held by handles.
+    std::vector<Ref<Animator>> characters;
+    for (Controls* c : world->FindObjectsOfType<Controls>(true))
+      if (Animator* a = c->GetComponent<Animator>()) characters.emplace_back(a);
+    if (!life) {
+      // The same controller without its breath, bob and flinch, and no one to flinch.
+      auto plain = std::make_shared<AnimatorController>(*characters.front()->controller);
+      for (AnimatorState& s : plain->states) s.clip.squash.clear();
+      for (CharacterLife* l : world->FindObjectsOfType<CharacterLife>(true)) l->SetEnabled(false);
+      for (const Ref<Animator>& a : characters) a->controller = plain;
+    }
+    automation::Script script;
+    std::string error;
+    EXPECT_TRUE(automation::ParseScript("press Survivor\nset UIManager.timer 15\nplay survivor\n", "life.txt",
+                                        script, error))
+        << error;
+    Automation run(std::move(script));
+    std::ostringstream out;
+    run.out = &out;
+    std::vector<bool> flinching(characters.size(), false);
+    Ref<Transform> body = Player().transform().GetChild(0);
+    const Vec3 rest(0.8f, 1.0f, 0.8f);  // the template's
+    Automation::Status status = run.BeforeFrame(*world);
+    for (int frame = 0; status == Automation::Status::Running && frame < 60 * 25; ++frame) {
+      if (frame > 0) status = run.BeforeFrame(*world);
+      if (status != Automation::Status::Running) break;
+      world->Step(1.0f / 60.0f);
+      run.AfterFrame(*world);
+      for (size_t i = 0; i < characters.size(); ++i) {
+        const Animator* a = characters[i].get();
+        const bool now = a && a->IsInState("Flinch");
+        round.flinches += now && !flinching[i];
+        flinching[i] = now;
+      }
+      round.bodyMoved = round.bodyMoved || (body && body->localScale() != rest);
+    }
+    EXPECT_EQ(status, Automation::Status::Finished) << run.failure();
+    std::istringstream lines(out.str());
+    for (std::string l; std::getline(lines, l);)
+      if (l.rfind("play:", 0) == 0) round.line = l;
+    for (const Ref<Animator>& a : characters)
+      round.positions.push_back(a ? a->transform().position() : Vec3(-1e9f));
+    return round;
+  }
+};
+
+TEST_F(CharacterLifeTest, TheRoundPlaysTheSameWithAndWithoutIt) {
+  const Round plain = Play(false);
+  const Round lively = Play(true);
+  ASSERT_FALSE(plain.line.empty());
+  EXPECT_EQ(lively.line, plain.line);
+  EXPECT_EQ(lively.positions, plain.positions);
+  EXPECT_EQ(plain.flinches, 0);
+  EXPECT_FALSE(plain.bodyMoved);
+  // The life did happen: cones met characters, and the player's body breathed or bobbed.
+  EXPECT_GT(lively.flinches, 0);
+
+  EXPECT_TRUE(lively.bodyMoved);
+}
+
+// The swing whose events make the kill starts in the frame its trigger is set, from a
+// flinch as from standing or running, and a flinch asked for mid-swing does not cut it.
+TEST(CharacterAnimator, TheSwingIsNeverHeldBackByTheLife) {
+  AssetDatabase::Instance().SetRoot(std::string(LOOKOUT_SOURCE_DIR) + "/assets");
+  auto controller = AssetDatabase::Instance().Get<AnimatorController>("character");
+  ASSERT_TRUE(controller);
+  for (const char* from : {"Idle", "Run", "Flinch"}) {
+    SCOPED_TRACE(from);
+    World w;
+    GameObject& guy = w.CreateObject("Guy");
+    for (const char* part : {"Body", "Hats", "Weapons"}) w.CreateObject(part, &guy.transform());
+    auto& anim = guy.AddComponent<Animator>();
+    anim.controller = controller;
+    anim.SetBool("isMoving", std::string(from) != "Idle");
+    if (std::string(from) == "Flinch") anim.SetTrigger("flinch");
+    w.Step(0.05f);
+    ASSERT_EQ(anim.currentStateName(), from);
+    anim.SetTrigger("slash");
+    w.Step(0.01f);
+    EXPECT_EQ(anim.currentStateName(), "Slash");
+    anim.SetTrigger("flinch");
+    w.Step(0.2f);
+    EXPECT_EQ(anim.currentStateName(), "Slash");
+    anim.ResetTrigger("flinch");
+  }
+}
+
+}  // namespace
+}  // namespace lk
