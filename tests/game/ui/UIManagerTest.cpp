@@ -239,7 +239,9 @@ TEST_F(UIManagerTest, EachWayARoundEndsShowsItsOwnScreen) {
     EXPECT_TRUE(Round().hasGameEnded);
     EXPECT_TRUE(Shown(c.shown));
     EXPECT_EQ(Prefs().GetInt(keys::kWinCount), c.levelUp ? 2 : 0);
-    if (c.gameOverLine) EXPECT_EQ(TextOf("Canvas/Game Over Panel/Subtitle"), c.gameOverLine);
+    if (c.gameOverLine) {
+      EXPECT_EQ(TextOf("Canvas/Game Over Panel/Subtitle"), c.gameOverLine);
+    }
     // Every end but a death stops the player's input; a killed player is gone.
     if (!c.playerKilled)
       EXPECT_FALSE(Object("Canvas/Joystick").GetComponent<FloatingJoystick>()->enabled());
@@ -321,8 +323,9 @@ TEST_F(UIManagerTest, ShownBalanceReachesTheBalanceAtAnyFrameRate) {
     EXPECT_LE(shown.back(), 100);
     EXPECT_NEAR(shown[fps - 1], 60, 1) << "after one second";
     EXPECT_EQ(shown.back(), 100);
-    if (fps == 60)
+    if (fps == 60) {
       for (int i = 0; i < 100; ++i) EXPECT_EQ(shown[i], i + 1);
+    }
     wallet.AddCash(-40);
     Frames(2 * fps, dt);
     EXPECT_EQ(wallet.cash, 60);
