@@ -69,18 +69,24 @@ void CameraFollow::Refresh() {
   // The rig eases from where it would be without the jolt.
   const Vec3 settled = transform().position() - shakeOffset_;
   shakeOffset_ = Vec3(0.0f);
+  float roll = 0.0f;
   if (shakeLeft_ > 0.0f) {
     shakeLeft_ -= world().time().unscaledDeltaTime;
     if (shakeLeft_ > 0.0f) {
       const float a = shakeAmplitude_ * shakeLeft_ / shakeLength_;
       shakeOffset_ = Vec3(shakeRng_.Range(-a, a), shakeRng_.Range(-a, a) * 0.6f, shakeRng_.Range(-a, a));
+      roll = shakeRng_.Range(-a, a) * kShakeRollPerMetre;
     }
   }
   Vec3 goal = t->position() + offsetPosition;
   transform().SetPosition(Lerp(settled, goal, smoothStep) + shakeOffset_);
-  if (!lookAt) return;
-  transform().LookAt(t->position());
-  if (inPlay) transform().SetRotation(Euler(Vec3(45.0f, 0.0f, 0.0f)));
+  if (lookAt) {
+    transform().LookAt(t->position());
+    if (inPlay) transform().SetRotation(Euler(Vec3(45.0f, 0.0f, 0.0f)));
+  }
+  // The jolt also rolls the view a little about its own axis, when the rig turns the view
+  // itself each step (so the roll never adds up).
+  if (lookAt && roll != 0.0f) transform().SetRotation(transform().rotation() * Euler(Vec3(0.0f, 0.0f, roll)));
 }
 
 }  // namespace lk

@@ -35,6 +35,7 @@ class CameraFollow final : public Component {
   // The jolt is laid over the rig's own easing and taken off before its next step, so the
   // rig ends where it would have been; a stronger shake replaces a weaker one.
   void Shake(float amplitude, float seconds);
+  static constexpr float kShakeRollPerMetre = 10.0f;  // degrees of roll per metre of jolt
   Vec3 shakeOffset() const { return shakeOffset_; }
 
   // The end view every end of a round sets: look at the target from (0, 3, -3).
