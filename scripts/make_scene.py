@@ -590,12 +590,12 @@ def start_screen():
 def title():
     # The game's name under the name field, between the steppers and above the character's
     # head: the eye-and-cone emblem, then the word in a thick dark rim.
-    return {"name": "Title", "components": [rect((0.5, 0.683), size=(256, 96))], "children": [
-        {"name": "Logo", "components": [rect((0, 0.5), pos=(40, 0), size=(76, 76)),
+    return {"name": "Title", "components": [rect((0.5, 0.683), size=(270, 90))], "children": [
+        {"name": "Logo", "components": [rect((0, 0.5), pos=(34, 0), size=(64, 64)),
                                         {"type": "Image", "sprite": "ui/logo", "raycastTarget": False}]},
         {"name": "Name", "components": [
-            rect((1, 0.5), pos=(-90, 0), size=(180, 96)),
-            {"type": "Text", "text": "Lookout", "fontSize": 50, "alignment": "MiddleCenter", "bold": True,
+            rect((1, 0.5), pos=(-101, 0), size=(202, 90)),
+            {"type": "Text", "text": "Lookout", "fontSize": 42, "alignment": "MiddleCenter", "bold": True,
              "color": [1, 0.85, 0.2, 1], "outlineColor": [0.06, 0.07, 0.12, 1], "outlineWidth": 5}]}]}
 
 
@@ -685,14 +685,15 @@ def rewards_panel():
                                                     "alignment": "MiddleCenter", "color": [1, 0.85, 0.2, 1]},
                                                    {"type": "FloatingNumber",
                                                     "numberText": "Canvas/Rewards Panel/Floating Reward"}]},
-        coin_shower(),
         # The floating reward's text is written with the earnings when the panel comes up.
         # Collecting sends the earnings flying once, then offers the next round.
         button("Collect", "COLLECT", (0.5, 0.5), (0, y["collect"]), (300, 90), (0.25, 0.75, 0.35, 1),
                [ui_call("OnRewardShown", "Reward"), ui_call("Play", "CoinShower", COIN_SHOWER),
                 show("Canvas/Rewards Panel/Collect", False), show("Canvas/Rewards Panel/Restart", True)]),
         dict(button("Restart", "NEXT ROUND", (0.5, 0.5), (0, y["collect"]), (300, 90), (0.95, 0.6, 0.15, 1),
-                    [ui_call("RestartGame")]), active=False)], active=False)
+                    [ui_call("RestartGame")]), active=False),
+        # Last, so the coins fly over the buttons.
+        coin_shower()], active=False)
 
 
 COIN_SHOWER = "Canvas/Rewards Panel/Coin Shower"

@@ -173,9 +173,9 @@ def generator_lamp():
     lamp["components"].append({"type": "Animator", "controller": "generator_lamp"})
     lamp["children"] = [{"name": "Burst", "transform": {"rotation": [-90, 0, 0]},
                          "components": [{"type": "ParticleSystem", "duration": 0.3, "loop": False,
-                                         "startLifetime": 0.8, "startSpeed": 5, "startSize": 0.16,
-                                         "startColor": [1, 0.9, 0.35, 1], "gravityModifier": 0.8,
-                                         "emissionRate": 0, "burstCount": 36, "maxParticles": 40,
+                                         "startLifetime": 0.8, "startSpeed": 6, "startSize": 0.24,
+                                         "startColor": [1, 0.5, 0.1, 1], "gravityModifier": 0.8,
+                                         "emissionRate": 0, "burstCount": 44, "maxParticles": 48,
                                          "shapeAngle": 50, "simulationSpace": "world", "fadeOut": True}]}]
     return lamp
 
