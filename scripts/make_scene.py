@@ -477,7 +477,7 @@ def managers():
          "hatParticles": "Shop Effects/Hat Sparkle"},
         shop_manager(),
         {"type": "SpawnManager", "deadBodyTemplate": "fx/dead_body"},
-        {"type": "FXManager", "bloodSplatterFx": "fx/blood_splatter"},
+        {"type": "FXManager", "bloodSplatterFx": "fx/blood_splatter", "flash": "Canvas/Flash"},
         {"type": "GDPRManager", "panel": "Canvas/Consent Panel", "title": "Canvas/Consent Panel/Card/Title",
          "description": "Canvas/Consent Panel/Card/Description",
          "linkDescription": "Canvas/Consent Panel/Card/Policy/Label", "privacyPolicyUrl": PRIVACY_POLICY_URL},
@@ -581,9 +581,22 @@ def start_screen():
              role_button("Survivor", "SURVIVOR", -125, (0.2, 0.6, 0.95, 1), "Survivor"),
              role_button("Impostor", "IMPOSTOR", 125, (0.9, 0.25, 0.25, 1), "Impostor")]},
         label("Pick Role", "Pick your side", (0.5, 0.2), (0, 90), (400, 50), 28),
+        title(),
         # Beside the shop button it points at.
         label("Skins Finger", "◀ Try new skins!", (0, 0.36), (270, 0), (260, 40), 26, (1, 0.8, 0.2, 1),
               active=False)] + menu_controls() + [help_button()]}
+
+
+def title():
+    # The game's name under the name field, between the steppers and above the character's
+    # head: the eye-and-cone emblem, then the word in a thick dark rim.
+    return {"name": "Title", "components": [rect((0.5, 0.683), size=(270, 90))], "children": [
+        {"name": "Logo", "components": [rect((0, 0.5), pos=(34, 0), size=(64, 64)),
+                                        {"type": "Image", "sprite": "ui/logo", "raycastTarget": False}]},
+        {"name": "Name", "components": [
+            rect((1, 0.5), pos=(-101, 0), size=(202, 90)),
+            {"type": "Text", "text": "Lookout", "fontSize": 42, "alignment": "MiddleCenter", "bold": True,
+             "color": [1, 0.85, 0.2, 1], "outlineColor": [0.06, 0.07, 0.12, 1], "outlineWidth": 5}]}]}
 
 
 def in_game_panel():
@@ -675,10 +688,27 @@ def rewards_panel():
         # The floating reward's text is written with the earnings when the panel comes up.
         # Collecting sends the earnings flying once, then offers the next round.
         button("Collect", "COLLECT", (0.5, 0.5), (0, y["collect"]), (300, 90), (0.25, 0.75, 0.35, 1),
-               [ui_call("OnRewardShown", "Reward"), show("Canvas/Rewards Panel/Collect", False),
-                show("Canvas/Rewards Panel/Restart", True)]),
+               [ui_call("OnRewardShown", "Reward"), ui_call("Play", "CoinShower", COIN_SHOWER),
+                show("Canvas/Rewards Panel/Collect", False), show("Canvas/Rewards Panel/Restart", True)]),
         dict(button("Restart", "NEXT ROUND", (0.5, 0.5), (0, y["collect"]), (300, 90), (0.95, 0.6, 0.15, 1),
-                    [ui_call("RestartGame")]), active=False)], active=False)
+                    [ui_call("RestartGame")]), active=False),
+        # Last, so the coins fly over the buttons.
+        coin_shower()], active=False)
+
+
+COIN_SHOWER = "Canvas/Rewards Panel/Coin Shower"
+
+
+def coin_shower():
+    # Collecting throws these coins from the button into the panel's wallet (CoinShower);
+    # hidden between showers, and they take no taps.
+    coins = [{"name": f"Coin {i}", "active": False,
+              "components": [rect((0.5, 0.5), size=(40, 40)),
+                             {"type": "Image", "sprite": "ui/coin", "raycastTarget": False}]} for i in range(12)]
+    return {"name": "Coin Shower", "components": [
+        rect((0, 0), (1, 1)),
+        {"type": "CoinShower", "from": "Canvas/Rewards Panel/Collect", "to": "Canvas/Rewards Panel/Money/Coin"}],
+        "children": coins}
 
 
 def flying_cash():
@@ -753,8 +783,19 @@ def pause_panel():
         icon_toggle("Sound", "Sound", 0, "ui/sound_on", "SoundButton",
                     {"soundImg": None, "soundOn": "ui/sound_on", "soundOff": "ui/sound_off"}, "OnClickSound"),
         icon_toggle("Music", "Music", 150, "ui/music_on", "MusicButton",
-                    {"musicImg": None, "musicOn": "ui/music_on", "musicOff": "ui/music_off"}, "OnClickMusic")],
+                    {"musicImg": None, "musicOn": "ui/music_on", "musicOff": "ui/music_off"}, "OnClickMusic"),
+        motion_switch()],
         active=False)
+
+
+def motion_switch():
+    # Under the toggles: takes the shake and the hit-stop away, thins the bursts and softens
+    # the flash (FXManager); its label says which way it stands.
+    path = "Canvas/Pause Panel/Reduced Motion"
+    switch = button("Reduced Motion", "REDUCED MOTION: OFF", (0.5, 0.24), (0, 0), (360, 64), (0.1, 0.12, 0.18, 0.9),
+                    [ui_call("OnClickMotion", "MotionButton", path)], font_size=24)
+    switch["components"].append({"type": "MotionButton", "label": path + "/Label"})
+    return switch
 
 
 # The ad banner's strip at the bottom (76 reference units): no control
@@ -906,6 +947,10 @@ def canvas():
         shop_panel(),
         pause_button(),
         teaching_cards(),
+        # A capture's flash (FXManager): over the end screens, taking no taps.
+        {"name": "Flash", "active": False, "components": [
+            rect((0, 0), (1, 1)),
+            {"type": "Image", "sprite": "ui/white", "color": [1, 1, 1, 0], "raycastTarget": False}]},
         pause_panel(),
         rate_panel(),
         consent_panel(),
@@ -1011,8 +1056,8 @@ def ad_offers(rewards):
                            {"type": "NetworkChecker", "watch": REWARDS + "Free Money"}]
     proceed = dict(button("Continue", "CONTINUE", (0.5, 0.5), (0, REWARD_ROWS["collect"]), (300, 90),
                           (0.25, 0.75, 0.35, 1),
-                          [ui_call("OnRewardShown", "Reward"), show(REWARDS + "Continue", False),
-                           show(REWARDS + "Restart", True)]), active=False)
+                          [ui_call("OnRewardShown", "Reward"), ui_call("Play", "CoinShower", COIN_SHOWER),
+                           show(REWARDS + "Continue", False), show(REWARDS + "Restart", True)]), active=False)
     at = children.index(by_name["Restart"])
     children[at:at] = [free, proceed]
     rewards["components"].append({"type": "NetworkChecker", "watch": LOSE_OFFERS + "Watch",

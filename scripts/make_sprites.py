@@ -161,6 +161,58 @@ def music_note(on):
     return pixel
 
 
+def logo(x, y, n=128):
+    # The title's emblem: on a dark disc in a gold ring, a watching eye whose cone of sight
+    # fans out to the right, the game's two ideas in one picture. Edges are smoothed by
+    # sampling each pixel 4 x 4 times.
+    ink, gold, pale, iris = (24, 28, 46), (255, 210, 60), (255, 246, 200), (60, 140, 230)
+    c = (n - 1) / 2
+    ex, ey = c - n * 0.14, c  # the eye's middle
+
+    def colour(px, py):
+        r = math.hypot(px - c, py - c)
+        if r > n / 2 - 1:
+            return None
+        if r > n / 2 - 7:
+            return gold
+        # The cone: from the eye's middle, 28 degrees either side of the right-hand axis.
+        dx, dy = px - ex, py - ey
+        in_cone = dx > 0 and abs(math.degrees(math.atan2(dy, dx))) < 28
+        # The almond: inside two circles set above and below the eye's middle.
+        big, off = n * 0.27, n * 0.16
+        almond = math.hypot(dx, dy - off) < big and math.hypot(dx, dy + off) < big
+        rim = math.hypot(dx, dy - off) < big + 4 and math.hypot(dx, dy + off) < big + 4
+        e = math.hypot(dx, dy)
+        if almond:
+            if e < n * 0.04:
+                return ink
+            if math.hypot(dx + n * 0.03, dy + n * 0.03) < n * 0.025:
+                return (255, 255, 255)
+            if e < n * 0.09:
+                return iris
+            return (255, 255, 255)
+        if rim:
+            return ink
+        if in_cone:
+            # Brighter near the eye, paler far out.
+            return gold if e < n * 0.36 else pale
+        return ink
+
+    k = 4
+    acc = [0.0, 0.0, 0.0, 0.0]
+    for sy in range(k):
+        for sx in range(k):
+            col = colour(x + (sx + 0.5) / k - 0.5, y + (sy + 0.5) / k - 0.5)
+            if col is None:
+                continue
+            for i in range(3):
+                acc[i] += col[i]
+            acc[3] += 1
+    if acc[3] == 0:
+        return (0, 0, 0, 0)
+    return (round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(255 * acc[3] / (k * k)))
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     png(os.path.join(OUT, "vibrate_on.png"), 64, 64, vibrate(True))
@@ -168,6 +220,7 @@ if __name__ == "__main__":
     png(os.path.join(OUT, "circle.png"), 64, 64, circle)
     png(os.path.join(OUT, "arrow.png"), 64, 64, arrow)
     png(os.path.join(OUT, "coin.png"), 64, 64, coin)
+    png(os.path.join(OUT, "logo.png"), 128, 128, logo)
     png(os.path.join(OUT, "white.png"), 4, 4, lambda x, y: (255, 255, 255, 255))
     png(os.path.join(OUT, "sound_on.png"), 64, 64, speaker(True))
     png(os.path.join(OUT, "sound_off.png"), 64, 64, speaker(False))

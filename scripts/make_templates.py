@@ -187,6 +187,20 @@ def part(name, mesh, material, pos, scale, active=True):
     return obj
 
 
+def generator_lamp():
+    # The light on top: off until the switch, then it pops up past its size and settles
+    # (its animator) while a fountain of sparks leaves it (the burst points up).
+    lamp = part("Power On", "level/lamp", "level/generator_on", (0, 1.5, 0), (0.5, 0.5, 0.5), active=False)
+    lamp["components"].append({"type": "Animator", "controller": "generator_lamp"})
+    lamp["children"] = [{"name": "Burst", "transform": {"rotation": [-90, 0, 0]},
+                         "components": [{"type": "ParticleSystem", "duration": 0.3, "loop": False,
+                                         "startLifetime": 0.8, "startSpeed": 6, "startSize": 0.24,
+                                         "startColor": [1, 0.5, 0.1, 1], "gravityModifier": 0.8,
+                                         "emissionRate": 0, "burstCount": 44, "maxParticles": 48,
+                                         "shapeAngle": 50, "simulationSpace": "world", "fadeOut": True}]}]
+    return lamp
+
+
 def generator():
     # A floor switch: walking a survivor into the volume turns the wire and the light on.
     # The scene places each and lays its wire towards the arena's middle.
@@ -198,8 +212,7 @@ def generator():
             "children": [
                 part("Body", "level/generator", PAINTED, (0, 0, 0), (1, 1, 1)),
                 part("Wire", "builtin/cube", "level/generator_off", (1.4, 0.03, 0), (2.8, 0.06, 0.12)),
-                part("Power On", "level/lamp", "level/generator_on", (0, 1.5, 0), (0.5, 0.5, 0.5),
-                     active=False)]}
+                generator_lamp()]}
 
 
 def teleporter():

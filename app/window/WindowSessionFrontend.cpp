@@ -3,12 +3,14 @@
 #include "app/RunFiles.h"
 #include "app/Session.h"
 #include "engine/core/Log.h"
+#include "game/match/FXManager.h"
 
 namespace lk {
 
 LK_REGISTER_WINDOW_FRONTEND(WindowSessionFrontend)
 
 WindowSessionFrontend::~WindowSessionFrontend() {
+  FXManager::SetHitStopAllowed(false);
   // The session outlives its frontend; its script must not call into a closed window.
   if (session_ && session_->automation()) session_->automation()->screenshot = nullptr;
 }
@@ -25,8 +27,12 @@ WindowOptions WindowSessionFrontend::OptionsFor(const Session& session) {
 }
 
 bool WindowSessionFrontend::Open(Session& session, std::string& error) {
-  if (!window_.Open(session.world(), OptionsFor(session), error)) return false;
+  const WindowOptions options = OptionsFor(session);
+  if (!window_.Open(session.world(), options, error)) return false;
   session_ = &session;
+  // Only play on the real clock holds game time for a kill: a scripted or timed run steps
+  // the same frames as the headless one.
+  FXManager::SetHitStopAllowed(options.fixedStep <= 0.0f);
   if (Automation* automation = session.automation())
     automation->screenshot = [this](const std::string& path, std::string& err) {
       return window_.SaveScreenshot(session_->world(), path, err);

@@ -6,6 +6,12 @@
 // calls through the operation "Press": it does nothing on a button that is not
 // interactable or not active and enabled. After a press the process-wide press hook,
 // if one is set, hears of it (the game gives every tap its sound there).
+//
+// A press also gives the button a squeeze: from the frame's per-frame updates on (after
+// the frame's taps were taken, so the tap itself meets the button at its full size), the
+// button shrinks to kPressScale of its scale, holds there a moment and springs back, on
+// real time so it works on a paused screen. It ends exactly at the scale it had, and a
+// button hidden meanwhile gets that scale back at once.
 #include <functional>
 #include <vector>
 
@@ -21,11 +27,17 @@ class Button final : public Component {
   bool interactable = true;
   std::vector<OperationBinding> onClick;
 
+  static constexpr float kPressScale = 0.92f;
+  static constexpr float kPressHoldSeconds = 0.06f;
+  static constexpr float kPressSpringSeconds = 0.16f;
+
   Button() = default;
 
   // True when the press happened.
   bool Press();
   int pressCount() const { return pressCount_; }
+  // The squeeze's share of the button's scale now (1 when at rest).
+  float pressScale() const { return pressScale_; }
 
   // A listener keyed by `owner`, so RemoveListeners(owner) can take it off again.
   template <class T>
@@ -47,10 +59,19 @@ class Button final : public Component {
   static void SetPressHook(PressHook hook);
 
   static void Describe(Schema& s);
+  void Update() override;
+  void OnDisable() override;
 
  private:
+  void EndSqueeze();
+
   Event listeners_;
   int pressCount_ = 0;
+  // Seconds into the squeeze; below 0 when none runs (or one is due to start).
+  float squeezeTime_ = -1.0f;
+  bool squeezeDue_ = false;
+  float pressScale_ = 1.0f;
+  Vec3 restScale_{1.0f};
 };
 
 }  // namespace lk

@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/match/AudioManager.h"
+#include "game/match/FXManager.h"
 #include "game/match/InGameManager.h"
 #include "game/player/Controls.h"
 #include "game/services/Vibration.h"
@@ -29,10 +30,15 @@ void ButtonGenerator::OnTriggerEnter(Collider& other) {
 }
 
 void ButtonGenerator::ButtonPressed() {
-  if (!isPressed) AudioManager::Play(&AudioManager::generatorSFX);
+  const bool switchingOn = !isPressed;
+  if (switchingOn) AudioManager::Play(&AudioManager::generatorSFX);
   isPressed = true;
   if (MeshRenderer* wire = wireMesh.get()) wire->SetSharedMaterial(wireOn);
-  if (GameObject* power = powerOnObj.get()) power->SetActive(true);
+  // The lamp's burst and pop play as it comes on (the template's particles and animator).
+  if (GameObject* power = powerOnObj.get()) {
+    power->SetActive(true);
+    if (FXManager* fx = FXManager::instance.get(); fx && switchingOn) fx->OnGeneratorOn(*power);
+  }
   if (InGameManager* referee = InGameManager::instance.get()) referee->UpdateButtonCounter();
   if (UIManager* ui = UIManager::instance.get()) ui->UpdateCounter();
 }

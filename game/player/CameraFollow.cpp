@@ -55,14 +55,38 @@ void CameraFollow::CustomizeGameCamera() { offsetPosition = Vec3(0.0f, 2.0f, -3.
 void CameraFollow::SwordShopCamera() { offsetPosition = Vec3(-2.0f, 1.0f, -1.5f); }
 void CameraFollow::HatShopCamera() { offsetPosition = Vec3(-0.5f, 3.25f, -2.2f); }
 
+void CameraFollow::Shake(float amplitude, float seconds) {
+  if (seconds <= 0.0f) return;
+  const float now = shakeLeft_ > 0.0f ? shakeAmplitude_ * shakeLeft_ / shakeLength_ : 0.0f;
+  if (amplitude < now) return;
+  shakeAmplitude_ = amplitude;
+  shakeLength_ = shakeLeft_ = seconds;
+}
+
 void CameraFollow::Refresh() {
   Transform* t = target.get();
   if (!t) return;
+  // The rig eases from where it would be without the jolt.
+  const Vec3 settled = transform().position() - shakeOffset_;
+  shakeOffset_ = Vec3(0.0f);
+  float roll = 0.0f;
+  if (shakeLeft_ > 0.0f) {
+    shakeLeft_ -= world().time().unscaledDeltaTime;
+    if (shakeLeft_ > 0.0f) {
+      const float a = shakeAmplitude_ * shakeLeft_ / shakeLength_;
+      shakeOffset_ = Vec3(shakeRng_.Range(-a, a), shakeRng_.Range(-a, a) * 0.6f, shakeRng_.Range(-a, a));
+      roll = shakeRng_.Range(-a, a) * kShakeRollPerMetre;
+    }
+  }
   Vec3 goal = t->position() + offsetPosition;
-  transform().SetPosition(Lerp(transform().position(), goal, smoothStep));
-  if (!lookAt) return;
-  transform().LookAt(t->position());
-  if (inPlay) transform().SetRotation(Euler(Vec3(45.0f, 0.0f, 0.0f)));
+  transform().SetPosition(Lerp(settled, goal, smoothStep) + shakeOffset_);
+  if (lookAt) {
+    transform().LookAt(t->position());
+    if (inPlay) transform().SetRotation(Euler(Vec3(45.0f, 0.0f, 0.0f)));
+  }
+  // The jolt also rolls the view a little about its own axis, when the rig turns the view
+  // itself each step (so the roll never adds up).
+  if (lookAt && roll != 0.0f) transform().SetRotation(transform().rotation() * Euler(Vec3(0.0f, 0.0f, roll)));
 }
 
 }  // namespace lk

@@ -266,8 +266,10 @@ void Controls::Slash() {
   std::shared_ptr<Material> victimMaterial = BodyMaterial(*victim);
   if (SpawnManager* spawner = SpawnManager::instance.get(); spawner && spawner->deadBodyTemplate)
     spawner->SpawnDeadBody(*spawner->deadBodyTemplate, victim->transform(), victimMaterial);
-  if (FXManager* fx = FXManager::instance.get(); fx && fx->bloodSplatterFx)
-    fx->SpawnFX(*fx->bloodSplatterFx, victim->transform(), false);
+  if (FXManager* fx = FXManager::instance.get()) {
+    if (fx->bloodSplatterFx) fx->SpawnFX(*fx->bloodSplatterFx, victim->transform(), false);
+    fx->OnKill(IsPlayer() || victim->CompareTag("Player"));
+  }
   InGameManager* referee = InGameManager::instance.get();
   if (IsPlayer()) {
     Vibration::Vibrate(40);
@@ -310,8 +312,10 @@ void Controls::Caught() {
   isImpostor = false;
   ShowBody(false);
   GameObject* c = cage.get();
-  if (!c || !c->activeSelf()) AudioManager::Play(&AudioManager::caughtSFX);  // once, as the cage drops
+  const bool drops = c && !c->activeSelf();
+  if (!c || drops) AudioManager::Play(&AudioManager::caughtSFX);  // once, as the cage drops
   if (c) c->SetActive(true);
+  if (FXManager* fx = FXManager::instance.get(); fx && drops) fx->OnCaught(*c, IsPlayer());
   if (GameObject* prop = spawnedProp.get()) world().Destroy(prop);
   if (IsPlayer()) {
     Vibration::Vibrate(80);

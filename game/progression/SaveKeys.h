@@ -29,6 +29,8 @@ inline constexpr const char* kMusicValue = "MUSIC_VALUE";
 // shows the next time the side is picked.
 inline constexpr const char* kTaughtSurvivor = "TAUGHT_SURVIVOR";
 inline constexpr const char* kTaughtImpostor = "TAUGHT_IMPOSTOR";
+// The pause panel's reduced-motion switch: 1 on, 0 off; absent reads off.
+inline constexpr const char* kReducedMotion = "REDUCED_MOTION";
 
 // Ownership of one shop item: the category prefix followed by the item's index in
 // decimal, e.g. "WEAPONS_16". Categories follow CosmeticType: Color 0, Hat 1, Weapon 2, Pet 3.

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "game/match/EventsManager.h"
+#include "game/match/FXManager.h"
 
 namespace lk {
 
@@ -36,6 +37,7 @@ void PauseMenu::OnDisable() { Resume(); }
 void PauseMenu::Pause() {
   if (paused_) return;
   paused_ = true;
+  FXManager::EndAnyHitStop();  // a hit-stop's hold must not be what Resume brings back
   timeScaleBefore_ = world().time().timeScale;
   world().time().timeScale = 0.0f;
   if (GameObject* panel = pausePanel.get()) panel->SetActive(true);

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/PreferencesStore.h"
 #include "game/match/EventsManager.h"
+#include "game/match/FXManager.h"
 #include "game/player/Controls.h"
 #include "game/progression/SaveKeys.h"
 #include "game/ui/PauseMenu.h"
@@ -99,6 +100,7 @@ void TeachingCard::Dismiss() {
 void TeachingCard::Hold() {
   if (holding_) return;
   holding_ = true;
+  FXManager::EndAnyHitStop();
   timeScaleBefore_ = world().time().timeScale;
   world().time().timeScale = 0.0f;
 }

@@ -163,5 +163,32 @@ TEST_F(Widgets, InputFieldCountsCharactersAndHandsItsTextToTheBindings) {
   EXPECT_EQ(field.text(), "Bo");
 }
 
+TEST_F(Widgets, APressSqueezesTheButtonAfterItsTapsAndSpringsBackToItsOwnScaleOnRealTime) {
+  Button& b = MakeButton("Play", {0, 0}, {200, 100});
+  b.transform().SetLocalScale(Vec3(1.5f, 1.5f, 1.0f));  // its own scale, which it must get back
+  w.Step(1.0f / 60);
+  // Two taps in one frame, the second by the edge (150 pixels from the middle at full
+  // size): both meet the button unsqueezed.
+  input.QueueTap({270, 480});
+  input.QueueTap({270 + 145, 480});
+  w.Step(1.0f / 60);
+  EXPECT_EQ(b.pressCount(), 2);
+  EXPECT_FLOAT_EQ(b.pressScale(), Button::kPressScale);
+  EXPECT_FLOAT_EQ(b.transform().localScale().x, 1.5f * Button::kPressScale);
+
+  w.time().timeScale = 0.0f;  // a paused game: the pause panel's buttons still spring back
+  for (int i = 0; i < 30; ++i) w.Step(1.0f / 60);
+  EXPECT_EQ(b.pressScale(), 1.0f);
+  EXPECT_EQ(b.transform().localScale(), Vec3(1.5f, 1.5f, 1.0f));
+
+  // Hidden in the middle of a squeeze (a button that closes its own panel): its scale is
+  // back before it shows again.
+  Tap({270, 480});
+  b.gameObject().SetActive(false);
+  b.gameObject().SetActive(true);
+  EXPECT_EQ(b.transform().localScale(), Vec3(1.5f, 1.5f, 1.0f));
+  EXPECT_EQ(b.pressScale(), 1.0f);
+}
+
 }  // namespace
 }  // namespace lk
