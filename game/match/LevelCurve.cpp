@@ -22,6 +22,7 @@ void LevelCurve::Describe(Schema& s) {
   s.Setting("loopFrom", &LevelCurve::loopFrom);
   s.ReadOnly("level", &LevelCurve::level);
   s.ReadOnly("preset", &LevelCurve::preset);
+  s.ReadOnly("theme", &LevelCurve::theme);
 }
 
 int LevelCurve::PresetIndex(int levelNumber, int presetCount, int loopFrom) {
@@ -49,6 +50,7 @@ void LevelCurve::Awake() {
     chosen_.reset();
     return;
   }
+  theme = chosen_->theme;
   Log::Info("Level " + std::to_string(level) + ": " + preset + " (" + chosen_->title + ")");
 }
 
