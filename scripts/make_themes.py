@@ -184,7 +184,7 @@ THEMES = {
                   "prop": ("crate", wooden_crate)},
     # Trodden snow, blocks of ice, log walls capped with snow, a pale sky, a low cold sun.
     "snow": {"title": "Snow", "sky": "#d5e3ef", "sun": ("#e6efff", 1.0, (35, -55, 0)),
-             "floor": {"pattern": "plain", "colors": ["#c9d7e4"], "tileSize": 1.35, "jitter": 0.03,
+             "floor": {"pattern": "plain", "colors": ["#dce6f0"], "tileSize": 1.35, "jitter": 0.03,
                        "occlusion": 0.45, "occlusionReach": 1.4},
              "ground": "#e4edf5", "wall": ("logs", log_wall), "obstacle": ("ice", ice_block),
              "prop": ("snowman", snowman)},
