@@ -173,7 +173,7 @@ THEMES = {
     # Mown lawn in light and lighter stripes, hedges, a white fence, a summer sky.
     "yard": {"title": "Yard", "sky": "#8fd0ff", "sun": ("#fff3dc", 1.0, (50, -30, 0)),
              "floor": {"pattern": "stripes", "colors": ["#a9df8e", "#9bd281"], "tileSize": 1.35, "jitter": 0.02,
-                       "occlusion": 0.42, "occlusionReach": 1.3},
+                       "subdivisions": 1, "occlusion": 0.42, "occlusionReach": 1.3},
              "ground": "#7fbf6a", "wall": ("fence", fence), "obstacle": ("hedge", hedge),
              "prop": ("bush", bush)},
     # Concrete slabs under a grey roof light, stacked crates, steel walls with a hazard foot.
@@ -185,13 +185,13 @@ THEMES = {
     # Trodden snow, blocks of ice, log walls capped with snow, a pale sky, a low cold sun.
     "snow": {"title": "Snow", "sky": "#d5e3ef", "sun": ("#e6efff", 1.0, (35, -55, 0)),
              "floor": {"pattern": "plain", "colors": ["#dce6f0"], "tileSize": 1.35, "jitter": 0.03,
-                       "occlusion": 0.45, "occlusionReach": 1.4},
+                       "subdivisions": 1, "occlusion": 0.45, "occlusionReach": 1.4},
              "ground": "#e4edf5", "wall": ("logs", log_wall), "obstacle": ("ice", ice_block),
              "prop": ("snowman", snowman)},
     # Sand boards at dusk, sandstone blocks, adobe walls, an orange evening sun.
     "desert": {"title": "Desert", "sky": "#f2a97c", "sun": ("#ffd9ad", 1.05, (40, 50, 0)),
                "floor": {"pattern": "planks", "colors": ["#ead29e", "#e2c58c", "#efdaa8"], "tileSize": 1.35,
-                         "jitter": 0.02, "occlusion": 0.45, "occlusionReach": 1.3},
+                         "jitter": 0.02, "subdivisions": 1, "occlusion": 0.45, "occlusionReach": 1.3},
                "ground": "#d6b27a", "wall": ("adobe", adobe_wall), "obstacle": ("sandstone", sandstone),
                "prop": ("cactus", cactus)},
 }
