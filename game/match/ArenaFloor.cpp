@@ -45,7 +45,8 @@ void Cuts(float lo, float hi, float step, int parts, std::vector<float>& at, std
   at.assign(1, lo);
   tile.clear();
   const float cell = step / static_cast<float>(parts);
-  for (long long k = static_cast<long long>(std::floor(lo / cell)) + 1; static_cast<float>(k) * cell < hi; ++k)
+  for (long long k = static_cast<long long>(std::floor(lo / cell)) + 1; static_cast<float>(k) * cell < hi;
+       ++k)
     if (static_cast<float>(k) * cell > lo + 1e-4f) at.push_back(static_cast<float>(k) * cell);
   at.push_back(hi);
   for (size_t k = 0; k + 1 < at.size(); ++k)
@@ -85,7 +86,9 @@ std::vector<ArenaFloor::Footprint> ArenaFloor::Footprints() const {
 
 Color ArenaFloor::TileColor(int i, int j) const {
   const int n = static_cast<int>(colors.size());
-  auto pick = [&](long long k) { return n == 0 ? Color::White() : colors[static_cast<size_t>(((k % n) + n) % n)]; };
+  auto pick = [&](long long k) {
+    return n == 0 ? Color::White() : colors[static_cast<size_t>(((k % n) + n) % n)];
+  };
   Color c = pick(0);
   switch (pattern) {
     case FloorPattern::Plain:

@@ -50,7 +50,12 @@ void LevelCurve::Awake() {
     chosen_.reset();
     return;
   }
-  theme = chosen_->theme;
+  // Drawn only: a theme that fails leaves the arena partly in its built look, and the
+  // level's rules as they are.
+  if (chosen_->ApplyThemeTo(world(), error))
+    theme = chosen_->theme;
+  else
+    Log::Error("Level " + std::to_string(level) + ": " + error);
   Log::Info("Level " + std::to_string(level) + ": " + preset + " (" + chosen_->title + ")");
 }
 

@@ -39,9 +39,13 @@ std::shared_ptr<void> LoadLevelPreset(const std::filesystem::path& file, const J
 }  // namespace
 
 bool LevelPreset::ApplyTo(World& world, std::string& error) const {
-  const std::string origin = file.empty() ? "level \"" + name + "\"" : file.string();
-  if (!SceneLoader::ApplySceneChanges(world, changes, origin, error)) return false;
+  return SceneLoader::ApplySceneChanges(world, changes,
+                                        file.empty() ? "level \"" + name + "\"" : file.string(), error);
+}
+
+bool LevelPreset::ApplyThemeTo(World& world, std::string& error) const {
   if (theme.empty()) return true;
+  const std::string origin = file.empty() ? "level \"" + name + "\"" : file.string();
   std::string why;
   auto look = std::static_pointer_cast<Theme>(AssetDatabase::Instance().Get(typeid(Theme), theme, why));
   if (!look) return error = origin + ": theme \"" + theme + "\": " + why, false;

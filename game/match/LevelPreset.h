@@ -6,7 +6,8 @@
 // differently for each side, so `survivor` and `impostor` hold the changes made when the
 // player picks that side (settings the round reads as it runs: ranges, cones, the
 // player's speed and reach, the clock's length). `theme` names the look of the arena
-// (assets/themes/NAME.json, see Theme), applied after the changes.
+// (assets/themes/NAME.json, see Theme), applied apart from the changes so that a theme
+// that fails to apply leaves the level's rules whole.
 //
 //   {"title": "Open yard", "changes": [{"path": "AI 1", "transform": {"position": [4, 0, 9]}},
 //                                      {"tagged": "AI", "component": "AI", "movementSpeed": 2}],
@@ -35,6 +36,8 @@ class LevelPreset {
   // False with `error` naming the file, the change and the field.
   bool ApplyTo(World& world, std::string& error) const;
   bool ApplySideTo(World& world, bool survivorSide, std::string& error) const;
+  // The theme's changes; true with nothing done when there is no theme.
+  bool ApplyThemeTo(World& world, std::string& error) const;
 };
 
 }  // namespace lk

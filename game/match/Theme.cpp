@@ -32,8 +32,8 @@ std::shared_ptr<void> LoadTheme(const std::filesystem::path& file, const Json* d
 }  // namespace
 
 bool Theme::ApplyTo(World& world, std::string& error) const {
-  return SceneLoader::ApplySceneChanges(world, changes, file.empty() ? "theme \"" + name + "\"" : file.string(),
-                                        error);
+  return SceneLoader::ApplySceneChanges(world, changes,
+                                        file.empty() ? "theme \"" + name + "\"" : file.string(), error);
 }
 
 LK_REGISTER_ASSET_KIND(Theme, "themes", {".json"}, LoadTheme)

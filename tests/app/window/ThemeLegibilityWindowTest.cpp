@@ -35,7 +35,9 @@ struct ThemeCase {
   bool survivor;
 };
 
-void PrintTo(const ThemeCase& c, std::ostream* os) { *os << c.theme << (c.survivor ? " survivor" : " impostor"); }
+void PrintTo(const ThemeCase& c, std::ostream* os) {
+  *os << c.theme << (c.survivor ? " survivor" : " impostor");
+}
 
 class ThemeLegibility : public test::GameSceneWindowTest, public ::testing::WithParamInterface<ThemeCase> {
  protected:
@@ -98,9 +100,10 @@ TEST_P(ThemeLegibility, ConesCharactersAndObjectivesStandOutFromTheFloor) {
   ASSERT_TRUE(world->LoadSceneNow("game"));
   Play(3);
   ASSERT_EQ(LevelCurve::instance->theme, c.theme);
-  ASSERT_TRUE(Object(std::string("Canvas/Start Screen/Role Buttons/") + (c.survivor ? "Survivor" : "Impostor"))
-                  .GetComponent<Button>()
-                  ->Press());
+  ASSERT_TRUE(
+      Object(std::string("Canvas/Start Screen/Role Buttons/") + (c.survivor ? "Survivor" : "Impostor"))
+          .GetComponent<Button>()
+          ->Press());
   // The agents start facing walls; walking, their cones sweep the open floor.
   Play(1);
   SendAgentsWalking();
@@ -130,13 +133,14 @@ TEST_P(ThemeLegibility, ConesCharactersAndObjectivesStandOutFromTheFloor) {
   }
 }
 
-const ThemeCase kThemes[] = {{"yard", 1, true},       {"yard", 1, false},  {"warehouse", 4, true},
-                             {"warehouse", 4, false}, {"snow", 7, true},   {"snow", 7, false},
+const ThemeCase kThemes[] = {{"yard", 1, true},       {"yard", 1, false},   {"warehouse", 4, true},
+                             {"warehouse", 4, false}, {"snow", 7, true},    {"snow", 7, false},
                              {"desert", 10, true},    {"desert", 10, false}};
 
 INSTANTIATE_TEST_SUITE_P(Themes, ThemeLegibility, ::testing::ValuesIn(kThemes),
                          [](const ::testing::TestParamInfo<ThemeCase>& info) {
-                           return std::string(info.param.theme) + (info.param.survivor ? "Survivor" : "Impostor");
+                           return std::string(info.param.theme) +
+                                  (info.param.survivor ? "Survivor" : "Impostor");
                          });
 
 }  // namespace

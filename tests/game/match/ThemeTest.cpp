@@ -37,7 +37,8 @@ bool Near(const Json& got, const Json& want) {
     return true;
   }
   // Enumerations read back by name in their own case.
-  if (got.is_string() && want.is_string()) return Lower(got.get<std::string>()) == Lower(want.get<std::string>());
+  if (got.is_string() && want.is_string())
+    return Lower(got.get<std::string>()) == Lower(want.get<std::string>());
   return got == want;
 }
 
@@ -58,8 +59,8 @@ class ThemeTest : public GameSceneTest {
 
 TEST_F(ThemeTest, EachLevelWearsItsThemeAndTheThemeOnlyChangesWhatIsDrawn) {
   const std::pair<int, const char*> cases[] = {
-      {1, "yard"},  {2, "yard"},  {3, "yard"},  {4, "warehouse"},  {5, "warehouse"},  {6, "warehouse"},
-      {7, "snow"},  {8, "snow"},  {9, "snow"},  {10, "desert"},    {11, "desert"},    {12, "desert"}};
+      {1, "yard"}, {2, "yard"}, {3, "yard"}, {4, "warehouse"}, {5, "warehouse"}, {6, "warehouse"},
+      {7, "snow"}, {8, "snow"}, {9, "snow"}, {10, "desert"},   {11, "desert"},   {12, "desert"}};
   std::set<std::string> worn;
   for (const auto& [level, name] : cases) {
     SCOPED_TRACE("level " + std::to_string(level));
@@ -92,7 +93,8 @@ TEST_F(ThemeTest, EachLevelWearsItsThemeAndTheThemeOnlyChangesWhatIsDrawn) {
     EXPECT_GT(floor->mesh->vertexCount(), 1000u);
   }
   std::set<std::string> shipped;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(LOOKOUT_SOURCE_DIR) + "/assets/themes"))
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(LOOKOUT_SOURCE_DIR) + "/assets/themes"))
     shipped.insert(entry.path().stem().string());
   EXPECT_EQ(worn, shipped) << "every shipped theme is worn by some level";
   EXPECT_GE(shipped.size(), 4u);
@@ -104,7 +106,7 @@ TEST_F(ThemeTest, AMissingOrMalformedThemeIsReportedWithItsName) {
   preset.theme = "no_such_theme";
   std::string error;
   LoadLevel(1);
-  EXPECT_FALSE(preset.ApplyTo(*world, error));
+  EXPECT_FALSE(preset.ApplyThemeTo(*world, error));
   EXPECT_NE(error.find("no_such_theme"), std::string::npos) << error;
 
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "theme_assets" / "themes";
@@ -133,11 +135,11 @@ TEST(ArenaFloorLight, FadesFromTheFootprintsEdgeAndDeepensInCorners) {
     Vec2 at;
     float light;
   } cases[] = {
-      {{0, 0.5f}, 0.6f},                       // under the wall: as dark as its edge
-      {{0, 0}, 0.6f},                          // at its edge
-      {{0, -0.5f}, 1.0f - 0.4f * 0.25f},       // halfway out: (1 - 0.5)^2 of the darkening
-      {{0, -1.0f}, 1.0f},                      // at the reach: open floor
-      {{1.0f, 0.0f}, 0.6f * 0.6f},             // where both meet
+      {{0, 0.5f}, 0.6f},                  // under the wall: as dark as its edge
+      {{0, 0}, 0.6f},                     // at its edge
+      {{0, -0.5f}, 1.0f - 0.4f * 0.25f},  // halfway out: (1 - 0.5)^2 of the darkening
+      {{0, -1.0f}, 1.0f},                 // at the reach: open floor
+      {{1.0f, 0.0f}, 0.6f * 0.6f},        // where both meet
   };
   for (const Case& c : cases)
     EXPECT_NEAR(ArenaFloor::Light(c.at, both, 0.4f, 1.0f), c.light, 1e-5f) << c.at.x << ", " << c.at.y;
@@ -201,8 +203,10 @@ TEST_F(ArenaFloorTest, TilesCoverTheTopFaceAndDarkenOnlyRoundWhatStandsOnIt) {
   const float foot = RelativeLuminance(Nearest(floor, {1.5f, 0.0f}).second);
   const float gone = RelativeLuminance(Nearest(floor, {-3.5f, -3.5f}).second);
   EXPECT_LT(foot, open * 0.7f) << "the obstacle's foot is darker than open floor";
-  EXPECT_NEAR(open, RelativeLuminance(floor.TileColor(-2, 3)), 1e-4f) << "the floor's own collider darkens nothing";
-  EXPECT_NEAR(gone, RelativeLuminance(floor.TileColor(-4, -4)), 1e-4f) << "an inactive obstacle leaves no mark";
+  EXPECT_NEAR(open, RelativeLuminance(floor.TileColor(-2, 3)), 1e-4f)
+      << "the floor's own collider darkens nothing";
+  EXPECT_NEAR(gone, RelativeLuminance(floor.TileColor(-4, -4)), 1e-4f)
+      << "an inactive obstacle leaves no mark";
 
   // Tiles alternate in the checker, and stand in columns in stripes.
   EXPECT_NE(floor.TileColor(0, 0), floor.TileColor(1, 0));
