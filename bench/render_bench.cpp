@@ -22,6 +22,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/match/LevelCurve.h"
+#include "game/progression/SaveKeys.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -118,22 +120,30 @@ BENCHMARK(BM_WindowFrame)->Args({50, 0})->Args({200, 0})->Args({200, 10})->Unit(
 // round is played again from the start every kRoundFrames frames, off the clock.
 //
 // Counters: fps and ms_per_frame over the timed frames.
+//
+// One run per arena theme, in the layout of the first level that wears it (the stored
+// level number picks both): BM_GameSceneFrame/yard ... /desert. One theme alone:
+//   taskset -c 5 ./build/render_bench --benchmark_filter=GameSceneFrame/snow
 constexpr int kRoundFrames = 600;
 
 struct GameRound {
   std::unique_ptr<lk::World> world = std::make_unique<lk::World>();
 
-  bool Build(std::string& error) {
+  bool Build(int level, const std::string& theme, std::string& error) {
     lk::SetPrefs(nullptr);
+    lk::Prefs().SetInt(lk::keys::kWinCount, level);
     lk::Rng().Seed(7);
     lk::SceneLoader::Install(*world);
     if (!world->LoadSceneNow("game")) return error = "the game scene did not load", false;
+    const auto* curve = lk::LevelCurve::instance.get();
+    if (!curve || curve->theme != theme)
+      return error = "level " + std::to_string(level) + " does not wear the theme " + theme, false;
     world->Step(1.0f / 60.0f);  // scene start
     return lk::bench::StartRound(*world, false, error);
   }
 };
 
-void BM_GameSceneFrame(benchmark::State& state) {
+void BM_GameSceneFrame(benchmark::State& state, int level, const char* theme) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   lk::bench::UseShippedAssets();
   lk::WindowOptions options;
@@ -154,7 +164,7 @@ void BM_GameSceneFrame(benchmark::State& state) {
       window.Close();
       round = std::make_unique<GameRound>();
       std::string error;
-      if (!round->Build(error) || !window.Open(*round->world, options, error)) {
+      if (!round->Build(level, theme, error) || !window.Open(*round->world, options, error)) {
         state.SkipWithError(error.c_str());
         return;
       }
@@ -182,7 +192,13 @@ void BM_GameSceneFrame(benchmark::State& state) {
     state.counters["ms_per_frame"] = seconds * 1e3 / static_cast<double>(frames);
   }
 }
-BENCHMARK(BM_GameSceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_GameSceneFrame, yard, 1, "yard")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_GameSceneFrame, warehouse, 4, "warehouse")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_GameSceneFrame, snow, 7, "snow")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_GameSceneFrame, desert, 10, "desert")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 

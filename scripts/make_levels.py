@@ -146,6 +146,9 @@ def ramp(level, low, top):
 
 LAYOUT_OF = ["yard"] * 3 + ["pillars"] * 3 + ["rooms"] * 3 + ["lanes"] * 3
 LEVEL_COUNT = len(LAYOUT_OF)
+# How each level looks (assets/themes/NAME.json, written by make_themes.py): drawn only,
+# so the balance of a level does not depend on it.
+THEME_OF = ["yard"] * 3 + ["warehouse"] * 3 + ["snow"] * 3 + ["desert"] * 3
 
 
 # What a layout adds to the curve for one side, measured: pillars and rooms break the
@@ -299,7 +302,7 @@ def changes(level):
 def preset(level):
     return {"title": TITLES[level - 1], "changes": changes(level),
             "survivor": side_changes(settings(level, "survivor")),
-            "impostor": side_changes(settings(level, "impostor"))}
+            "impostor": side_changes(settings(level, "impostor")), "theme": THEME_OF[level - 1]}
 
 
 if __name__ == "__main__":

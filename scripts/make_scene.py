@@ -61,6 +61,8 @@ def arena():
             spare["active"] = False
             obstacles.append(spare)
     floor = box("Floor", (0, -0.25, 0), (2 * HALF + 2, 0.5, 2 * HALF + 2), "level/floor", layer="Floor")
+    # Draws the floor as tiles darkened round the walls and obstacles; each level's theme sets it.
+    floor["components"].append({"type": "ArenaFloor"})
     return {"name": "Arena", "children": [floor] + walls + obstacles}
 
 

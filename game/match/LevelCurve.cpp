@@ -22,6 +22,7 @@ void LevelCurve::Describe(Schema& s) {
   s.Setting("loopFrom", &LevelCurve::loopFrom);
   s.ReadOnly("level", &LevelCurve::level);
   s.ReadOnly("preset", &LevelCurve::preset);
+  s.ReadOnly("theme", &LevelCurve::theme);
 }
 
 int LevelCurve::PresetIndex(int levelNumber, int presetCount, int loopFrom) {
@@ -49,6 +50,12 @@ void LevelCurve::Awake() {
     chosen_.reset();
     return;
   }
+  // Drawn only: a theme that fails leaves the arena partly in its built look, and the
+  // level's rules as they are.
+  if (chosen_->ApplyThemeTo(world(), error))
+    theme = chosen_->theme;
+  else
+    Log::Error("Level " + std::to_string(level) + ": " + error);
   Log::Info("Level " + std::to_string(level) + ": " + preset + " (" + chosen_->title + ")");
 }
 

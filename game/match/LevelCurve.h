@@ -27,9 +27,11 @@ class LevelCurve final : public Component {
   std::vector<std::shared_ptr<LevelPreset>> levels;
   int loopFrom = 1;
 
-  // What the scene load chose: the level number and the preset's name (empty when none).
+  // What the scene load chose: the level number, the preset's name and its theme's
+  // (empty when none).
   int level = 0;
   std::string preset;
+  std::string theme;
 
   // The preset index for a level number from 1 (numbers below 1 read as 1); -1 when
   // there are no presets.

@@ -2,6 +2,7 @@
 
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/match/Theme.h"
 
 namespace lk {
 namespace {
@@ -19,12 +20,13 @@ std::shared_ptr<void> LoadLevelPreset(const std::filesystem::path& file, const J
                            : key == "survivor" ? &level->survivor
                            : key == "impostor" ? &level->impostor
                                                : nullptr;
-    if (key == "title" && value.is_string()) {
-      level->title = value.get<std::string>();
+    const bool text = key == "title" || key == "theme";
+    if (text && value.is_string()) {
+      (key == "title" ? level->title : level->theme) = value.get<std::string>();
     } else if (list && value.is_array()) {
       *list = value;
-    } else if (key == "title" || list) {
-      error = "\"" + key + "\" must be " + (key == "title" ? "a string" : "a list");
+    } else if (text || list) {
+      error = "\"" + key + "\" must be " + (text ? "a string" : "a list");
       return nullptr;
     } else {
       error = "unknown key \"" + key + "\"";
@@ -39,6 +41,15 @@ std::shared_ptr<void> LoadLevelPreset(const std::filesystem::path& file, const J
 bool LevelPreset::ApplyTo(World& world, std::string& error) const {
   return SceneLoader::ApplySceneChanges(world, changes,
                                         file.empty() ? "level \"" + name + "\"" : file.string(), error);
+}
+
+bool LevelPreset::ApplyThemeTo(World& world, std::string& error) const {
+  if (theme.empty()) return true;
+  const std::string origin = file.empty() ? "level \"" + name + "\"" : file.string();
+  std::string why;
+  auto look = std::static_pointer_cast<Theme>(AssetDatabase::Instance().Get(typeid(Theme), theme, why));
+  if (!look) return error = origin + ": theme \"" + theme + "\": " + why, false;
+  return look->ApplyTo(world, error);
 }
 
 bool LevelPreset::ApplySideTo(World& world, bool survivorSide, std::string& error) const {
