@@ -259,7 +259,7 @@ TEST_P(LegibilityOf, EveryTextAndConeStandsOutFromWhatIsBehindIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LegibilityOf, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Screen>& screen) { return std::string(screen.param.name); });
 
 }  // namespace
 }  // namespace lk

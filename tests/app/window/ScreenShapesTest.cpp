@@ -169,7 +169,9 @@ class ScreenShapesTest : public test::GameSceneTest {
       EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.width <= w + 1 && r.y + r.height <= h + 1)
           << a.path << " is off screen: " << r.x << "," << r.y << " " << r.width << "x" << r.height;
       if (a.path.rfind("Ad Banner", 0) == 0) continue;
-      if (a.control) EXPECT_FALSE(Intersect(r, bannerRect)) << a.path << " lies under the banner";
+      if (a.control) {
+        EXPECT_FALSE(Intersect(r, bannerRect)) << a.path << " lies under the banner";
+      }
       for (size_t j = i + 1; j < shown.size(); ++j) {
         const Element& b = shown[j];
         if (b.path.rfind("Ad Banner", 0) == 0 || Allowed(a.path, b.path)) continue;

@@ -138,9 +138,9 @@ const ThemeCase kThemes[] = {{"yard", 1, true},       {"yard", 1, false},   {"wa
                              {"desert", 10, true},    {"desert", 10, false}};
 
 INSTANTIATE_TEST_SUITE_P(Themes, ThemeLegibility, ::testing::ValuesIn(kThemes),
-                         [](const ::testing::TestParamInfo<ThemeCase>& info) {
-                           return std::string(info.param.theme) +
-                                  (info.param.survivor ? "Survivor" : "Impostor");
+                         [](const ::testing::TestParamInfo<ThemeCase>& theme) {
+                           return std::string(theme.param.theme) +
+                                  (theme.param.survivor ? "Survivor" : "Impostor");
                          });
 
 }  // namespace

@@ -62,7 +62,9 @@ class LevelCurveTest : public GameSceneTest {
       }
       for (GameObject* go : targets) {
         SCOPED_TRACE(go->name() + ": " + change.dump());
-        if (change.contains("active")) EXPECT_EQ(go->activeSelf(), change["active"].get<bool>());
+        if (change.contains("active")) {
+          EXPECT_EQ(go->activeSelf(), change["active"].get<bool>());
+        }
         if (change.contains("transform") && change["transform"].contains("position")) {
           const Json& p = change["transform"]["position"];
           Vec3 at = go->transform().localPosition();

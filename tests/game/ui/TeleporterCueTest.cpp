@@ -106,8 +106,12 @@ TEST_F(TeleporterCueTest, TheMarkerStandsOnTheEdgeTowardsTheTeleporterClearOfBar
       const Rect r = Marker().ScreenRect();
       const Vec2 middle = r.center();
       // On the edge it points at: the line from the screen's middle leaves there.
-      if (c.towards.x < 0) EXPECT_LT(middle.x, size.width * 0.5f);
-      if (c.towards.y < 0) EXPECT_LT(middle.y, size.height * 0.5f);
+      if (c.towards.x < 0) {
+        EXPECT_LT(middle.x, size.width * 0.5f);
+      }
+      if (c.towards.y < 0) {
+        EXPECT_LT(middle.y, size.height * 0.5f);
+      }
       const bool onSide = std::abs(middle.x - 48.0f * unit) < 1.0f;
       const bool onBottom = std::abs(middle.y - bottom * unit) < 1.0f;
       EXPECT_TRUE(onSide || onBottom) << "at " << middle.x << ", " << middle.y;
