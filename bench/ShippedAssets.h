@@ -8,10 +8,9 @@
 #include "engine/core/World.h"
 #include "engine/physics/Layers.h"
 #include "engine/scene/AssetDatabase.h"
-#include "game/match/EventsManager.h"
-#include "game/match/InGameManager.h"
-#include "game/player/CameraFollow.h"
-#include "game/player/Controls.h"
+#include "engine/platform/PreferencesStore.h"
+#include "engine/ui/Button.h"
+#include "game/progression/SaveKeys.h"
 
 namespace lk::bench {
 
@@ -30,21 +29,17 @@ inline void UseShippedAssets() {
   Log::SetEchoLevel(LogLevel::Error, true);
 }
 
-// Starts a round of a loaded, started scene with the player on the given side: roles
-// and cones drawn, the play camera, the round start. False, with the reason in
-// `error`, when the scene lacks the player or a manager.
+// Starts a round of a loaded, started scene with the player on the given side as a
+// returning player does: both teaching cards already read, the role button on the start
+// screen tapped (roles and cones drawn, the start screen gone, the HUD up, the clock
+// running). False, with the reason in `error`, when the scene lacks the button.
 inline bool StartRound(World& world, bool impostorPlayer, std::string& error) {
-  GameObject* player = world.FindWithTag("Player");
-  auto* me = player ? player->GetComponent<Controls>() : nullptr;
-  auto* referee = InGameManager::instance.get();
-  auto* events = EventsManager::instance.get();
-  auto* rig = CameraFollow::instance.get();
-  if (!me || !referee || !events || !rig) return error = "the game scene lacks a manager or the player", false;
-  (impostorPlayer ? me->isImpostor : me->isSurvivor) = true;
-  referee->SetRolesForAI();
-  referee->SetFOVForAI();
-  rig->StartGameCamera();
-  events->StartGame();
+  Prefs().SetInt(keys::kTaughtSurvivor, 1);
+  Prefs().SetInt(keys::kTaughtImpostor, 1);
+  const char* path = impostorPlayer ? "Canvas/Start Screen/Role Buttons/Impostor" : "Canvas/Start Screen/Role Buttons/Survivor";
+  GameObject* role = world.Find(path, true);
+  Button* button = role ? role->GetComponent<Button>() : nullptr;
+  if (!button || !button->Press()) return error = std::string("the game scene has no working ") + path, false;
   return true;
 }
 

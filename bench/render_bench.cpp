@@ -113,8 +113,9 @@ void BM_WindowFrame(benchmark::State& state) {
 BENCHMARK(BM_WindowFrame)->Args({50, 0})->Args({200, 0})->Args({200, 10})->Unit(benchmark::kMillisecond);
 
 // The shipped game scene as the player sees it: "game" loaded through the scene
-// loader, a survivor round started as the role button starts it (every agent's
-// vision cone drawn, the scene's 8 agents), and one window frame per iteration
+// loader, an impostor round started as the role button starts it (the HUD up, and
+// every survivor agent's vision cone drawn: the most cones a round shows, 7 of the
+// scene's 8 agents, besides the player's own), and one window frame per iteration
 // (the round's own frame, the 3D scene, the interface, the swap) at 540x960,
 // waited out with glFinish so the software rasteriser's work is in the time. The
 // round is played again from the start every kRoundFrames frames, off the clock.
@@ -139,7 +140,7 @@ struct GameRound {
     if (!curve || curve->theme != theme)
       return error = "level " + std::to_string(level) + " does not wear the theme " + theme, false;
     world->Step(1.0f / 60.0f);  // scene start
-    return lk::bench::StartRound(*world, false, error);
+    return lk::bench::StartRound(*world, true, error);
   }
 };
 
