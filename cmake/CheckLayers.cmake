@@ -9,6 +9,7 @@
 #   cmake -DSOURCE_DIR=DIR [-DSTAMP=FILE] -P CheckLayers.cmake
 #
 # STAMP is written when the check passes, for the build's dependency tracking.
+cmake_minimum_required(VERSION 3.22)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "CheckLayers.cmake: set SOURCE_DIR")
 endif()
