@@ -289,7 +289,8 @@ TEST(WorldSystems, UnlistedSystemIsRefusedAndNoWorldRunsIt) {
   const size_t registered = SystemRegistry::entries().size();
   LogCapture log;
   EXPECT_FALSE(SystemRegistry::Register("Unlisted", [] { return std::make_unique<Unlisted>(); }));
-  EXPECT_TRUE(log.Contains("engine system Unlisted is not in the frame table"));
+  EXPECT_TRUE(
+      log.Contains("engine system Unlisted is not in the frame table (SystemOrder.h) and is not registered"));
   EXPECT_EQ(SystemRegistry::entries().size(), registered);
   World w;
   EXPECT_EQ(w.GetSystem<Unlisted>(), nullptr);
