@@ -8,23 +8,6 @@
 namespace lk {
 namespace {
 
-// The frame's engine systems, in the order they run within each hook:
-//   BeginFrame       the outside services (ads, analytics: their notifications and
-//                    screens), input (keys, touches, the joystick axes), then the interface
-//                    (layout, taps), then taps the interface left for the 3D scene;
-//   AfterRoutines    physics (trigger enter, rigid bodies), then animators;
-//   AfterLateUpdate  the interface layout, then the window frontend's drawing.
-// Every registered system must be listed here.
-constexpr std::string_view kSystemOrder[] = {
-    "ServicePump", "Input", "UISystem", "SceneTaps", "PhysicsWorld", "AnimationSystem", "RenderScene", "DrawHook",
-};
-
-size_t SystemRank(std::string_view name) {
-  for (size_t i = 0; i < std::size(kSystemOrder); ++i)
-    if (kSystemOrder[i] == name) return i;
-  return std::size(kSystemOrder);
-}
-
 // Live worlds by number (0 is never used); an entry empties when its world goes.
 std::vector<World*>& Worlds() {
   static std::vector<World*> worlds{nullptr};
@@ -48,6 +31,12 @@ class World::RunningScope {
 };
 
 bool SystemRegistry::Register(std::string name, Factory f) {
+  // Where it would run in the frame is unknown: refused, in every build. (The log is safe
+  // to write from a static initialiser; LK_REGISTER_SYSTEM refuses such a name at compile time.)
+  if (!InSystemOrder(name)) {
+    Log::Errorf("engine system {} is not in the frame table (SystemOrder.h) and is not registered", name);
+    return false;
+  }
   const_cast<std::vector<Entry>&>(entries()).push_back({std::move(name), std::move(f)});
   return true;
 }
@@ -60,11 +49,7 @@ const std::vector<SystemRegistry::Entry>& SystemRegistry::entries() {
 World::World() : number_(static_cast<uint32_t>(Worlds().size())) {
   Worlds().push_back(this);
   std::vector<const SystemRegistry::Entry*> order;
-  for (auto& e : SystemRegistry::entries()) {
-    LK_ASSERT(SystemRank(e.name) < std::size(kSystemOrder),
-              "engine system {} is not in the frame table (kSystemOrder in World.cpp)", e.name);
-    order.push_back(&e);
-  }
+  for (auto& e : SystemRegistry::entries()) order.push_back(&e);
   std::stable_sort(order.begin(), order.end(),
                    [](auto* a, auto* b) { return SystemRank(a->name) < SystemRank(b->name); });
   for (auto* e : order) systems_.push_back(e->make());

@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SystemOrder.h"
 #include "engine/core/Time.h"
 
 namespace lk {
@@ -19,7 +20,7 @@ class World;
 
 // An engine subsystem with hooks at fixed points of the frame. Systems register
 // themselves (LK_REGISTER_SYSTEM) and every world gets one of each, ordered by the
-// frame table in World.cpp.
+// frame table in SystemOrder.h.
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
@@ -273,9 +274,10 @@ class World {
 
 }  // namespace lk
 
-// In the system's source file; the system's name must be in the frame table (World.cpp).
-#define LK_REGISTER_SYSTEM(T)                                                                          \
-  namespace {                                                                                          \
-  [[maybe_unused]] const bool kSystemRegistered_##T =                                                  \
+// In the system's source file; the system's name must be in the frame table (SystemOrder.h).
+#define LK_REGISTER_SYSTEM(T)                                                                         \
+  static_assert(::lk::InSystemOrder(#T), "system " #T " is not in the frame table (SystemOrder.h)");  \
+  namespace {                                                                                         \
+  [[maybe_unused]] const bool kSystemRegistered_##T =                                                 \
       ::lk::SystemRegistry::Register(#T, [] { return std::unique_ptr<::lk::WorldSystem>(new T()); }); \
   }

@@ -76,7 +76,6 @@ void PlatformServices::DetectSystem() {
   const LocaleCodes locale = device.system->PreferredLocale();
   if (!locale.language.empty()) systemLanguage = locale.language;
   if (!locale.region.empty()) deviceRegion = locale.region;
-  internetReachable = device.reachability->InternetReachable();
 }
 
 std::string PlatformServices::Apply(const PlatformOverrides& overrides) {
@@ -97,7 +96,7 @@ std::string PlatformServices::Apply(const PlatformOverrides& overrides) {
     }
     deviceRegion = Cased(*overrides.region, true);
   }
-  if (overrides.offline) internetReachable = false;
+  if (overrides.offline) offline = true;
   return {};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the game asks of the device: which platform it runs on, reachability, language and region,
-// opening links, the vibrator and the data folder. The values in force are plain fields the app
-// fills from the device layer (DeviceLayer.h) and the command line, so tests can stage any device.
+// opening links, the vibrator and the data folder. Platform, language and region are plain fields
+// the app fills once from the device layer (DeviceLayer.h) and the command line; reachability,
+// which changes while the game runs, is asked of the device each time. Tests can stage any device.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,8 @@ extern const char* const kPackageIdentifier;
 class PlatformServices {
  public:
   PlatformKind platform = PlatformKind::Desktop;
-  bool internetReachable = true;
+  // --offline: the internet reads unreachable whatever the device says.
+  bool offline = false;
   std::string systemLanguage = "en";  // two letters, lower case
   std::string deviceRegion = "US";    // two letters, upper case
   std::string packageIdentifier = kPackageIdentifier;
@@ -48,9 +50,13 @@ class PlatformServices {
 
   bool IsMobile() const { return platform != PlatformKind::Desktop; }
 
-  // Platform, language, region and reachability from the device; a language or region it does
-  // not report keeps its default ("en", "US").
+  // Platform, language and region from the device; a language or region it does not report keeps
+  // its default ("en", "US").
   void DetectSystem();
+
+  // Whether the internet can be reached at this moment: the device is asked on every call, so a
+  // connection lost or found while the game runs shows at the next question.
+  bool InternetReachable() const { return !offline && device.reachability->InternetReachable(); }
   // Returns a message naming the first bad value, or empty when all were applied.
   std::string Apply(const PlatformOverrides& overrides);
 

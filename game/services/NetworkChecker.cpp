@@ -15,7 +15,7 @@ void NetworkChecker::Describe(Schema& s) {
 }
 
 void NetworkChecker::Awake() {
-  if (Platform().internetReachable) return;
+  if (Platform().InternetReachable()) return;
   for (const Ref<GameObject>* offer : {&watch, &collect, &noThanksButon})
     if (GameObject* go = offer->get()) go->SetActive(false);
   if (GameObject* go = continueButton.get()) go->SetActive(true);

@@ -41,7 +41,7 @@ void ProductAnalytics::Awake() { KeepFirstInstance(Instance, this); }
 void ProductAnalytics::SendAdEvent(const std::string& eventName, const std::string& adType,
                                    const std::string& placement, const std::string& result) {
   // Any kind of connection counts: mobile data as well as a local network.
-  const int32_t connection = Platform().internetReachable ? 1 : 0;
+  const int32_t connection = Platform().InternetReachable() ? 1 : 0;
   Report(eventName,
          {{"ad_type", adType}, {"placement", placement}, {"result", result}, {"connection", connection}},
          false);

@@ -282,6 +282,20 @@ TEST(WorldSchema, FieldsByNameReadAndWriteTheLiveComponent) {
   EXPECT_EQ(s.FindField("nope"), nullptr);
 }
 
+// The frame table is checked in every build: a system without a place in it is refused
+// with a logged error, never run in an order nobody chose.
+TEST(WorldSystems, UnlistedSystemIsRefusedAndNoWorldRunsIt) {
+  struct Unlisted : WorldSystem {};
+  const size_t registered = SystemRegistry::entries().size();
+  LogCapture log;
+  EXPECT_FALSE(SystemRegistry::Register("Unlisted", [] { return std::make_unique<Unlisted>(); }));
+  EXPECT_TRUE(
+      log.Contains("engine system Unlisted is not in the frame table (SystemOrder.h) and is not registered"));
+  EXPECT_EQ(SystemRegistry::entries().size(), registered);
+  World w;
+  EXPECT_EQ(w.GetSystem<Unlisted>(), nullptr);
+}
+
 TEST(Log, CaptureSeesLinesWrittenWhileItLives) {
   LogCapture cap;
   Log::Info("3 Hat");

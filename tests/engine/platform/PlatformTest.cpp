@@ -65,13 +65,13 @@ TEST(PlatformOverridesTest, ValidValuesApplyNormalisedAndBadOnesAreNamed) {
   EXPECT_EQ(services.platform, PlatformKind::Android);
   EXPECT_EQ(services.systemLanguage, "de");
   EXPECT_EQ(services.deviceRegion, "FR");
-  EXPECT_FALSE(services.internetReachable);
+  EXPECT_FALSE(services.InternetReachable());
 
   // A device that reports no region at all must be reachable from the command line too.
   EXPECT_EQ(services.Apply({std::nullopt, std::nullopt, "", false}), "");
   EXPECT_EQ(services.deviceRegion, "");
   EXPECT_EQ(services.platform, PlatformKind::Android);
-  EXPECT_FALSE(services.internetReachable);
+  EXPECT_FALSE(services.InternetReachable());
 
   EXPECT_THAT(services.Apply({"windows", {}, {}, false}), HasSubstr("\"windows\""));
   EXPECT_THAT(services.Apply({{}, "deu", {}, false}), HasSubstr("--language"));
@@ -113,7 +113,7 @@ TEST(PlatformServicesTest, VibrationReachesTheDeviceOnlyOnPhones) {
 struct StagedPhone : SystemInfo, Reachability, Vibrator, LinkOpener, DataFolder {
   PlatformKind Platform() const override { return PlatformKind::Ios; }
   LocaleCodes PreferredLocale() const override { return {"ja", ""}; }
-  bool InternetReachable() const override { return false; }
+  bool InternetReachable() const override { return reachable; }
   void Vibrate(int ms) override { vibrations.push_back(ms); }
   bool Open(const std::string& url, std::string& error) override {
     opened.push_back(url);
@@ -122,6 +122,7 @@ struct StagedPhone : SystemInfo, Reachability, Vibrator, LinkOpener, DataFolder 
   }
   std::string Path() const override { return "/sandbox/Library/Application Support"; }
 
+  bool reachable = false;
   std::vector<int> vibrations;
   std::vector<std::string> opened;
 };
@@ -136,7 +137,12 @@ TEST(PlatformServicesTest, EveryServiceGoesThroughTheDeviceLayerItIsGiven) {
   EXPECT_EQ(services.platform, PlatformKind::Ios);
   EXPECT_EQ(services.systemLanguage, "ja");
   EXPECT_EQ(services.deviceRegion, "US");  // none reported: the default stays
-  EXPECT_FALSE(services.internetReachable);
+  // Reachability is the device's answer at the moment of asking, not what it said at detection.
+  EXPECT_FALSE(services.InternetReachable());
+  phone->reachable = true;
+  EXPECT_TRUE(services.InternetReachable());
+  services.Apply({.offline = true});
+  EXPECT_FALSE(services.InternetReachable()) << "--offline holds whatever the device says";
 
   services.Vibrate(40);
   services.Vibrate(-1);

@@ -154,7 +154,7 @@ TEST_F(AdsTest, TheShopsFreeMoneyPaysAHundredAndHidesOffline) {
   EXPECT_EQ(Wallet(), AdvertisementManager::kFreeMoney);
 
   NewScene();
-  Platform().internetReachable = false;
+  Platform().offline = true;
   Start();
   Press("Canvas/Start Screen/Shop");
   Frames(1);
@@ -323,7 +323,7 @@ TEST_F(AdsTest, OfflineTheEndScreenOffersGiveWayToContinue) {
     SCOPED_TRACE(online ? "online" : "offline");
     NewScene();
     SetPrefs(nullptr);  // the online round's earnings, left uncollected, would be paid at the load
-    Platform().internetReachable = online;
+    Platform().offline = !online;
     Start();
     EndRound(true, false);
     for (const std::string& offer : offers) EXPECT_EQ(Shown(offer), online) << offer;
@@ -333,7 +333,7 @@ TEST_F(AdsTest, OfflineTheEndScreenOffersGiveWayToContinue) {
     EXPECT_TRUE(Shown("Canvas/Rewards Panel/Restart"));
     Land();
     EXPECT_EQ(Wallet(), 25) << "continue pays the earnings";
-    Platform().internetReachable = true;
+    Platform().offline = false;
     Frames(1);
     EXPECT_FALSE(Shown("Canvas/Rewards Panel/Collect")) << "checked once, when the screen came up";
   }

@@ -10,6 +10,7 @@
 #include "game/services/ProductAnalytics.h"
 #include "game/services/SendOpenSkinsAnalyticsEvent.h"
 #include "game/services/SocialAnalytics.h"
+#include "tests/engine/platform/StagedReachability.h"
 #include "tests/game/services/ServiceSceneFixture.h"
 
 namespace lk {
@@ -89,11 +90,13 @@ TEST_F(AnalyticsTest, TheFinishReportsWholeSecondsAndFullProgressOnlyForAWin) {
   }
 }
 
+// The device is asked at each event: a connection lost (or found) after start-up shows at once.
 TEST_F(AnalyticsTest, AdEventsReportTheConnectionAtTheMomentTheyAreBuilt) {
   Start();
-  for (bool reachable : {true, false}) {
+  auto connection = test::StageReachability();
+  for (bool reachable : {true, false, true}) {
     log.Clear();
-    Platform().internetReachable = reachable;
+    connection->reachable = reachable;
     ProductAnalytics::Instance->SendAdEvent("video_ads_watch", "banner", "bottom", "clicked");
     ASSERT_EQ(Named("video_ads_watch").size(), 1u);
     EXPECT_EQ(
