@@ -19,6 +19,7 @@
 #include "app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/SchemaReference.h"
 #include "engine/physics/Layers.h"
 #include "engine/platform/EventLog.h"
 #include "engine/platform/Platform.h"
@@ -239,6 +240,9 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
       ->check(CLI::IsMember({"core", "es"}));
   cli.add_option("--scene", o.scene, "Scene name under assets/scenes, or a scene file (default: game)");
   cli.add_option("--assets", o.assets, "Assets folder (default: ./assets, else beside the binary)");
+  cli.add_flag("--describe", o.describe,
+               "Print every component class's fields (type, kind, usage, default) and operations as JSON, "
+               "and exit");
 }
 
 int RunSession(AppOptions& o) {
@@ -278,6 +282,11 @@ int RunApp(int argc, char** argv) {
   AddOptions(cli, o);
   CLI11_PARSE(cli, argc, argv);
   o.sceneGiven = cli.count("--scene") > 0;
+  if (o.describe) {
+    // Needs no services, assets or store: the schemas are built from the classes alone.
+    std::fputs(DescribeRegistry().c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
 
   int code = 1;
   if (SetUpServices(o, argc > 0 ? argv[0] : "lookout")) code = RunSession(o);

@@ -30,6 +30,7 @@ struct AppOptions {
   std::string scene = "game";
   bool sceneGiven = false;
   std::string assets;  // empty: ./assets, else beside the binary
+  bool describe = false;  // print the component classes' schemas and exit
 };
 
 }  // namespace lk

@@ -6,8 +6,8 @@ a default changed in C++ reaches every object that did not choose its own value.
 defaults come from component_defaults.json beside this file: per component type, each
 setting with a plain default (numbers, bools, strings, vectors, enums, empty lists) in
 the JSON form scene data uses. References and assets default to none and are not
-listed. The test ComponentDefaults.FileMatchesTheClassDefaults compares the file with
-the classes, so a changed member initialiser fails there until the file follows it.
+listed. make_components.py writes the file from the binary's `--describe` output; after a
+changed member initialiser, scripts/describe rewrites it and reruns the generators.
 """
 import json
 import os

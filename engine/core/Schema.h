@@ -266,9 +266,11 @@ struct FieldTraits<std::vector<T>> {
     v = std::move(out);
     return true;
   }
-  static void Remap(std::vector<T>& v, ReferenceRemapper& m) {
-    if constexpr (HasRemap<T>::value)
-      for (auto& e : v) FieldTraits<T>::Remap(e, m);
+  // Only lists of references have something to remap.
+  static void Remap(std::vector<T>& v, ReferenceRemapper& m)
+    requires HasRemap<T>::value
+  {
+    for (auto& e : v) FieldTraits<T>::Remap(e, m);
   }
 };
 
