@@ -110,8 +110,8 @@ bool GlWindow::Open(const GlWindowOptions& options, std::string& error) {
     break;
   }
   if (!window_) {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    error = std::string("no OpenGL context on video driver \"") + (driver ? driver : "?") + "\":" + attempts;
+    const char* current = SDL_GetCurrentVideoDriver();
+    error = std::string("no OpenGL context on video driver \"") + (current ? current : "?") + "\":" + attempts;
     Close();
     return false;
   }

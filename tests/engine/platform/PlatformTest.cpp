@@ -141,7 +141,9 @@ TEST(PlatformServicesTest, EveryServiceGoesThroughTheDeviceLayerItIsGiven) {
   EXPECT_FALSE(services.InternetReachable());
   phone->reachable = true;
   EXPECT_TRUE(services.InternetReachable());
-  services.Apply({.offline = true});
+  PlatformOverrides offline;
+  offline.offline = true;
+  services.Apply(offline);
   EXPECT_FALSE(services.InternetReachable()) << "--offline holds whatever the device says";
 
   services.Vibrate(40);
