@@ -33,7 +33,7 @@ std::string Rounds(int run) {
          "wait 0.5\npress Collect force\n";
     for (const char* key : {"COLOR_INDEX", "HAT_INDEX", "WEAPON_INDEX", "PET_INDEX"})
       s += std::string("set prefs ") + key + " " + n + "\n";
-    s += "set prefs HATS_" + n + " 1\nwait 2.5\npress Restart force\nframes 2\n";
+    s += "set prefs HATS_" + n + " 1\nwait 0.1\npress Restart force\nframes 2\n";
   }
   return s + "quit\n";
 }
@@ -120,11 +120,12 @@ TEST_F(StoreKillRunTest, KilledDuringRoundsTheStoreOpensAndNothingGoesBackwards)
                                           "HAT_INDEX",   "WEAPON_INDEX", "PET_INDEX"};
   std::map<std::string, int> seen;
   int ownedBefore = 0;
-  // A round writes about seven times: kills 23 commits apart fall at another moment of a
-  // round each run, and the first one comes after the run's first hat was bought.
+  // A round writes about six times: kills one commit apart fall at each moment of a round in
+  // turn. Each comes after the run's first hat, which the first launch writes later (about
+  // its twelfth commit, after the starting items) than the others do (about their eighth).
   for (int run = 1; run <= 8; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    EXPECT_TRUE(RunAndKill(Rounds(run), 20 + 23 * (run - 1))) << "the script ended before the kill";
+    EXPECT_TRUE(RunAndKill(Rounds(run), run == 1 ? 16 : 10 + run)) << "the script ended before the kill";
 
     LogCapture log;
     auto store = PreferencesStore::Open(prefs_);
@@ -163,10 +164,10 @@ TEST_F(StoreKillRunTest, KilledAroundARoundsEndEarningsAreNeverLostNorPaidTwice)
   }
   script += "quit\n";
   int lastWins = 0;
-  // Kills 11 commits apart land around another moment of a round's end each run.
+  // Kills two commits apart land around another moment of a round's end each run.
   for (int run = 1; run <= 6; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    EXPECT_TRUE(RunAndKill(script, 6 + 11 * (run - 1))) << "the script ended before the kill";
+    EXPECT_TRUE(RunAndKill(script, 2 + 2 * run)) << "the script ended before the kill";
     int wins = 0;
     {
       auto store = PreferencesStore::Open(prefs_);
