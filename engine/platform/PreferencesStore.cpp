@@ -187,7 +187,7 @@ PreferencesStore::Attempt PreferencesStore::Attach(const std::string& file) {
   sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   // Another copy of the game holding the file briefly is not a reason to give up on it.
-  sqlite3_busy_timeout(db_, 2000);
+  sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout_.count()));
 
   std::string problem;
   rc = QuickCheck(db_, &problem);
@@ -387,6 +387,11 @@ bool PreferencesStore::Put(std::string_view key, Kind kind, BindValue bindValue)
 }
 
 void PreferencesStore::SetWriteHook(WriteHook hook) { writeHook_ = hook; }
+
+void PreferencesStore::SetBusyTimeout(std::chrono::milliseconds wait) {
+  busyTimeout_ = std::clamp(wait, std::chrono::milliseconds(0),
+                            std::chrono::milliseconds(std::numeric_limits<int>::max()));
+}
 
 void PreferencesStore::WriteFailed(const std::string& why) {
   writeProblem_ = "cannot write to " + (inMemory() ? std::string("memory") : path_) + ": " + why;

@@ -2,6 +2,7 @@
 // The persistent key-value store everything the game remembers between launches lives in.
 // Integers, floats and strings by case-sensitive key; a key holds one value of one kind. There is
 // deliberately no delete: saved progress only grows, and the game never asks for it.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +57,12 @@ class PreferencesStore {
   using WriteHook = void (*)(std::string_view key);
   static void SetWriteHook(WriteHook hook);
 
+  // How long a store waits for another program holding the file's lock before the read or
+  // write fails: kDefaultBusyTimeout unless set. Stores opened after the call use it.
+  static constexpr std::chrono::milliseconds kDefaultBusyTimeout{2000};
+  static void SetBusyTimeout(std::chrono::milliseconds wait);
+  static std::chrono::milliseconds BusyTimeout() { return busyTimeout_; }
+
   // The file in use; empty when the store lives in memory.
   const std::string& path() const { return path_; }
   bool inMemory() const { return path_.empty(); }
@@ -67,6 +74,7 @@ class PreferencesStore {
 
  private:
   static inline WriteHook writeHook_ = nullptr;
+  static inline std::chrono::milliseconds busyTimeout_ = kDefaultBusyTimeout;
   enum class Kind { Int = 0, Float = 1, String = 2 };
   struct Attempt {
     bool ok = false;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -31,19 +33,65 @@ std::string Rounds(int run) {
          "wait 0.5\npress Collect force\n";
     for (const char* key : {"COLOR_INDEX", "HAT_INDEX", "WEAPON_INDEX", "PET_INDEX"})
       s += std::string("set prefs ") + key + " " + n + "\n";
-    s += "set prefs HATS_" + n + " 1\nwait 2.5\npress Restart force\nframes 2\n";
+    s += "set prefs HATS_" + n + " 1\nwait 0.1\npress Restart force\nframes 2\n";
   }
   return s + "quit\n";
 }
 
+// Counts the commits in a store's write-ahead log as they land, by reading the log from the
+// outside. Each frame (a 24-byte header and a page, after the log's own 32-byte header)
+// carries, when it ends a commit, the store's size in pages after it, and zero otherwise; its
+// salt is the log header's while the frame belongs to the log's current pass. When the log
+// starts over (after a checkpoint, or as a new file) the header's salt changes and the
+// frames are read again from the first, so commits are counted once each.
+class WalCommits {
+ public:
+  explicit WalCommits(std::string path) : path_(std::move(path)) {}
+
+  int Read() {
+    std::ifstream in(path_, std::ios::binary);
+    unsigned char header[32];
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return commits_;
+    const uint64_t salt = Be64(header + 16);
+    if (salt != salt_) salt_ = salt, next_ = 0;
+    const uint64_t frame = 24 + uint64_t{Be32(header + 8)};
+    in.seekg(0, std::ios::end);
+    const uint64_t size = static_cast<uint64_t>(in.tellg());
+    for (unsigned char f[24]; 32 + (next_ + 1) * frame <= size; ++next_) {
+      in.seekg(static_cast<std::streamoff>(32 + next_ * frame));
+      if (!in.read(reinterpret_cast<char*>(f), sizeof f) || Be64(f + 8) != salt_) break;
+      if (Be32(f + 4) != 0) ++commits_;
+    }
+    return commits_;
+  }
+
+ private:
+  static uint32_t Be32(const unsigned char* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+  }
+  static uint64_t Be64(const unsigned char* p) { return uint64_t{Be32(p)} << 32 | Be32(p + 4); }
+
+  std::string path_;
+  uint64_t salt_ = 0;
+  uint64_t next_ = 0;
+  int commits_ = 0;
+};
+
 class StoreKillRunTest : public LookoutRunTest {
  protected:
-  // Starts the binary and kills it `ms` milliseconds after its first write reached the store
-  // (or lets it end first).
-  void RunAndKill(const std::string& script, int ms) {
+  // Starts the binary and kills it as soon as `commits` writes of its own have reached the
+  // store; true when the kill came before the script ended. Where the kill lands after that
+  // commit depends on the machine, what was written before it does not.
+  bool RunAndKill(const std::string& script, int commits) {
     std::string path = WriteScript(script);
+    // Whatever a log left from before holds is not the run's.
+    WalCommits wal(prefs_ + "-wal");
+    commits += wal.Read();
     pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) {
+      ADD_FAILURE() << "fork failed";
+      return false;
+    }
     if (child == 0) {
       chdir(LOOKOUT_SOURCE_DIR);
       freopen("/dev/null", "w", stdout);
@@ -52,14 +100,18 @@ class StoreKillRunTest : public LookoutRunTest {
             "--seed", "5", static_cast<char*>(nullptr));
       _exit(127);
     }
-    const fs::path wal = prefs_ + "-wal";
-    std::error_code ec;
-    for (int wait = 0; wait < 3000 && !(fs::exists(wal, ec) && fs::file_size(wal, ec) > 0); ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    kill(child, SIGKILL);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(4);
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (wal.Read() >= commits || std::chrono::steady_clock::now() > giveUp) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        EXPECT_GE(wal.Read(), commits) << "the run stopped writing";
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
   }
 };
 
@@ -68,10 +120,12 @@ TEST_F(StoreKillRunTest, KilledDuringRoundsTheStoreOpensAndNothingGoesBackwards)
                                           "HAT_INDEX",   "WEAPON_INDEX", "PET_INDEX"};
   std::map<std::string, int> seen;
   int ownedBefore = 0;
-  int killsDuringWrites = 0;
+  // A round writes about six times: kills one commit apart fall at each moment of a round in
+  // turn. Each comes after the run's first hat, which the first launch writes later (about
+  // its twelfth commit, after the starting items) than the others do (about their eighth).
   for (int run = 1; run <= 8; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    RunAndKill(Rounds(run), 300 * run);
+    EXPECT_TRUE(RunAndKill(Rounds(run), run == 1 ? 16 : 10 + run)) << "the script ended before the kill";
 
     LogCapture log;
     auto store = PreferencesStore::Open(prefs_);
@@ -84,16 +138,13 @@ TEST_F(StoreKillRunTest, KilledDuringRoundsTheStoreOpensAndNothingGoesBackwards)
       EXPECT_GE(now, seen[key]) << key;
       seen[key] = now;
     }
-    // Every hat owned before is still owned.
+    // Every hat owned before is still owned, and the run added at least one.
     int owned = 0;
     for (int r = 1; r <= run; ++r)
       for (int round = 1; round <= 80; ++round) owned += store->GetInt("HATS_" + std::to_string(r * 100 + round));
-    EXPECT_GE(owned, ownedBefore);
-    if (owned > ownedBefore) ++killsDuringWrites;
+    EXPECT_GT(owned, ownedBefore);
     ownedBefore = owned;
   }
-  // The kills landed while the runs were writing, not before their first round.
-  EXPECT_GE(killsDuringWrites, 4);
   EXPECT_GT(seen["WIN_COUNT"], 0);
   EXPECT_GT(seen["CASH_AMOUNT"], 0);
 }
@@ -113,9 +164,10 @@ TEST_F(StoreKillRunTest, KilledAroundARoundsEndEarningsAreNeverLostNorPaidTwice)
   }
   script += "quit\n";
   int lastWins = 0;
+  // Kills two commits apart land around another moment of a round's end each run.
   for (int run = 1; run <= 6; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    RunAndKill(script, 150 * run);
+    EXPECT_TRUE(RunAndKill(script, 2 + 2 * run)) << "the script ended before the kill";
     int wins = 0;
     {
       auto store = PreferencesStore::Open(prefs_);

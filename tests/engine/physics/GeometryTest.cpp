@@ -143,9 +143,37 @@ TEST(GeometryRay, SpheresAndCapsulesMatchSphereTracing) {
   EXPECT_GT(checked - hits, 500);
 }
 
-TEST(GeometryDistance, SegmentToBoxMatchesDenseSampling) {
+// Distance to a box, in doubles, in the box's own frame.
+double BoxDistance(const glm::dvec3& p, const Shape& box) {
+  glm::dvec3 local = glm::transpose(glm::dmat3(box.axes)) * (p - glm::dvec3(box.center));
+  glm::dvec3 h(box.halfExtents);
+  return glm::length(local - glm::clamp(local, -h, h));
+}
+
+// The distance to a convex set is convex along a segment, so a golden-section search
+// on it finds the true minimum, in doubles, to far below float precision.
+double SegmentBoxDistanceByGoldenSection(const Vec3& fp0, const Vec3& fp1, const Shape& box) {
+  const glm::dvec3 p0(fp0), d = glm::dvec3(fp1) - p0;
+  auto f = [&](double t) { return BoxDistance(p0 + t * d, box); };
+  const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+  double lo = 0.0, hi = 1.0, x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+  double f1 = f(x1), f2 = f(x2);
+  for (int k = 0; k < 80; ++k) {
+    if (f1 <= f2) {
+      hi = x2, x2 = x1, f2 = f1;
+      x1 = hi - g * (hi - lo), f1 = f(x1);
+    } else {
+      lo = x1, x1 = x2, f1 = f2;
+      x2 = lo + g * (hi - lo), f2 = f(x2);
+    }
+  }
+  return std::min({f(0.0), f(1.0), f1, f2});
+}
+
+TEST(GeometryDistance, SegmentToBoxMatchesAConvexMinimisation) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  int crossing = 0;
   for (int i = 0; i < 300; ++i) {
     Quat rot = glm::normalize(Quat(u(rng), u(rng), u(rng), u(rng)));
     Shape box = MakeBox(Vec3(u(rng), u(rng), u(rng)), rot, Vec3(0.2f, 0.5f, 1.0f) + Vec3(u(rng) + 1) * 0.3f);
@@ -153,15 +181,14 @@ TEST(GeometryDistance, SegmentToBoxMatchesDenseSampling) {
     float t;
     Vec3 bp;
     float exact = std::sqrt(SegmentBoxDistanceSq(p0, p1, box, t, bp));
-    float sampled = 1e9f;
-    for (int k = 0; k <= 20000; ++k) {
-      Vec3 q = p0 + (p1 - p0) * (k / 20000.0f);
-      sampled = std::min(sampled, glm::length(q - ClosestPoint(box, q)));
-    }
-    EXPECT_LE(exact, sampled + 1e-5f) << "case " << i;
-    EXPECT_NEAR(exact, sampled, 1e-3f) << "case " << i;
+    double oracle = SegmentBoxDistanceByGoldenSection(p0, p1, box);
+    crossing += oracle == 0.0;
+    EXPECT_NEAR(exact, oracle, 1e-5) << "case " << i;
     EXPECT_NEAR(glm::length(p0 + t * (p1 - p0) - bp), exact, 1e-4f) << "case " << i;
+    EXPECT_NEAR(BoxDistance(glm::dvec3(bp), box), 0.0, 1e-5) << "the point is on the box, case " << i;
   }
+  EXPECT_GT(crossing, 20);
+  EXPECT_LT(crossing, 280);
 }
 
 // Two boxes meet exactly when an edge of one touches the other, or one holds the

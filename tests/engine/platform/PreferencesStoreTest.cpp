@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/platform/PreferencesStore.h"
@@ -441,6 +443,43 @@ TEST_F(PrefsStoreTest, WritesTheFullDiskRefusesKeepWhatWasSavedAndSaySo) {
   EXPECT_EQ(reopened->GetInt("PETS_1"), 0);
   EXPECT_EQ(reopened->GetInt("WIN_COUNT"), 2);
   EXPECT_TRUE(reopened->writeProblem().empty());
+}
+
+// Another program holding the write lock: a store waits up to its busy timeout for it, so
+// a lock let go within the wait costs nothing, and one kept past it fails the write.
+TEST_F(PrefsStoreTest, AWriteWaitsForAnotherProgramsLockUpToTheBusyTimeout) {
+  using std::chrono::milliseconds;
+  struct Restore {
+    ~Restore() { PreferencesStore::SetBusyTimeout(PreferencesStore::kDefaultBusyTimeout); }
+  } restore;
+  PreferencesStore::Open(path_)->SetInt("CASH_AMOUNT", 1);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+
+  PreferencesStore::SetBusyTimeout(milliseconds(10000));
+  auto patient = PreferencesStore::Open(path_);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([other] {
+    std::this_thread::sleep_for(milliseconds(50));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  });
+  EXPECT_TRUE(patient->SetInt("CASH_AMOUNT", 2));
+  release.join();
+  EXPECT_EQ(patient->GetInt("CASH_AMOUNT"), 2);
+  patient.reset();
+
+  PreferencesStore::SetBusyTimeout(milliseconds(100));
+  auto hasty = PreferencesStore::Open(path_);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto start = std::chrono::steady_clock::now();
+  {
+    LogCapture log;
+    EXPECT_FALSE(hasty->SetInt("CASH_AMOUNT", 3));
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(100));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(hasty->GetInt("CASH_AMOUNT"), 2);
 }
 
 TEST_F(PrefsStoreTest, IntegersWrittenWiderThanAnIntReadAsTheNearestIntNeverWrapped) {

@@ -99,6 +99,11 @@ TEST_F(ProfileManagerTest, AWriteTheStoreRefusesLeavesShownAndStoredBalancesEqua
   const auto path =
       std::filesystem::path(::testing::TempDir()) / ("wallet_lock_" + std::to_string(getpid()) + ".db");
   std::filesystem::remove(path);
+  // The store gives up on the lock at once instead of after its usual wait.
+  struct ShortWait {
+    ShortWait() { PreferencesStore::SetBusyTimeout(std::chrono::milliseconds(20)); }
+    ~ShortWait() { PreferencesStore::SetBusyTimeout(PreferencesStore::kDefaultBusyTimeout); }
+  } shortWait;
   SetPrefs(PreferencesStore::Open(path.string()));
   Prefs().SetInt(keys::kCashAmount, 40);
   LoadGame();
