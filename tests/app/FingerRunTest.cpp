@@ -15,8 +15,10 @@ using ::testing::ElementsAre;
 
 class FingerRunTest : public test::LookoutRunTest {
  protected:
+  // The videos are cut to three seconds: what they pay is the subject, not their length.
   test::RunResult Play(const std::string& script, const std::string& size = "540x960") {
-    test::RunResult r = Run("--headless --seed 7 --size " + size + " --script '" + WriteScript(script) + "'");
+    test::RunResult r =
+        Run("--headless --seed 7 --ads length=3 --size " + size + " --script '" + WriteScript(script) + "'");
     EXPECT_EQ(r.code, 0) << r.err;
     return r;
   }
@@ -25,7 +27,7 @@ class FingerRunTest : public test::LookoutRunTest {
 // Twelve seconds in the banner is up; free money twice pays for a colour, which the
 // buy button (above the banner's strip) buys and puts on.
 TEST_F(FingerRunTest, TheShopWithTheBannerUpBuysWithFreeMoney) {
-  const std::string ad = "press Shop Free Money\nwait 40\npress Close Ad\nwait 6\n";
+  const std::string ad = "press Shop Free Money\nwait 5\npress Close Ad\nwait 6\n";
   for (const char* size : {"540x960", "1080x2340", "1280x720"}) {
     SCOPED_TRACE(size);
     std::filesystem::remove(prefs_);
@@ -43,7 +45,7 @@ TEST_F(FingerRunTest, TheShopWithTheBannerUpBuysWithFreeMoney) {
 TEST_F(FingerRunTest, ALossTriplesThroughTheAdAndTheOfferGoes) {
   test::RunResult r = Play(
       "frames 1\npress Survivor\nset UIManager.timer 10\nplay idle\nexpect @Lose Animation Panel.active == true\n"
-      "print Text@RewardTotalText.text\npress Watch\nwait 40\npress Close Ad\nframes 2\n"
+      "print Text@RewardTotalText.text\npress Watch\nwait 5\npress Close Ad\nframes 2\n"
       "print Text@RewardTotalText.text\nprint @Watch.active\npress Collect\nwait 5\nprint prefs CASH_AMOUNT\nquit\n");
   EXPECT_THAT(r.lines(),
               ElementsAre(::testing::HasSubstr("result=lose how=clock"), "Text@RewardTotalText.text = 25",

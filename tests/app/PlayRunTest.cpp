@@ -75,18 +75,21 @@ TEST_F(PlayRunTest, IdleEndsTheRoundOnEitherSideWithOneWellFormedLine) {
 }
 
 TEST_F(PlayRunTest, TheSameSeedPlaysTheSameRound) {
-  for (const char* side : {"Survivor", "Impostor"}) {
-    const std::string strategy = side[0] == 'S' ? "survivor" : "impostor";
-    for (int seed : {3, 8}) {
-      SCOPED_TRACE(std::string(side) + " seed " + std::to_string(seed));
-      test::RunResult first = Play(seed, side, strategy);
-      test::RunResult second = Play(seed, side, strategy);
-      ASSERT_EQ(first.code, 0) << first.err;
-      std::vector<std::string> a = PlayLines(first), b = PlayLines(second);
-      ASSERT_EQ(a.size(), 1u) << first.out;
-      EXPECT_THAT(a[0], HasSubstr("strategy=bot"));
-      EXPECT_EQ(a, b);
-    }
+  // One seed a side: the arm64 check plays sixteen more seeded rounds on two processors.
+  const struct {
+    const char* side;
+    const char* strategy;
+    int seed;
+  } rounds[] = {{"Survivor", "survivor", 3}, {"Impostor", "impostor", 8}};
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(std::string(round.side) + " seed " + std::to_string(round.seed));
+    test::RunResult first = Play(round.seed, round.side, round.strategy);
+    test::RunResult second = Play(round.seed, round.side, round.strategy);
+    ASSERT_EQ(first.code, 0) << first.err;
+    std::vector<std::string> a = PlayLines(first), b = PlayLines(second);
+    ASSERT_EQ(a.size(), 1u) << first.out;
+    EXPECT_THAT(a[0], HasSubstr("strategy=bot"));
+    EXPECT_EQ(a, b);
   }
 }
 
