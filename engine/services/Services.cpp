@@ -16,6 +16,15 @@ void Take(ServiceFactory<Service>& slot, ServiceFactory<Service>& given) {
   if (given) slot = std::move(given);
 }
 
+// Each factory `given` holds replaces the one in `into`.
+void Overlay(ServiceFactories& into, ServiceFactories given) {
+  Take(into.product, given.product);
+  Take(into.social, given.social);
+  Take(into.backend, given.backend);
+  Take(into.ads, given.ads);
+  Take(into.notifications, given.notifications);
+}
+
 ServiceSet MakeSet(const ServiceFactories& f, const ServiceOptions& options) {
   ServiceSet s;
   s.product = f.product(options);
@@ -28,12 +37,7 @@ ServiceSet MakeSet(const ServiceFactories& f, const ServiceOptions& options) {
 }  // namespace
 
 bool ServiceRegistry::Register(ServiceFactories factories) {
-  ServiceFactories& r = Registered();
-  Take(r.product, factories.product);
-  Take(r.social, factories.social);
-  Take(r.backend, factories.backend);
-  Take(r.ads, factories.ads);
-  Take(r.notifications, factories.notifications);
+  Overlay(Registered(), std::move(factories));
   return true;
 }
 
@@ -53,12 +57,7 @@ ServiceFactories ServiceRegistry::Local() {
 
 ServiceFactories ServiceRegistry::Current() {
   ServiceFactories f = Local();
-  ServiceFactories registered = Registered();
-  Take(f.product, registered.product);
-  Take(f.social, registered.social);
-  Take(f.backend, registered.backend);
-  Take(f.ads, registered.ads);
-  Take(f.notifications, registered.notifications);
+  Overlay(f, Registered());
   return f;
 }
 
