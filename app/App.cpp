@@ -124,8 +124,6 @@ bool SetUpServices(const AppOptions& o, const char* argv0) {
   }
 
   SetPrefs(PreferencesStore::Open(store));
-  // Reminders are kept beside the store, in memory with it when it could not be opened.
-  SetNotifications(std::make_unique<FileNotificationService>(FileNotificationService::BesidePrefs(Prefs().path())));
   if (!o.events.empty() && !EventLog::Open(o.events)) return false;
 
   Platform().DetectSystem();
@@ -141,6 +139,9 @@ bool SetUpServices(const AppOptions& o, const char* argv0) {
   if (o.seed) Rng().Seed(*o.seed);
 
   ServiceOptions services;
+  // The store as opened: the local reminders are kept beside it, in memory with it when it
+  // could not be opened.
+  services.prefsPath = Prefs().path();
   // The ad service draws from a generator of its own, so its fill and failures never
   // change what the game's generator gives the round.
   if (o.seed) services.ads.seed = *o.seed;
@@ -156,6 +157,7 @@ bool SetUpServices(const AppOptions& o, const char* argv0) {
     }
     services.backendStatus = *status;
   }
+  // Each service from the factory its frontend or platform registered, else the local one.
   ResetServices(services);
   return true;
 }

@@ -2,8 +2,8 @@
 // What the game asks of an ad mediation service: an SDK key and initialisation, then for
 // interstitials and rewarded videos load / ready / show, and a banner created at a place
 // and shown. The service answers through notifications, delivered on the main thread.
-// A phone build plugs its mediation SDK in behind this interface; the desktop build
-// serves house ads of its own (LocalAdMediation).
+// A phone build registers its mediation SDK behind this interface (ServiceRegistry,
+// Services.h); the desktop build serves house ads of its own (LocalAdMediation).
 #include <functional>
 #include <string>
 #include <vector>

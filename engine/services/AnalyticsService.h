@@ -2,8 +2,9 @@
 // What the game asks of the analytics services of a phone: a product analytics service
 // (named events with ordered parameters), a social service (app events with an optional
 // number, usable only once initialised) and an app backend (a dependency check at
-// start-up). A phone build plugs its SDKs in behind these interfaces; the desktop build
-// uses the local layers below, which write each call to the event log (--events).
+// start-up). A phone build registers its SDKs behind these interfaces (ServiceRegistry,
+// Services.h); the desktop build uses the local layers below, which write each call to
+// the event log (--events).
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>

@@ -1,9 +1,10 @@
 #pragma once
 // What the game asks of a phone's local notification service: cancel everything of the
 // app, register a channel, and schedule a reminder at a local date and time. A phone
-// build plugs its notifications package in behind this interface; the desktop keeps
-// the channels and the schedule in a JSON file beside the preferences store, so what
-// the service holds can be read back (and survives between launches, as on a phone).
+// build registers its notifications package behind this interface (ServiceRegistry,
+// Services.h); the desktop keeps the channels and the schedule in a JSON file beside the
+// preferences store, so what the service holds can be read back (and survives between
+// launches, as on a phone).
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -90,7 +91,8 @@ class FileNotificationService final : public NotificationService {
   std::vector<LocalNotification> displayed_;
 };
 
-// The service of this run (an in-memory desktop one until the app installs its own).
+// The service of this run: ResetServices makes it from its factory (an in-memory desktop
+// one until then); tests may also put one of their own.
 NotificationService& Notifications();
 void SetNotifications(std::unique_ptr<NotificationService> service);
 
