@@ -27,9 +27,11 @@ void UseShippedAssets() {
   Log::SetEchoLevel(LogLevel::Error, true);
 }
 
-void MarkTaught() {
-  Prefs().SetInt(keys::kTaughtSurvivor, 1);
-  Prefs().SetInt(keys::kTaughtImpostor, 1);
+void MarkTaught() { MarkTaught(Prefs()); }
+
+void MarkTaught(PreferencesStore& store) {
+  store.SetInt(keys::kTaughtSurvivor, 1);
+  store.SetInt(keys::kTaughtImpostor, 1);
 }
 
 const char* SideName(bool impostor) { return impostor ? "Impostor" : "Survivor"; }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 namespace lk {
+class PreferencesStore;
 class World;
 }
 
@@ -23,9 +24,10 @@ std::filesystem::path ShippedAssetsFolder();
 // fuzzer's output stays its own. The tests set the root alone and keep their warnings.
 void UseShippedAssets();
 
-// Both teaching cards read, in whatever store is in use: picking a side then starts the
-// round at once instead of showing the side's card first.
+// Both teaching cards read, in whatever store is in use (or in `store`): picking a side
+// then starts the round at once instead of showing the side's card first.
 void MarkTaught();
+void MarkTaught(PreferencesStore& store);
 
 // The side a role button picks, as the button is named: "Survivor" or "Impostor".
 const char* SideName(bool impostor);

@@ -17,6 +17,7 @@
 
 #include "engine/platform/PreferencesStore.h"
 #include "game/progression/SaveKeys.h"
+#include "support/ShippedGame.h"
 #include "support/TempFolder.h"
 
 namespace lk::test {
@@ -47,8 +48,7 @@ class LookoutRunTest : public ::testing::Test {
   void FreshStore() {
     ForgetTeaching();
     std::unique_ptr<PreferencesStore> store = PreferencesStore::Open(prefs_);
-    store->SetInt(keys::kTaughtSurvivor, 1);
-    store->SetInt(keys::kTaughtImpostor, 1);
+    support::MarkTaught(*store);
   }
   static std::string Fixture(const std::string& name) {
     return std::string(LOOKOUT_SOURCE_DIR) + "/tests/app/fixtures/" + name;

@@ -59,8 +59,7 @@ class KilledMidWriteTest : public test::GameSceneTest {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path() + suffix);
     {
       auto store = PreferencesStore::Open(path());
-      store->SetInt(keys::kTaughtSurvivor, 1);
-      store->SetInt(keys::kTaughtImpostor, 1);
+      support::MarkTaught(*store);
       store->SetInt(keys::kCashAmount, 1000);
     }
     pid_t child = fork();
