@@ -9,7 +9,7 @@
 namespace lk {
 class PreferencesStore;
 class World;
-}
+}  // namespace lk
 
 namespace lk::support {
 

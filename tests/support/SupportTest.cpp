@@ -55,7 +55,8 @@ using ShippedGame = test::GameSceneTest;
 TEST_F(ShippedGame, ARoleButtonStartsTheRoundOnceAndSaysWhyItCannot) {
   std::string error;
   EXPECT_FALSE(support::PressRoleButton(*world, "Survivor", error)) << "nothing loaded yet";
-  EXPECT_NE(error.find("has no button Canvas/Start Screen/Role Buttons/Survivor"), std::string::npos) << error;
+  EXPECT_NE(error.find("has no button Canvas/Start Screen/Role Buttons/Survivor"), std::string::npos)
+      << error;
 
   LoadGame();
   EXPECT_FALSE(support::PressRoleButton(*world, "Spectator", error));
