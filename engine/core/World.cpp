@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/core/Schema.h"
+#include "engine/core/SchemaValue.h"
 
 namespace lk {
 namespace {

@@ -6,7 +6,7 @@
 // "#rrggbb" / "#rrggbbaa".
 #include <string>
 
-#include "engine/core/Schema.h"
+#include "engine/core/SchemaValue.h"
 #include "engine/math/Types.h"
 
 namespace lk {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
-#include "engine/core/Schema.h"
+#include "engine/core/SchemaValue.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/scene/AssetDatabase.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Schema.h"
+#include "engine/core/SchemaValue.h"
 #include "engine/math/Types.h"
 #include "engine/physics/Bounds.h"
 #include "engine/render/Color.h"

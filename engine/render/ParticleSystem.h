@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumField.h"
 #include "engine/core/Random.h"
 #include "engine/render/Color.h"
-#include "engine/render/EnumField.h"
 
 namespace lk {
 
