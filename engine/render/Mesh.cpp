@@ -138,11 +138,6 @@ std::vector<uint32_t> Mesh::triangles() const {
   return all;
 }
 
-void Mesh::SetSubMeshCount(size_t count) {
-  submeshes_.resize(count < 1 ? 1 : count);
-  Touch();
-}
-
 size_t Mesh::triangleCount() const {
   size_t n = 0;
   for (auto& s : submeshes_) n += s.size() / 3;
