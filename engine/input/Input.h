@@ -65,7 +65,6 @@ class Input : public WorldSystem {
   // A gamepad's direction (stick past its dead zone, d-pad), y up, each axis in
   // [-1, 1]; held until the frontend sets another.
   void SetGamepadAxis(const Vec2& v) { gamepadAxis_ = v; }
-  const Vec2& gamepadAxis() const { return gamepadAxis_; }
   // What steers on desktop when nothing touches the screen: the keyboard and the
   // gamepad added, each axis kept within [-1, 1].
   Vec2 DeviceAxis() const;
