@@ -74,6 +74,33 @@ struct RayFan {
   std::vector<int> movers;        // proxies
 };
 
+// Horizontal rays from one origin, no longer than `reach`, whose yaws lie between two
+// bounds (a vision cone's fan): PhysicsWorld::BeginFlatFan keeps only the colliders
+// such a ray can hit, those spanning the origin's height and touching the wedge
+// within reach, nearest first, and CastFlatFan stops at the first one that lies
+// beyond the nearest hit so far. A yaw is measured about the vertical axis from +z
+// towards +x, in degrees.
+struct FlatRayFan {
+  struct Item {
+    float nearest = 0.0f;  // no point of the collider is nearer to the origin
+    bool box = false;      // an axis-aligned box with corners min and max
+    Vec3 min{0.0f}, max{0.0f};
+    uint64_t order = 0;
+    Collider* collider = nullptr;
+    geom::Shape shape;
+  };
+  Vec3 origin{0.0f};
+  float reach = 0.0f;
+  LayerMask mask;
+  bool hitTriggers = false;
+  uint64_t sync = 0;  // the physics sync it was gathered at
+  std::vector<Item> items;
+
+  // Whether both were gathered from the same origin, reach and filters and hold the
+  // same colliders with bit-equal shapes: every ray then gets the same answer from both.
+  bool SameAs(const FlatRayFan& other) const;
+};
+
 class PhysicsWorld : public WorldSystem {
  public:
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -99,6 +126,13 @@ class PhysicsWorld : public WorldSystem {
   void BeginFan(const Vec3& origin, float reach, RayFan& fan, LayerMask mask = LayerMask::DefaultQuery(),
                 QueryTriggers triggers = QueryTriggers::UseGlobal);
   bool CastFan(const RayFan& fan, const Vec3& direction, float maxDistance, RaycastHit& hit);
+  // A fan of horizontal rays with yaws in [yawFrom, yawTo] (either order). CastFlatFan
+  // answers exactly as Raycast(fan.origin, direction, maxDistance, hit, mask, triggers)
+  // would for a direction with a zero y and a yaw in that range; any other direction,
+  // or a change to any transform or collider since BeginFlatFan, goes to Raycast.
+  void BeginFlatFan(const Vec3& origin, float reach, float yawFrom, float yawTo, FlatRayFan& fan,
+                    LayerMask mask = LayerMask::DefaultQuery(), QueryTriggers triggers = QueryTriggers::UseGlobal);
+  bool CastFlatFan(const FlatRayFan& fan, const Vec3& direction, float maxDistance, RaycastHit& hit);
   // Every hit along the ray, nearest first.
   std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                                      LayerMask mask = LayerMask::DefaultQuery(),
@@ -226,6 +260,8 @@ class PhysicsWorld : public WorldSystem {
   };
   // The exact test of a ray against hierarchy leaf k, no further than limit.
   bool RayHitsStatic(uint32_t k, const geom::Ray& ray, float limit, geom::RayResult& r) const;
+  // Whether the gathered lists of a fan of `sync` still hold every collider's current state.
+  bool FanCurrent(uint64_t sync) const;
   void PromoteStillColliders();
   template <class F>
   void ForEachNearBox(const geom::Aabb& box, F&& f);
