@@ -6,6 +6,8 @@
 // full cast, which is what makes each answer identical to Raycast's.
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 #include "engine/physics/PhysicsWorld.h"
 
@@ -130,6 +132,8 @@ void PhysicsWorld::BeginFlatFan(const Vec3& origin, float reach, float yawFrom, 
       it.nearest = std::fmax(0.0f, std::sqrt(dx * dx + dz * dz) * (1.0f - 1e-5f) - pad);
       if (it.nearest > reach) return;
     }
+    it.fromMin = it.min - origin;
+    it.fromMax = it.max - origin;
     it.order = order;
     it.collider = c;
     it.shape = s;
@@ -154,13 +158,55 @@ void PhysicsWorld::BeginFlatFan(const Vec3& origin, float reach, float yawFrom, 
     });
 }
 
+namespace {
+
+// geom::SlabEntry for a ray with no y component against a box whose y range holds the
+// origin: the y slab never narrows the range then, and the x and z slabs are computed
+// as there, from the corners' offsets to the origin, which the fan keeps.
+inline bool FlatSlabEntry(const FlatRayFan::Item& it, const Vec3& o, const Vec3& d, float invX, float invZ,
+                          float maxDistance, float& tEnter, int& axis) {
+  float tNear = -std::numeric_limits<float>::infinity(), tFar = std::numeric_limits<float>::infinity();
+  axis = -1;
+  if (d.x == 0.0f) {
+    if (o.x < it.min.x || o.x > it.max.x) return false;
+  } else {
+    float ta = it.fromMin.x * invX, tb = it.fromMax.x * invX;
+    if (ta > tb) std::swap(ta, tb);
+    if (ta > tNear) {
+      tNear = ta;
+      axis = 0;
+    }
+    if (tb < tFar) tFar = tb;
+  }
+  if (d.z == 0.0f) {
+    if (o.z < it.min.z || o.z > it.max.z) return false;
+  } else {
+    float ta = it.fromMin.z * invZ, tb = it.fromMax.z * invZ;
+    if (ta > tb) std::swap(ta, tb);
+    if (ta > tNear) {
+      tNear = ta;
+      axis = 2;
+    }
+    if (tb < tFar) tFar = tb;
+  }
+  if (axis < 0 || tNear > tFar || tNear < 0.0f || tNear > maxDistance) return false;
+  tEnter = tNear;
+  return true;
+}
+
+}  // namespace
+
 bool PhysicsWorld::CastFlatFan(const FlatRayFan& fan, const Vec3& direction, float maxDistance, RaycastHit& hit) {
   if (!FanCurrent(fan.sync) || !(maxDistance <= fan.reach) || direction.y != 0.0f)
     return Raycast(fan.origin, direction, maxDistance, hit, fan.mask,
                    fan.hitTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore);
   const float len = glm::length(direction);
   if (!(len > 0.0f) || !(maxDistance >= 0.0f)) return false;
-  const geom::Ray ray(fan.origin, direction * (1.0f / len));
+  // The unit direction and reciprocals a geom::Ray of it holds.
+  const Vec3 dir = direction * (1.0f / len);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float invX = dir.x != 0.0f ? 1.0f / dir.x : inf;
+  const float invZ = dir.z != 0.0f ? 1.0f / dir.z : inf;
   NearestHit nearest(maxDistance);
   for (const FlatRayFan::Item& it : fan.items) {
     // Every later one lies further still. One as near as the best hit stays in: an
@@ -169,16 +215,21 @@ bool PhysicsWorld::CastFlatFan(const FlatRayFan& fan, const Vec3& direction, flo
     geom::RayResult r;
     if (it.box) {
       int axis;
-      if (!geom::SlabEntry(ray.origin, ray.dir, ray.invDir, it.min, it.max, nearest.best, r.t, axis)) continue;
+      if (!FlatSlabEntry(it, fan.origin, dir, invX, invZ, nearest.best, r.t, axis)) continue;
       r.normal = Vec3(0.0f);
-      r.normal[axis] = ray.dir[axis] > 0.0f ? -1.0f : 1.0f;
-    } else if (!geom::RayShape(ray, it.shape, nearest.best, r)) {
+      r.normal[axis] = dir[axis] > 0.0f ? -1.0f : 1.0f;
+    } else if (!geom::RayShape(geom::Ray(fan.origin, dir), it.shape, nearest.best, r)) {
       continue;
     }
     if (nearest.Loses(r, it.order)) continue;
     nearest.Take(r, it.collider, it.order);
   }
-  return nearest.Report(ray, hit);
+  if (!nearest.found) return false;
+  hit.collider = nearest.collider;
+  hit.distance = nearest.best;
+  hit.point = fan.origin + dir * nearest.best;
+  hit.normal = nearest.normal;
+  return true;
 }
 
 }  // namespace lk

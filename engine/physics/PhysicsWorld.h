@@ -85,6 +85,7 @@ struct FlatRayFan {
     float nearest = 0.0f;  // no point of the collider is nearer to the origin
     bool box = false;      // an axis-aligned box with corners min and max
     Vec3 min{0.0f}, max{0.0f};
+    Vec3 fromMin{0.0f}, fromMax{0.0f};  // min - origin and max - origin
     uint64_t order = 0;
     Collider* collider = nullptr;
     geom::Shape shape;
