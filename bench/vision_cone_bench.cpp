@@ -99,7 +99,9 @@ void Report(benchmark::State& state, double frames, double seconds, long long ra
   state.counters["cones"] = static_cast<double>(cones);
 }
 
-void BM_ConeRebuild(benchmark::State& state) {
+// The scene as it starts, every cone rebuilt again and again; `touch` marks every
+// mesh changed first, so no cone can keep its mesh.
+void RunRebuilds(benchmark::State& state, bool touch) {
   UseShippedAssets();
   Scene scene;
   std::string error;
@@ -108,37 +110,24 @@ void BM_ConeRebuild(benchmark::State& state) {
     return;
   }
   scene.Rebuild();  // warm-up
-  long long rays = 0;
-  const long long before = gAllocations.load();
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) rays += scene.Rebuild();
-  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  const long long allocations = gAllocations.load() - before;
-  Report(state, static_cast<double>(state.iterations()), took.count(), rays, allocations, scene.cones.size());
-  state.counters["kept_per_frame"] = static_cast<double>(scene.kept) / static_cast<double>(state.iterations());
-}
-
-void BM_ConeRebuildForced(benchmark::State& state) {
-  UseShippedAssets();
-  Scene scene;
-  std::string error;
-  if (!scene.Build(false, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  scene.Rebuild();  // warm-up
+  scene.kept = 0;
   long long rays = 0;
   double seconds = 0.0;
   const long long before = gAllocations.load();
   for (auto _ : state) {
-    scene.TouchMeshes();
+    if (touch) scene.TouchMeshes();
     auto start = std::chrono::steady_clock::now();
     rays += scene.Rebuild();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   const long long allocations = gAllocations.load() - before;
-  Report(state, static_cast<double>(state.iterations()), seconds, rays, allocations, scene.cones.size());
+  const double frames = static_cast<double>(state.iterations());
+  Report(state, frames, seconds, rays, allocations, scene.cones.size());
+  state.counters["kept_per_frame"] = static_cast<double>(scene.kept) / frames;
 }
+
+void BM_ConeRebuild(benchmark::State& state) { RunRebuilds(state, false); }
+void BM_ConeRebuildForced(benchmark::State& state) { RunRebuilds(state, true); }
 
 void BM_ConeRebuildInRound(benchmark::State& state) {
   UseShippedAssets();

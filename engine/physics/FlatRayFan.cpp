@@ -82,23 +82,30 @@ bool PhysicsWorld::FanCurrent(uint64_t sync) const {
          !shapesChanged_ && !membershipDirty_ && !staticsDirty_;
 }
 
-void PhysicsWorld::BeginFlatFan(const Vec3& origin, float reach, float yawFrom, float yawTo, FlatRayFan& fan,
-                                LayerMask mask, QueryTriggers triggers) {
+bool PhysicsWorld::BeginFanSetup(FanSetup& fan, const Vec3& origin, float reach, LayerMask mask,
+                                 QueryTriggers triggers, geom::Aabb& box) {
   Sync();
   fan.origin = origin;
   fan.reach = reach;
   fan.mask = mask;
   fan.hitTriggers = HitTriggers(triggers);
   fan.sync = syncs_;
+  if (!(reach >= 0.0f)) return false;
+  const Vec3 far = glm::abs(origin) + Vec3(std::isfinite(reach) ? reach : 0.0f);
+  const Vec3 grow = Vec3(std::isfinite(reach) ? reach : kInfinity) + Vec3(1e-3f) + far * 1e-5f;
+  box = {origin - grow, origin + grow};
+  return true;
+}
+
+void PhysicsWorld::BeginFlatFan(const Vec3& origin, float reach, float yawFrom, float yawTo, FlatRayFan& fan,
+                                LayerMask mask, QueryTriggers triggers) {
+  geom::Aabb box;
+  const bool reaches = BeginFanSetup(fan, origin, reach, mask, triggers, box);
   fan.items.clear();
   // Room for every collider there is, so a fan that turns towards more of them
   // allocates nothing.
   fan.items.reserve(statics_.size() + moving_.size());
-  if (!(reach >= 0.0f)) return;
-  const bool finite = std::isfinite(reach);
-  const Vec3 far = glm::abs(origin) + Vec3(finite ? reach : 0.0f);
-  const Vec3 grow = Vec3(finite ? reach : kInfinity) + Vec3(1e-3f) + far * 1e-5f;
-  const geom::Aabb box{origin - grow, origin + grow};
+  if (!reaches) return;
   const Wedge wedge(yawFrom, yawTo);
 
   auto consider = [&](const geom::Shape& s, Collider* c, uint64_t order) {
@@ -160,6 +167,20 @@ void PhysicsWorld::BeginFlatFan(const Vec3& origin, float reach, float yawFrom, 
 
 namespace {
 
+// One slab of geom::SlabEntry, from the corners' offsets to the origin.
+inline bool Slab(float o, float d, float inv, float mn, float mx, float fromMn, float fromMx, int i, float& tNear,
+                 float& tFar, int& axis) {
+  if (d == 0.0f) return !(o < mn || o > mx);
+  float ta = fromMn * inv, tb = fromMx * inv;
+  if (ta > tb) std::swap(ta, tb);
+  if (ta > tNear) {
+    tNear = ta;
+    axis = i;
+  }
+  if (tb < tFar) tFar = tb;
+  return true;
+}
+
 // geom::SlabEntry for a ray with no y component against a box whose y range holds the
 // origin: the y slab never narrows the range then, and the x and z slabs are computed
 // as there, from the corners' offsets to the origin, which the fan keeps.
@@ -167,28 +188,9 @@ inline bool FlatSlabEntry(const FlatRayFan::Item& it, const Vec3& o, const Vec3&
                           float maxDistance, float& tEnter, int& axis) {
   float tNear = -std::numeric_limits<float>::infinity(), tFar = std::numeric_limits<float>::infinity();
   axis = -1;
-  if (d.x == 0.0f) {
-    if (o.x < it.min.x || o.x > it.max.x) return false;
-  } else {
-    float ta = it.fromMin.x * invX, tb = it.fromMax.x * invX;
-    if (ta > tb) std::swap(ta, tb);
-    if (ta > tNear) {
-      tNear = ta;
-      axis = 0;
-    }
-    if (tb < tFar) tFar = tb;
-  }
-  if (d.z == 0.0f) {
-    if (o.z < it.min.z || o.z > it.max.z) return false;
-  } else {
-    float ta = it.fromMin.z * invZ, tb = it.fromMax.z * invZ;
-    if (ta > tb) std::swap(ta, tb);
-    if (ta > tNear) {
-      tNear = ta;
-      axis = 2;
-    }
-    if (tb < tFar) tFar = tb;
-  }
+  if (!Slab(o.x, d.x, invX, it.min.x, it.max.x, it.fromMin.x, it.fromMax.x, 0, tNear, tFar, axis) ||
+      !Slab(o.z, d.z, invZ, it.min.z, it.max.z, it.fromMin.z, it.fromMax.z, 2, tNear, tFar, axis))
+    return false;
   if (axis < 0 || tNear > tFar || tNear < 0.0f || tNear > maxDistance) return false;
   tEnter = tNear;
   return true;

@@ -354,24 +354,15 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
 }
 
 void PhysicsWorld::BeginFan(const Vec3& origin, float reach, RayFan& fan, LayerMask mask, QueryTriggers triggers) {
-  Sync();
-  fan.origin = origin;
-  fan.reach = reach;
-  fan.mask = mask;
-  fan.hitTriggers = HitTriggers(triggers);
-  fan.sync = syncs_;
+  geom::Aabb box;
+  const bool reaches = BeginFanSetup(fan, origin, reach, mask, triggers, box);
   fan.statics.clear();
   fan.movers.clear();
   // Room for every collider there is, so a fan that turns towards more of them
   // allocates nothing.
   fan.statics.reserve(statics_.size());
   fan.movers.reserve(moving_.size());
-  if (!(reach >= 0.0f)) return;
-  // Every point a ray of that length reaches, grown a little so rounding never drops a
-  // collider the full query would hit.
-  const Vec3 far = glm::abs(origin) + Vec3(std::isfinite(reach) ? reach : 0.0f);
-  const Vec3 grow = Vec3(std::isfinite(reach) ? reach : kInfinity) + Vec3(1e-3f) + far * 1e-5f;
-  const geom::Aabb box{origin - grow, origin + grow};
+  if (!reaches) return;
   bvh_.QueryBox(box, mask.bits, [&](uint32_t k) {
     if ((hot_[k].layerBit & mask.bits) && Accepts(statics_[k].collider, fan.hitTriggers)) fan.statics.push_back(k);
   });

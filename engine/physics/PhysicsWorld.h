@@ -64,12 +64,16 @@ struct RaycastHit {
 // rays): PhysicsWorld::BeginFan gathers the colliders they may hit once, and each
 // CastFan tests only those. The caller keeps it between frames, so a warm fan
 // allocates nothing.
-struct RayFan {
+// What every fan of rays is gathered for.
+struct FanSetup {
   Vec3 origin{0.0f};
   float reach = 0.0f;
   LayerMask mask;
   bool hitTriggers = false;
-  uint64_t sync = 0;              // the physics sync it was gathered at
+  uint64_t sync = 0;  // the physics sync it was gathered at
+};
+
+struct RayFan : FanSetup {
   std::vector<uint32_t> statics;  // hierarchy leaves
   std::vector<int> movers;        // proxies
 };
@@ -80,7 +84,7 @@ struct RayFan {
 // within reach, nearest first, and CastFlatFan stops at the first one that lies
 // beyond the nearest hit so far. A yaw is measured about the vertical axis from +z
 // towards +x, in degrees.
-struct FlatRayFan {
+struct FlatRayFan : FanSetup {
   struct Item {
     float nearest = 0.0f;  // no point of the collider is nearer to the origin
     bool box = false;      // an axis-aligned box with corners min and max
@@ -90,11 +94,6 @@ struct FlatRayFan {
     Collider* collider = nullptr;
     geom::Shape shape;
   };
-  Vec3 origin{0.0f};
-  float reach = 0.0f;
-  LayerMask mask;
-  bool hitTriggers = false;
-  uint64_t sync = 0;  // the physics sync it was gathered at
   std::vector<Item> items;
 
   // Whether both were gathered from the same origin, reach and filters and hold the
@@ -263,6 +262,11 @@ class PhysicsWorld : public WorldSystem {
   bool RayHitsStatic(uint32_t k, const geom::Ray& ray, float limit, geom::RayResult& r) const;
   // Whether the gathered lists of a fan of `sync` still hold every collider's current state.
   bool FanCurrent(uint64_t sync) const;
+  // Syncs and fills in the fan's setup; returns the box every point its rays reach lies
+  // in, grown a little so rounding never drops a collider the full query would hit
+  // (false for a reach that is no length).
+  bool BeginFanSetup(FanSetup& fan, const Vec3& origin, float reach, LayerMask mask, QueryTriggers triggers,
+                     geom::Aabb& box);
   void PromoteStillColliders();
   template <class F>
   void ForEachNearBox(const geom::Aabb& box, F&& f);

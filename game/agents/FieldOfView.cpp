@@ -225,18 +225,17 @@ void FieldOfView::DrawFieldOfView() {
   lastSkipped_ = false;
   if (!eye || !mesh) return;
   PhysicsWorld* physics = PhysicsWorld::Of(world());
-  MeshInputs inputs;
-  inputs.eye = eye->position();
-  inputs.yaw = eye->eulerAngles().y;
-  inputs.toEye = eye->worldToLocalMatrix();
-  inputs.viewRadius = viewRadius;
-  inputs.viewAngle = viewAngle;
-  inputs.meshResolution = meshResolution;
-  inputs.edgeDistanceThreshold = edgeDistanceThreshold;
-  inputs.edgeResolveIterations = edgeResolveIterations;
-  inputs.physics = physics;
-  inputs.mesh = mesh;
-  inputs.meshVersion = mesh->version();
+  MeshInputs inputs{.eye = eye->position(),
+                    .yaw = eye->eulerAngles().y,
+                    .toEye = eye->worldToLocalMatrix(),
+                    .viewRadius = viewRadius,
+                    .viewAngle = viewAngle,
+                    .meshResolution = meshResolution,
+                    .edgeDistanceThreshold = edgeDistanceThreshold,
+                    .edgeResolveIterations = edgeResolveIterations,
+                    .physics = physics,
+                    .mesh = mesh,
+                    .meshVersion = mesh->version()};
   const Vec3 from = inputs.eye;
   const float yaw = inputs.yaw;
   const float leftEdge = yaw - viewAngle * 0.5f;
