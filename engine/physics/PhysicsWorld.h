@@ -60,10 +60,6 @@ struct RaycastHit {
   GameObject* gameObject() const { return collider ? &collider->gameObject() : nullptr; }
 };
 
-// Rays from one origin that reach no further than `reach` (a vision cone's fan of
-// rays): PhysicsWorld::BeginFan gathers the colliders they may hit once, and each
-// CastFan tests only those. The caller keeps it between frames, so a warm fan
-// allocates nothing.
 // What every fan of rays is gathered for.
 struct FanSetup {
   Vec3 origin{0.0f};
@@ -73,6 +69,10 @@ struct FanSetup {
   uint64_t sync = 0;  // the physics sync it was gathered at
 };
 
+// Rays from one origin, in any direction, that reach no further than `reach`:
+// PhysicsWorld::BeginFan gathers the colliders they may hit once, and each
+// CastFan tests only those. The caller keeps it between frames, so a warm fan
+// allocates nothing.
 struct RayFan : FanSetup {
   std::vector<uint32_t> statics;  // hierarchy leaves
   std::vector<int> movers;        // proxies
@@ -86,7 +86,7 @@ struct RayFan : FanSetup {
 // towards +x, in degrees.
 struct FlatRayFan : FanSetup {
   struct Item {
-    float nearest = 0.0f;  // no point of the collider is nearer to the origin
+    float nearest = 0.0f;  // no hit on it is nearer to the origin than this
     bool box = false;      // an axis-aligned box with corners min and max
     Vec3 min{0.0f}, max{0.0f};
     Vec3 fromMin{0.0f}, fromMax{0.0f};  // min - origin and max - origin

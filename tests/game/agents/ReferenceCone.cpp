@@ -13,17 +13,17 @@ namespace {
 using ViewCastInfo = FieldOfView::ViewCastInfo;
 using EdgeInfo = FieldOfView::EdgeInfo;
 
+// Every ray is a full physics ray cast.
 struct Caster {
   FieldOfView& fov;
   PhysicsWorld* physics;
   Vec3 eye;
-  RayFan fan;
 
   ViewCastInfo Cast(float globalAngle) {
     const float a = globalAngle * 0.017453292f;
     const Vec3 dir(std::sin(a), 0.0f, std::cos(a));
     RaycastHit hit;
-    if (physics && physics->CastFan(fan, dir, fov.viewRadius, hit))
+    if (physics && physics->Raycast(eye, dir, fov.viewRadius, hit, fov.obstacleMask))
       return ViewCastInfo(true, hit.point, hit.distance, globalAngle);
     return ViewCastInfo(false, eye + dir * fov.viewRadius, fov.viewRadius, globalAngle);
   }
@@ -55,8 +55,7 @@ ReferenceCone BuildReferenceCone(FieldOfView& fov) {
   ReferenceCone out;
   const Transform* eye = fov.origin.get();
   if (!eye) return out;
-  Caster caster{fov, PhysicsWorld::Of(fov.world()), eye->position(), {}};
-  if (caster.physics) caster.physics->BeginFan(caster.eye, fov.viewRadius, caster.fan, fov.obstacleMask);
+  Caster caster{fov, PhysicsWorld::Of(fov.world()), eye->position()};
   const float yaw = eye->eulerAngles().y;
   const int stepCount = RoundToInt(fov.viewAngle * fov.meshResolution);
   const float stepAngle = stepCount > 0 ? fov.viewAngle / static_cast<float>(stepCount) : 0.0f;

@@ -1,7 +1,7 @@
 #pragma once
 // The cone exactly as it was first built, for the tests to hold the component to: every
-// ray of the fan cast against all the colliders within reach, the edges refined by
-// bisection, the mesh built anew; and the vision search listing what the cone sees.
+// ray of the fan a full physics ray cast, the edges refined by bisection, the mesh built
+// anew; and the vision search listing what the cone sees.
 #include <cstdint>
 #include <vector>
 
