@@ -128,7 +128,8 @@ void PhysicsWorld::BeginFlatFan(const Vec3& origin, float reach, float yawFrom, 
     }
     const float minX = it.min.x - origin.x, maxX = it.max.x - origin.x;
     const float minZ = it.min.z - origin.z, maxZ = it.max.z - origin.z;
-    const float size = std::fmax(std::fmax(std::fabs(minX), std::fabs(maxX)), std::fmax(std::fabs(minZ), std::fabs(maxZ)));
+    const float size =
+        std::fmax(std::fmax(std::fabs(minX), std::fabs(maxX)), std::fmax(std::fabs(minZ), std::fabs(maxZ)));
     const float pad = 1e-3f + (size + std::fabs(origin.x) + std::fabs(origin.z)) * 1e-5f;
     if (!(std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minZ) && std::isfinite(maxZ))) {
       it.nearest = 0.0f;  // kept, and tried first
@@ -156,7 +157,8 @@ void PhysicsWorld::BeginFlatFan(const Vec3& origin, float reach, float yawFrom, 
   };
   bvh_.QueryBox(box, mask.bits, [&](uint32_t k) {
     const StaticItem& s = statics_[k];
-    if ((hot_[k].layerBit & mask.bits) && Accepts(s.collider, fan.hitTriggers)) consider(s.shape, s.collider, s.order);
+    if ((hot_[k].layerBit & mask.bits) && Accepts(s.collider, fan.hitTriggers))
+      consider(s.shape, s.collider, s.order);
   });
   if (movingLayers_ & mask.bits)
     grid_.Query(box, mask.bits, [&](int slot) {
@@ -168,8 +170,8 @@ void PhysicsWorld::BeginFlatFan(const Vec3& origin, float reach, float yawFrom, 
 namespace {
 
 // One slab of geom::SlabEntry, from the corners' offsets to the origin.
-inline bool Slab(float o, float d, float inv, float mn, float mx, float fromMn, float fromMx, int i, float& tNear,
-                 float& tFar, int& axis) {
+inline bool Slab(float o, float d, float inv, float mn, float mx, float fromMn, float fromMx, int i,
+                 float& tNear, float& tFar, int& axis) {
   if (d == 0.0f) return !(o < mn || o > mx);
   float ta = fromMn * inv, tb = fromMx * inv;
   if (ta > tb) std::swap(ta, tb);
@@ -198,7 +200,8 @@ inline bool FlatSlabEntry(const FlatRayFan::Item& it, const Vec3& o, const Vec3&
 
 }  // namespace
 
-bool PhysicsWorld::CastFlatFan(const FlatRayFan& fan, const Vec3& direction, float maxDistance, RaycastHit& hit) {
+bool PhysicsWorld::CastFlatFan(const FlatRayFan& fan, const Vec3& direction, float maxDistance,
+                               RaycastHit& hit) {
   if (!FanCurrent(fan.sync) || !(maxDistance <= fan.reach) || direction.y != 0.0f)
     return Raycast(fan.origin, direction, maxDistance, hit, fan.mask,
                    fan.hitTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore);

@@ -131,7 +131,8 @@ class PhysicsWorld : public WorldSystem {
   // would for a direction with a zero y and a yaw in that range; any other direction,
   // or a change to any transform or collider since BeginFlatFan, goes to Raycast.
   void BeginFlatFan(const Vec3& origin, float reach, float yawFrom, float yawTo, FlatRayFan& fan,
-                    LayerMask mask = LayerMask::DefaultQuery(), QueryTriggers triggers = QueryTriggers::UseGlobal);
+                    LayerMask mask = LayerMask::DefaultQuery(),
+                    QueryTriggers triggers = QueryTriggers::UseGlobal);
   bool CastFlatFan(const FlatRayFan& fan, const Vec3& direction, float maxDistance, RaycastHit& hit);
   // Every hit along the ray, nearest first.
   std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,

@@ -214,7 +214,8 @@ bool SameBits(const T& a, const T& b) {
 bool FieldOfView::MeshInputs::SameAs(const MeshInputs& o) const {
   return SameBits(eye, o.eye) && SameBits(yaw, o.yaw) && SameBits(toEye, o.toEye) &&
          SameBits(viewRadius, o.viewRadius) && SameBits(viewAngle, o.viewAngle) &&
-         SameBits(meshResolution, o.meshResolution) && SameBits(edgeDistanceThreshold, o.edgeDistanceThreshold) &&
+         SameBits(meshResolution, o.meshResolution) &&
+         SameBits(edgeDistanceThreshold, o.edgeDistanceThreshold) &&
          edgeResolveIterations == o.edgeResolveIterations && physics == o.physics && mesh == o.mesh &&
          meshVersion == o.meshVersion;
 }

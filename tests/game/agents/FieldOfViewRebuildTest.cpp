@@ -31,9 +31,10 @@ bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
   const ReferenceCone want = BuildReferenceCone(fov);
   const Mesh& mesh = *fov.viewMesh;
   if (!SameBytes(mesh.vertices(), want.vertices))
-    return ::testing::AssertionFailure() << "vertices differ (" << mesh.vertices().size() << " against "
-                                         << want.vertices.size() << ")";
-  if (!SameBytes(mesh.GetTriangles(), want.triangles)) return ::testing::AssertionFailure() << "indices differ";
+    return ::testing::AssertionFailure()
+           << "vertices differ (" << mesh.vertices().size() << " against " << want.vertices.size() << ")";
+  if (!SameBytes(mesh.GetTriangles(), want.triangles))
+    return ::testing::AssertionFailure() << "indices differ";
   if (fov.lastRayCount() != want.rays)
     return ::testing::AssertionFailure() << fov.lastRayCount() << " rays against " << want.rays;
   return ::testing::AssertionSuccess();
@@ -63,7 +64,9 @@ class FieldOfViewRebuildTest : public GameTest {
   // trigger volumes, colliders on a layer the cone ignores, and a floor under all.
   void MakeArena() {
     solids.clear();
-    Solid("Obstacles", Vec3(0, -0.5f, 0), Quat(1, 0, 0, 0)).AddComponent<BoxCollider>().SetSize(Vec3(40, 1, 40));
+    Solid("Obstacles", Vec3(0, -0.5f, 0), Quat(1, 0, 0, 0))
+        .AddComponent<BoxCollider>()
+        .SetSize(Vec3(40, 1, 40));
     const int count = I(6, 24);
     for (int i = 0; i < count; ++i) {
       const Vec3 at(U(-12, 12), U(0, 2.5f), U(-12, 12));
@@ -72,7 +75,8 @@ class FieldOfViewRebuildTest : public GameTest {
       Quat rotation(1, 0, 0, 0);
       if (kind == 1) rotation = glm::angleAxis(U(0, 6.2832f), Vec3(0, 1, 0));
       if (kind == 2) rotation = glm::angleAxis(1.5707964f * static_cast<float>(I(1, 3)), Vec3(0, 1, 0));
-      if (kind == 3) rotation = glm::angleAxis(U(-0.6f, 0.6f), glm::normalize(Vec3(U(-1, 1), 0.2f, U(-1, 1))));
+      if (kind == 3)
+        rotation = glm::angleAxis(U(-0.6f, 0.6f), glm::normalize(Vec3(U(-1, 1), 0.2f, U(-1, 1))));
       GameObject& go = Solid(layer, at, rotation);
       if (kind == 4) {
         go.AddComponent<SphereCollider>().SetRadius(U(0.2f, 1.5f));
@@ -115,7 +119,8 @@ class FieldOfViewRebuildTest : public GameTest {
     const float yaw = I(0, 7) == 0 ? 90.0f * static_cast<float>(I(0, 3)) : U(-400, 400);
     const float tilt = I(0, 5) == 0 ? U(-20, 20) : 0.0f;
     seer.SetRotation(Euler(tilt, yaw, 0.0f));
-    fov.origin->SetLocalPosition(Vec3(0.0f, Pick(kEyeHeights) + (I(0, 2) == 0 ? U(-0.3f, 0.3f) : 0.0f), 0.0f));
+    fov.origin->SetLocalPosition(
+        Vec3(0.0f, Pick(kEyeHeights) + (I(0, 2) == 0 ? U(-0.3f, 0.3f) : 0.0f), 0.0f));
     const float angles[] = {0, 1, 10, 45, 90, 120, 177, 179, 181, 270, 360, 400};
     fov.viewAngle = I(0, 3) == 0 ? U(0, 200) : Pick(angles);
     const float resolutions[] = {-1, 0, 0.05f, 0.1f, 0.25f, 0.5f, 1, 2};
@@ -156,15 +161,23 @@ TEST_F(FieldOfViewRebuildTest, RandomArenasPosesAndSettingsGiveTheReferenceMesh)
       // is the one the world now gives.
       GameObject& solid = *solids[static_cast<size_t>(I(1, static_cast<int>(solids.size()) - 1))];
       switch (I(0, 4)) {
-        case 0: solid.transform().SetPosition(solid.transform().position() + Vec3(U(-1, 1), 0, U(-1, 1))); break;
-        case 1: solid.SetActive(!solid.activeSelf()); break;
+        case 0:
+          solid.transform().SetPosition(solid.transform().position() + Vec3(U(-1, 1), 0, U(-1, 1)));
+          break;
+        case 1:
+          solid.SetActive(!solid.activeSelf());
+          break;
         case 2: {
           const int obstacles = Layers::NameToLayer("Obstacles");
           solid.SetLayer(solid.layer() == obstacles ? Layers::NameToLayer("Characters") : obstacles);
           break;
         }
-        case 3: fov.edgeDistanceThreshold = fov.edgeDistanceThreshold > 0.1f ? 0.0f : 1.0f; break;
-        case 4: fov.origin->SetLocalPosition(fov.origin->localPosition() + Vec3(0, 0, 1e-4f)); break;
+        case 3:
+          fov.edgeDistanceThreshold = fov.edgeDistanceThreshold > 0.1f ? 0.0f : 1.0f;
+          break;
+        case 4:
+          fov.origin->SetLocalPosition(fov.origin->localPosition() + Vec3(0, 0, 1e-4f));
+          break;
       }
       fov.DrawFieldOfView();
       skipped += fov.lastRebuildSkipped() ? 1 : 0;

@@ -35,8 +35,8 @@ struct Caster {
     for (int i = 0; i < fov.edgeResolveIterations; ++i) {
       const float angle = (minAngle + maxAngle) * 0.5f;
       const ViewCastInfo probe = Cast(angle);
-      const bool across = probe.hit != minViewCast.hit ||
-                          std::fabs(minViewCast.dst - probe.dst) > fov.edgeDistanceThreshold;
+      const bool across =
+          probe.hit != minViewCast.hit || std::fabs(minViewCast.dst - probe.dst) > fov.edgeDistanceThreshold;
       if (across) {
         maxAngle = angle;
         maxPoint = probe.point;
