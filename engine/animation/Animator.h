@@ -45,7 +45,7 @@ class Animator : public Component {
   float speed = 1.0f;
   bool unscaledTime = false;
 
-  Animator() = default;
+  Animator() { dispatchTargets_.reserve(8); }
 
   // Parameters. An unknown name, or a value of the wrong type, logs a warning once
   // and changes nothing; triggers also answer to SetBool / GetBool.

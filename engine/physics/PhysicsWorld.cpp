@@ -16,7 +16,10 @@ namespace {
 constexpr int kFramesToSettle = 30;
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() = default;
+PhysicsWorld::PhysicsWorld() {
+  // Kept between frames; sized for a crowded round so that no frame grows them.
+  receiversScratch_.reserve(32);
+}
 
 PhysicsWorld::~PhysicsWorld() {
   bullet_.reset();
@@ -211,13 +214,17 @@ void PhysicsWorld::RebuildMoving() {
 }
 
 void PhysicsWorld::RebuildWatch() {
-  watch_.clear();
+  // Entries are refilled, not rebuilt: after a collider came or went, the transforms
+  // still watched keep their entries and lists, so the rebuild takes no memory for them.
+  // Entries no collider reaches any more (destroyed transforms among them) go.
+  for (auto& [t, w] : watch_) w.proxies.clear();
   for (size_t i = 0; i < proxies_.size(); ++i)
     for (const Transform* t = &proxies_[i].collider->transform(); t; t = t->parent()) {
       Watch& w = watch_[t];
       w.parent = t->parent();
       w.proxies.push_back(static_cast<int>(i));
     }
+  std::erase_if(watch_, [](const auto& entry) { return entry.second.proxies.empty(); });
   watchDirty_ = false;
 }
 
