@@ -186,7 +186,8 @@ void PhysicsWorld::Sync() {
   if (staticsDirty_) {
     RebuildStatics();
   } else if (staticLayersChanged) {
-    std::vector<uint32_t> bits(statics_.size());
+    std::vector<uint32_t>& bits = staticBits_;
+    bits.resize(statics_.size());
     for (size_t k = 0; k < statics_.size(); ++k)
       bits[k] = statics_[k].layerBit = hot_[k].layerBit = proxies_[statics_[k].proxy].layerBit;
     bvh_.SetLayerBits(bits);
@@ -235,9 +236,12 @@ bool PhysicsWorld::WatchStale() const {
 }
 
 void PhysicsWorld::RebuildStatics() {
-  std::vector<int> ids;
-  std::vector<geom::Aabb> boxes;
-  std::vector<uint32_t> bits;
+  std::vector<int>& ids = staticIds_;
+  std::vector<geom::Aabb>& boxes = staticBoxes_;
+  std::vector<uint32_t>& bits = staticBits_;
+  ids.clear();
+  boxes.clear();
+  bits.clear();
   for (size_t i = 0; i < proxies_.size(); ++i) {
     if (proxies_[i].moving) continue;
     ids.push_back(static_cast<int>(i));
@@ -370,9 +374,13 @@ void PhysicsWorld::BeginFan(const Vec3& origin, float reach, RayFan& fan, LayerM
   fan.statics.clear();
   fan.movers.clear();
   // Room for every collider there is, so a fan that turns towards more of them
-  // allocates nothing.
-  fan.statics.reserve(statics_.size());
-  fan.movers.reserve(moving_.size());
+  // allocates nothing; with some to spare, so a body or prop settling mid-round does
+  // not grow it either.
+  auto room = [](auto& list, size_t need) {
+    if (list.capacity() < need) list.reserve(need + need / 4 + 16);
+  };
+  room(fan.statics, statics_.size());
+  room(fan.movers, moving_.size());
   if (!(reach >= 0.0f)) return;
   // Every point a ray of that length reaches, grown a little so rounding never drops a
   // collider the full query would hit.
