@@ -6,9 +6,9 @@ namespace lk {
 
 int HeadlessFrontend::Run(Session& session) {
   for (long long frame = 0; session.BeforeFrame(); ++frame) {
-    if (stepObserver) stepObserver(frame, false);
+    if (stepObserver) stepObserver(session.world(), frame, false);
     session.world().Step(session.fixedStep());
-    if (stepObserver) stepObserver(frame, true);
+    if (stepObserver) stepObserver(session.world(), frame, true);
     session.AfterFrame();
   }
   return session.exitCode();

@@ -4,6 +4,8 @@
 
 namespace lk {
 
+class World;
+
 class HeadlessFrontend : public Frontend {
  public:
   bool Open(Session& session, std::string& error) override { return true; }
@@ -12,7 +14,7 @@ class HeadlessFrontend : public Frontend {
   // Called just before and just after each frame's step when set, with the frame's number
   // from 0: lets a measuring tool that runs the game through RunApp see the frames (the
   // game itself sets none).
-  using StepObserver = void (*)(long long frame, bool after);
+  using StepObserver = void (*)(World& world, long long frame, bool after);
   static inline StepObserver stepObserver = nullptr;
 };
 

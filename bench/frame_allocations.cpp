@@ -26,6 +26,7 @@
 
 #include "app/App.h"
 #include "app/HeadlessFrontend.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -34,15 +35,28 @@ long long gCount = 0;
 
 int gFirst = 60, gLast = 600;
 std::vector<long long>* gPerFrame = nullptr;  // allocations of frames gFirst..gLast-1
+std::vector<char>* gChanged = nullptr;        // whether the frame made or removed objects
+std::vector<lk::GameObject*> gObjects;
+size_t gLive = 0;
+lk::GameObject* gNewest = nullptr;
 
-void Observe(long long frame, bool after) {
+void Observe(lk::World& world, long long frame, bool after) {
   if (!after) {
-    gCount = 0;
-    gCounting = frame >= gFirst && frame < gLast;
+    if (frame >= gFirst && frame < gLast) {
+      world.AllObjects(gObjects);
+      gLive = gObjects.size();
+      gNewest = gObjects.empty() ? nullptr : gObjects.back();
+      gCount = 0;
+      gCounting = true;
+    }
     return;
   }
-  if (gCounting) (*gPerFrame)[static_cast<size_t>(frame - gFirst)] = gCount;
+  if (!gCounting) return;
   gCounting = false;
+  const size_t i = static_cast<size_t>(frame - gFirst);
+  (*gPerFrame)[i] = gCount;
+  world.AllObjects(gObjects);
+  (*gChanged)[i] = gObjects.size() != gLive || (gObjects.empty() ? nullptr : gObjects.back()) != gNewest;
 }
 
 }  // namespace
@@ -87,7 +101,10 @@ int main(int argc, char** argv) {
     }
     for (int seed = 1; seed <= seeds; ++seed) {
       std::vector<long long> perFrame(static_cast<size_t>(gLast - gFirst), -1);
+      std::vector<char> changed(perFrame.size(), 0);
       gPerFrame = &perFrame;
+      gChanged = &changed;
+      gObjects.reserve(8192);
       const fs::path prefs = dir / (std::string(side) + std::to_string(seed) + ".db");
       std::vector<std::string> args = {"lookout",       "--headless", "--seed",   std::to_string(seed),
                                        "--script",      script.string(), "--frames", std::to_string(gLast),
@@ -107,23 +124,26 @@ int main(int argc, char** argv) {
         continue;
       }
       const int code = lk::RunApp(static_cast<int>(argvRun.size()), argvRun.data());
-      long long total = 0, worst = 0, run = 0;
-      int frames = 0, allocating = 0, worstFrame = -1;
+      long long total = 0, worst = 0;
+      int frames = 0, allocating = 0, worstFrame = -1, changing = 0, steadyAllocating = 0;
       std::string list;
       for (size_t i = 0; i < perFrame.size(); ++i) {
         if (perFrame[i] < 0) continue;
-        ++run;
         ++frames;
+        changing += changed[i];
         if (perFrame[i] == 0) continue;
         ++allocating;
+        steadyAllocating += !changed[i];
         total += perFrame[i];
         if (perFrame[i] > worst) worst = perFrame[i], worstFrame = gFirst + static_cast<int>(i);
-        list += " " + std::to_string(gFirst + static_cast<int>(i)) + ":" + std::to_string(perFrame[i]);
+        list += " " + std::to_string(gFirst + static_cast<int>(i)) + ":" + std::to_string(perFrame[i]) +
+                (changed[i] ? "*" : "");
       }
-      std::printf("%-8s seed %2d: exit %d, %d frames counted, %d allocated, %lld allocations, worst %lld (frame %d)\n",
-                  side, seed, code, frames, allocating, total, worst, worstFrame);
-      if (verbose && !list.empty()) std::printf("   %s\n", list.c_str());
-      (void)run;
+      std::printf(
+          "%-8s seed %2d: exit %d, %d frames, %d allocated (%d of the %d that made or removed objects), "
+          "%lld allocations, worst %lld (frame %d)\n",
+          side, seed, code, frames, allocating, allocating - steadyAllocating, changing, total, worst, worstFrame);
+      if (verbose && !list.empty()) std::printf("   %s   (* made or removed objects)\n", list.c_str());
       std::fflush(stdout);
       _exit(allocating > 0 || frames == 0 ? 1 : 0);
     }
