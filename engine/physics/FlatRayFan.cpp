@@ -103,8 +103,9 @@ void PhysicsWorld::BeginFlatFan(const Vec3& origin, float reach, float yawFrom, 
   const bool reaches = BeginFanSetup(fan, origin, reach, mask, triggers, box);
   fan.items.clear();
   // Room for every collider there is, so a fan that turns towards more of them
-  // allocates nothing.
-  fan.items.reserve(statics_.size() + moving_.size());
+  // allocates nothing; with some to spare for bodies and props made mid-round.
+  const size_t need = statics_.size() + moving_.size();
+  if (fan.items.capacity() < need) fan.items.reserve(need + need / 4 + 16);
   if (!reaches) return;
   const Wedge wedge(yawFrom, yawTo);
 

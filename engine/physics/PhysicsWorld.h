@@ -282,6 +282,10 @@ class PhysicsWorld : public WorldSystem {
   uint64_t pass_ = 0;
   std::vector<StaticItem> statics_;
   std::vector<StaticHot> hot_;  // parallel to statics_
+  // RebuildStatics' working lists, kept between rebuilds.
+  std::vector<int> staticIds_;
+  std::vector<geom::Aabb> staticBoxes_;
+  std::vector<uint32_t> staticBits_;
   Bvh bvh_;
   bool membershipDirty_ = true;
   bool staticsDirty_ = true;
