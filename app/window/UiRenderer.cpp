@@ -48,8 +48,10 @@ void UiRenderer::Render(World& world, glm::ivec2 viewport) {
   UISystem* ui = UISystem::Of(world);
   if (!ui || viewport.x <= 0 || viewport.y <= 0) return;
   ui->LayoutAll();
-  const std::vector<Canvas*> canvases = ui->canvases();
-  if (canvases.empty()) return;
+  ui->canvases(canvases_);
+  if (canvases_.empty()) return;
+  // Drawing resizes nothing: each rect's size is worked out once for the whole frame.
+  RectTransform::LayoutPass pass;
 
   gl::Viewport(0, 0, viewport.x, viewport.y);
   gl::Disable(GL_DEPTH_TEST);
@@ -59,7 +61,7 @@ void UiRenderer::Render(World& world, glm::ivec2 viewport) {
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   batch_.Begin(
       glm::ortho(0.0f, static_cast<float>(viewport.x), 0.0f, static_cast<float>(viewport.y), -1.0f, 1.0f));
-  for (Canvas* canvas : canvases) {
+  for (Canvas* canvas : canvases_) {
     if (!canvas->isActiveAndEnabled()) continue;
     objects_.clear();
     UISystem::CollectObjects(*canvas, objects_);

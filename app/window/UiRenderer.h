@@ -23,6 +23,7 @@
 
 namespace lk {
 
+class Canvas;
 class Image;
 class RectTransform;
 class Text;
@@ -77,6 +78,7 @@ class UiRenderer {
   Fonts* fonts_ = nullptr;
   SpriteBatch batch_;
   std::vector<GameObject*> objects_;
+  std::vector<Canvas*> canvases_;
   Turn turn_;
   int images_ = 0;
   int texts_ = 0;
