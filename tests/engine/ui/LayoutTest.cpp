@@ -145,7 +145,8 @@ TEST(Layout, SceneDataWithoutAnAnchoredPositionPlacesTheRectAtItsAnchors) {
 // The layout lays out only what changed: after each kind of change the frame's layout
 // stands where a full pass puts it. A panel stretched over the canvas holds a badge in
 // its corner and, through an object without a rect, a stretched label; a second canvas
-// holds a bar; a rect outside every canvas is not the interface's to place.
+// holds a bar. Rects are moved to where anchor + (position - anchor) rounds elsewhere,
+// so a rect laid out, or not, shows.
 struct Board : UiScene {
   RectTransform& panel = Widget("Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40});
   RectTransform& badge = Widget("Badge", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {30, 30}, &panel.gameObject());
@@ -154,7 +155,6 @@ struct Board : UiScene {
   GameObject& sideObject = w.CreateObject("Side Canvas");
   Canvas& side = sideObject.AddComponent<Canvas>();
   RectTransform& bar = Widget("Bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-16, 40}, &sideObject);
-  RectTransform& loose = w.CreateObject("Loose").AddComponent<RectTransform>();
   void TestBody() override {}
 };
 
@@ -165,9 +165,9 @@ TEST(LayoutOnDemand, EachKindOfChangeLaysOutAsAFullPass) {
     bool atFrameEnd = false;  // takes effect at the end of the frame (a deferred destroy)
   };
   const Case cases[] = {
-      {"a rect moved by its transform", [](Board& b) { b.badge.transform().SetPosition({10, 20, 0}); }},
+      {"a rect moved by its transform", [](Board& b) { b.badge.transform().SetPosition({10.1f, 20.3f, 0}); }},
       {"a rect moved and scaled by an animation", [](Board& b) {
-         b.label.transform().SetLocalPosition({3, 4, 0});
+         b.label.transform().SetLocalPosition({3.3f, 4.1f, 0});
          b.label.transform().SetLocalScale({2, 2, 1});
        }},
       {"a parent resized", [](Board& b) { b.panel.SetSizeDelta({-100, -60}); }},
@@ -190,9 +190,8 @@ TEST(LayoutOnDemand, EachKindOfChangeLaysOutAsAFullPass) {
        }},
       {"a canvas switched off while a rect moves", [](Board& b) {
          b.side.SetEnabled(false);
-         b.bar.transform().SetPosition({1, 2, 0});
+         b.bar.transform().SetPosition({1.1f, 2.7f, 0});
        }},
-      {"a rect outside every canvas moved", [](Board& b) { b.loose.transform().SetPosition({7, 8, 0}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
@@ -224,6 +223,13 @@ TEST_F(UiScene, AStillFrameLaysNothingOutAndAMovedRectOnlyItself) {
   panel.SetSizeDelta({-20, -20});
   w.Step(1.0f / 60);
   EXPECT_EQ(ui.fullLayouts(), full + 1);
+  // A rect outside every canvas is not the interface's to place: a transform put where
+  // anchor + (position - anchor) rounds elsewhere stays exactly where it was put.
+  RectTransform& loose = w.CreateObject("Loose").AddComponent<RectTransform>();
+  w.Step(1.0f / 60);
+  loose.transform().SetPosition({0.1f, 0.3f, 0});
+  w.Step(1.0f / 60);
+  EXPECT_EQ(loose.transform().position(), Vec3(0.1f, 0.3f, 0));
 }
 
 }  // namespace
