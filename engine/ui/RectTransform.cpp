@@ -1,8 +1,5 @@
 #include "engine/ui/RectTransform.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Schema.h"
 #include "engine/render/Screen.h"

@@ -150,13 +150,18 @@ void UISystem::LayoutAll() {
 
 GameObject* UISystem::RaycastTop(const Vec2& screen) const {
   GameObject* top = nullptr;
-  std::vector<GameObject*> objects;
-  for (Canvas* c : canvases()) {
+  // Taken out while in use, like the layout's lists.
+  std::vector<Canvas*> roots = std::move(hitCanvases_);
+  std::vector<GameObject*> objects = std::move(hitObjects_);
+  canvases(roots);
+  for (Canvas* c : roots) {
     objects.clear();
     CollectObjects(*c, objects);
     for (GameObject* go : objects)
       if (IsRaycastTarget(*go) && go->GetComponent<RectTransform>()->Contains(screen)) top = go;
   }
+  hitCanvases_ = std::move(roots);
+  hitObjects_ = std::move(objects);
   return top;
 }
 

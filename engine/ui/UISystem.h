@@ -86,6 +86,9 @@ class UISystem : public WorldSystem {
   std::vector<Canvas*> layoutCanvases_;
   std::vector<GameObject*> layoutObjects_;
   std::vector<FloatingJoystick*> sticks_;
+  // The hit test's, kept between taps.
+  mutable std::vector<Canvas*> hitCanvases_;
+  mutable std::vector<GameObject*> hitObjects_;
   // What the last full pass saw.
   uint64_t seenShape_ = 0, seenParents_ = 0;
   int seenWidth_ = -1, seenHeight_ = -1;
