@@ -128,10 +128,10 @@ void UISystem::LayoutAll() {
   for (Canvas* c : roots) c->Layout();
   layoutCanvases_ = std::move(roots);
   if (!world_) return;
-  // Position and anchors only depend on the rect's own settings and transform and on
-  // the rects above it, which did not change (or this were a full pass). Laying a rect
-  // out moves its own transform only, which is listed already: the list stays as it is
-  // while walked.
+  // A rect's place depends only on its own settings and transform and on the rects
+  // above it, whose sizes did not change (else this would be a full pass), so only the
+  // rects whose transform changed need laying out. Laying one out moves its own
+  // transform only, which is listed already: the list does not grow while walked.
   const std::vector<Transform*>& moved = world_->layoutMoves();
   if (moved.empty()) return;
   RectTransform::LayoutPass pass;
