@@ -189,15 +189,10 @@ UiRenderer::TextRaster UiRenderer::RasterOf(const Text& text, const Rect& rect) 
 const UiRenderer::TextKeys& UiRenderer::KeysOf(const Text& text, const TextRaster& raster, float radius) {
   TextKeys& k = textKeys_[&text];
   k.drawn = frame_;
-  if (!k.key.empty() && k.text == text.text && k.pixelSize == raster.pixelSize && k.wrap == raster.wrap &&
-      k.style == raster.style && k.align == raster.align && k.radius == radius)
-    return k;
+  const TextShape shape{raster.pixelSize, raster.wrap, raster.style, raster.align, radius};
+  if (!k.key.empty() && k.shape == shape && k.text == text.text) return k;
   k.text = text.text;
-  k.pixelSize = raster.pixelSize;
-  k.wrap = raster.wrap;
-  k.style = raster.style;
-  k.align = raster.align;
-  k.radius = radius;
+  k.shape = shape;
   k.key = "text:" + std::to_string(raster.pixelSize) + ":" + std::to_string(raster.wrap) + ":" +
           std::to_string(static_cast<int>(raster.style)) + ":" + std::to_string(static_cast<int>(raster.align)) +
           ":" + text.text;

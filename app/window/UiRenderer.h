@@ -82,12 +82,16 @@ class UiRenderer {
   std::vector<Canvas*> canvases_;
   // Each text's texture names as last worked out, so a text drawn as the frame before
   // builds no strings; an entry not drawn for a while goes.
-  struct TextKeys {
-    std::string text;
+  struct TextShape {
     int pixelSize = 0, wrap = 0;
     FontStyle style = FontStyle::Normal;
     LineAlign align = LineAlign::Left;
-    float radius = 0.0f;
+    float radius = 0.0f;  // the rim's, 0 for none
+    bool operator==(const TextShape&) const = default;
+  };
+  struct TextKeys {
+    std::string text;
+    TextShape shape;
     std::string key, outlineKey;
     uint64_t drawn = 0;  // frame
   };
