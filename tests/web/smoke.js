@@ -1,0 +1,89 @@
+// Plays the browser build in headless chromium: the page loads, the start screen draws
+// (a screenshot beside the page), and a tap on SURVIVOR starts a round (the analytics
+// stand-in's level_start event in the page's event log). Run by tests/web/smoke.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const site = path.resolve(process.argv[2] || 'build-web');
+const shot = path.join(site, 'smoke-start.png');
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+function serve() {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    const file = path.join(site, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(site + path.sep) || !fs.existsSync(file)) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function main() {
+  const server = await serve();
+  const url = `http://127.0.0.1:${server.address().port}/index.html?size=540x960&region=US&events=/tmp/events.jsonl`;
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    // As root chromium needs --no-sandbox; WebGL2 comes from its software rasteriser.
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+  });
+  const failures = [];
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+    const lines = [];
+    page.on('console', (m) => lines.push(m.text()));
+    page.on('pageerror', (e) => lines.push('page error: ' + e.message));
+    const started = Date.now();
+    await page.goto(url);
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 120000 });
+    const loadSeconds = (Date.now() - started) / 1000;
+    // Frames the page's clock has shown: the browser's frame counter over two seconds.
+    const fps = await page.evaluate(() => new Promise((resolve) => {
+      let frames = 0;
+      const start = performance.now();
+      const count = () => {
+        frames++;
+        if (performance.now() - start < 2000) requestAnimationFrame(count);
+        else resolve(frames * 1000 / (performance.now() - start));
+      };
+      requestAnimationFrame(count);
+    }));
+    const png = await page.screenshot({ path: shot });
+    // A blank canvas packs into a few kilobytes; the start screen's picture does not.
+    if (png.length < 20000) failures.push(`the start screen looks blank (${png.length} bytes of PNG)`);
+    await page.touchscreen.tap(145, 768);  // SURVIVOR, 125 left of the middle at 0.2 of the height
+    let events = '';
+    for (let i = 0; i < 40 && !events.includes('"level_start"'); i++) {
+      await sleep(250);
+      events = await page.evaluate(() => {
+        try { return Module.FS.readFile('/tmp/events.jsonl', { encoding: 'utf8' }); } catch (e) { return ''; }
+      });
+    }
+    if (!events.includes('"level_start"')) failures.push('no round started after the tap on SURVIVOR');
+    const exit = await page.evaluate(() => Module.exitCode);
+    if (exit !== undefined) failures.push(`the program ended with code ${exit}`);
+    console.log(`web smoke: loaded in ${loadSeconds.toFixed(1)} s, ${fps.toFixed(1)} frames/s, screenshot ${shot}`);
+    if (failures.length) console.log(lines.slice(-40).join('\n'));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  for (const f of failures) console.error('web smoke: FAIL: ' + f);
+  process.exit(failures.length ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error('web smoke: ' + (e.stack || e));
+  process.exit(1);
+});
