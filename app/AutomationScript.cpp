@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <sstream>
 
 #include "engine/core/Compat.h"
 #include "engine/core/PlainFile.h"

@@ -23,7 +23,10 @@ function(lookout_web_target name)
   endif()
 endfunction()
 
-lookout_web_target(PkgConfig::SDL2 INCLUDES ${web_include} ${web_include}/SDL2 LIBS ${web_lib}/libSDL2.a)
+# emscripten puts its own old SDL headers on the system include path (include/SDL of its
+# sysroot), ahead of any -isystem folder: ours go with -I, which is searched first.
+lookout_web_target(PkgConfig::SDL2 INCLUDES ${web_include} LIBS ${web_lib}/libSDL2.a)
+set_target_properties(PkgConfig::SDL2 PROPERTIES INTERFACE_COMPILE_OPTIONS "-I${web_include}/SDL2")
 lookout_web_target(PkgConfig::BULLET INCLUDES ${web_include}/bullet
   LIBS ${web_lib}/libBulletDynamics.a ${web_lib}/libBulletCollision.a ${web_lib}/libLinearMath.a)
 lookout_web_target(SQLite::SQLite3 INCLUDES ${web_include} LIBS ${web_lib}/libsqlite3.a)
@@ -52,8 +55,9 @@ function(lookout_web_page target)
   target_link_options(${target} PRIVATE -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sEXIT_RUNTIME=1 -sENVIRONMENT=web -lidbfs.js --pre-js ${CMAKE_SOURCE_DIR}/app/web/lookout_pre.js
     "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
-    --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets
-    --preload-file ${LOOKOUT_WEB_FONT}@/usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
+    # SHELL: keeps the option's word with each file (CMake drops repeated words otherwise).
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${LOOKOUT_WEB_FONT}@/usr/share/fonts/truetype/wqy/wqy-microhei.ttc")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${LOOKOUT_WEB_FONT}
     ${CMAKE_SOURCE_DIR}/app/web/lookout_pre.js)
 endfunction()

@@ -122,6 +122,9 @@ web_build_deps() {
   mkdir -p "$prefix/include" "$prefix/lib" "$prefix/headers" "$work"
   local h
   for h in "${web_headers[@]}"; do ln -s "$h" "$prefix/headers/$(basename "$h")"; done
+  # The OpenGL entry points' types, alone: emscripten has a GL/ folder of its own.
+  mkdir -p "$prefix/headers/GL"
+  ln -s /usr/include/GL/glcorearb.h "$prefix/headers/GL/glcorearb.h"
   local entry src bin ver
   # Fetch all first (one short network step), then build.
   for entry in "${web_sources[@]}"; do

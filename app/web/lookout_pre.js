@@ -26,3 +26,24 @@ Module.preRun.push(function () {
     if (document.visibilityState === 'hidden') Module.lookoutFlush();
   });
 });
+
+// SDL's audio asks the runtime to resume its audio context on the player's first touch,
+// click or key (browsers start one suspended until then); this emscripten has no such
+// helper of its own.
+var autoResumeAudioContext = function (ctx, elements) {
+  if (!elements) elements = [document, document.getElementById('canvas')];
+  ['keydown', 'mousedown', 'touchstart', 'pointerdown'].forEach(function (event) {
+    elements.forEach(function (element) {
+      if (!element) return;
+      element.addEventListener(event, function () {
+        if (ctx && ctx.state === 'suspended') ctx.resume();
+      }, { once: true });
+    });
+  });
+};
+
+// SDL's audio calls back into the program through dynCall, which this emscripten leaves
+// out of its output unless asked (and the asking needs a "$" that build tools eat).
+var dynCall = function (signature, pointer, args) {
+  return getWasmTableEntry(pointer).apply(null, args || []);
+};

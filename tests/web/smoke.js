@@ -62,7 +62,7 @@ async function main() {
     const png = await page.screenshot({ path: shot });
     // A blank canvas packs into a few kilobytes; the start screen's picture does not.
     if (png.length < 20000) failures.push(`the start screen looks blank (${png.length} bytes of PNG)`);
-    await page.touchscreen.tap(145, 768);  // SURVIVOR, 125 left of the middle at 0.2 of the height
+    await page.touchscreen.tap(145, 707);  // SURVIVOR: 125 left of the middle, above the banner strip
     let events = '';
     for (let i = 0; i < 40 && !events.includes('"level_start"'); i++) {
       await sleep(250);
