@@ -12,15 +12,25 @@ Module.preRun.push(function () {
     removeRunDependency('lookout-store');
   });
   var busy = false, again = false;
-  Module.lookoutFlush = function () {
-    if (busy) { again = true; return; }
+  // Counts for tests: flushes asked for, and write-backs finished (each covers all asked
+  // for before it started).
+  Module.lookoutFlushRequests = 0;
+  Module.lookoutFlushes = 0;
+  Module.lookoutFlushIdle = function () { return !busy && !again; };
+  // One write-back at a time; what is asked for during one goes in the next.
+  function writeBack() {
     busy = true;
     FS.syncfs(false, function (err) {
       if (err) console.error('store: ' + err);
+      Module.lookoutFlushes++;
       busy = false;
-      Module.lookoutFlushes = (Module.lookoutFlushes || 0) + 1;
-      if (again) { again = false; Module.lookoutFlush(); }
+      if (again) { again = false; writeBack(); }
     });
+  }
+  Module.lookoutFlush = function () {
+    Module.lookoutFlushRequests++;
+    if (busy) again = true;
+    else writeBack();
   };
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden') Module.lookoutFlush();

@@ -1,6 +1,7 @@
 // Plays the browser build in headless chromium: the page loads, the start screen draws
-// (a screenshot beside the page), and a tap on SURVIVOR starts a round (the analytics
-// stand-in's level_start event in the page's event log). Run by tests/web/smoke.
+// (a screenshot beside the page), a tap on SURVIVOR starts a round (the analytics
+// stand-in's level_start event in the page's event log), and what the store wrote is still
+// there after a reload. Run by tests/web/smoke.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -24,6 +25,18 @@ function serve() {
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Whether the store's files in the page hold this text (a key the game wrote).
+function storeHas(page, text) {
+  return page.evaluate((text) => {
+    const folder = '/home/web_user/.local/share/lookout/';
+    let bytes = '';
+    for (const name of ['prefs.db', 'prefs.db-wal']) {
+      try { bytes += new TextDecoder('latin1').decode(Module.FS.readFile(folder + name)); } catch (e) {}
+    }
+    return bytes.includes(text);
+  }, text);
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -59,6 +72,7 @@ async function main() {
       };
       requestAnimationFrame(count);
     }));
+    if (await storeHas(page, 'TAUGHT_SURVIVOR')) failures.push('a first visit found a store already written');
     const png = await page.screenshot({ path: shot });
     // A blank canvas packs into a few kilobytes; the start screen's picture does not.
     if (png.length < 20000) failures.push(`the start screen looks blank (${png.length} bytes of PNG)`);
@@ -73,6 +87,16 @@ async function main() {
     if (!events.includes('"level_start"')) failures.push('no round started after the tap on SURVIVOR');
     const exit = await page.evaluate(() => Module.exitCode);
     if (exit !== undefined) failures.push(`the program ended with code ${exit}`);
+    // The tap showed the survivor's card; a tap on it puts it away, which the store notes:
+    // once written back to IndexedDB, a reload of the page finds the note in its files.
+    const asked = await page.evaluate(() => Module.lookoutFlushRequests);
+    await page.touchscreen.tap(270, 480);
+    await page.waitForFunction((asked) => Module.lookoutFlushRequests > asked && Module.lookoutFlushIdle(),
+                               { timeout: 10000 }, asked).catch(() => failures.push('the card\'s note was not flushed'));
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 120000 });
+    const kept = await storeHas(page, 'TAUGHT_SURVIVOR');
+    if (!kept) failures.push('after a reload the store has lost what the first visit wrote');
     console.log(`web smoke: loaded in ${loadSeconds.toFixed(1)} s, ${fps.toFixed(1)} frames/s, screenshot ${shot}`);
     if (failures.length) console.log(lines.slice(-40).join('\n'));
   } finally {
