@@ -27,8 +27,7 @@ std::string Standard(T value) {
 TEST(CompatTest, FixedFormMatchesTheStandardLibrary) {
   for (float f : {0.1f, 2.5f, -2.5f, 100.0f, 3.14159f, 0.0001f, 1e-7f, 123456.7f, 16777216.0f, -0.3f})
     EXPECT_EQ(Text(f, 'f'), Standard(f)) << f;
-  for (double d : {0.3, 1.0 / 3.0, -1e-9, 2.0e8, 123.456})
-    EXPECT_EQ(Text(d, 'f'), Standard(d)) << d;
+  for (double d : {0.3, 1.0 / 3.0, -1e-9, 2.0e8, 123.456}) EXPECT_EQ(Text(d, 'f'), Standard(d)) << d;
 }
 
 TEST(CompatTest, ShortFormReadsBackAndIsNoLongerThanTheStandards) {
@@ -42,8 +41,10 @@ TEST(CompatTest, ShortFormReadsBackAndIsNoLongerThanTheStandards) {
       size_t n = 0;
       bool leading = true;
       for (char c : mantissa)
-        if (c >= '1' && c <= '9') n++, leading = false;
-        else if (c == '0' && !leading) n++;
+        if (c >= '1' && c <= '9')
+          n++, leading = false;
+        else if (c == '0' && !leading)
+          n++;
       return n;
     };
     EXPECT_LE(digits(text), digits(standard) + 1) << text << " against " << standard;
