@@ -1,14 +1,20 @@
 // Plays the browser build in headless chromium: the page loads, the start screen draws
 // (a screenshot beside the page), a tap on SURVIVOR starts a round (the analytics
 // stand-in's level_start event in the page's event log), and what the store wrote is still
-// there after a reload. Run by tests/web/smoke.
+// there after a reload. Given the native binary, a scripted round in the page (headless)
+// prints what the native headless run prints, for three seeds. Run by tests/web/smoke.
 'use strict';
+const { execFileSync } = require('child_process');
 const fs = require('fs');
+const os = require('os');
 const http = require('http');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
 const site = path.resolve(process.argv[2] || 'build-web');
+const native = process.argv[3] ? path.resolve(process.argv[3]) : '';
+const script = 'assets/scripts/demo.txt';
+const seeds = [4, 7, 11];
 const shot = path.join(site, 'smoke-start.png');
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
@@ -97,6 +103,23 @@ async function main() {
     await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 120000 });
     const kept = await storeHas(page, 'TAUGHT_SURVIVOR');
     if (!kept) failures.push('after a reload the store has lost what the first visit wrote');
+    if (native) {
+      for (const seed of seeds) {
+        const store = fs.mkdtempSync(path.join(os.tmpdir(), 'lookout-web-smoke-'));
+        const expected = execFileSync(native, ['--headless', '--seed', String(seed), '--region', 'US', '--script',
+                                               script, '--prefs', path.join(store, 'prefs.db')],
+                                      { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, encoding: 'utf8' });
+        fs.rmSync(store, { recursive: true, force: true });
+        const round = await browser.newPage();
+        await round.goto(`http://127.0.0.1:${server.address().port}/index.html?headless&region=US&seed=${seed}&script=${script}`);
+        await round.waitForFunction(() => window.Module && Module.exitCode !== undefined, { timeout: 120000 });
+        const got = await round.evaluate(() => ({ code: Module.exitCode, lines: Module.printed }));
+        await round.close();
+        const text = got.lines.map((l) => l + '\n').join('');
+        if (got.code !== 0 || text !== expected)
+          failures.push(`seed ${seed}: the page's round (exit ${got.code}) printed\n${text}where the native one printed\n${expected}`);
+      }
+    }
     console.log(`web smoke: loaded in ${loadSeconds.toFixed(1)} s, ${fps.toFixed(1)} frames/s, screenshot ${shot}`);
     if (failures.length) console.log(lines.slice(-40).join('\n'));
   } finally {
