@@ -33,6 +33,21 @@ function serve() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+// The page's display frames per second over two seconds: the game draws one frame in each
+// (its loop is the browser's animation frame), so a slow frame shows here as a lower rate.
+function framesPerSecond(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    let frames = 0;
+    const start = performance.now();
+    const count = () => {
+      frames++;
+      if (performance.now() - start < 2000) requestAnimationFrame(count);
+      else resolve(frames * 1000 / (performance.now() - start));
+    };
+    requestAnimationFrame(count);
+  }));
+}
+
 // Whether the store's files in the page hold this text (a key the game wrote).
 function storeHas(page, text) {
   return page.evaluate((text) => {
@@ -67,17 +82,7 @@ async function main() {
     await page.goto(url);
     await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 120000 });
     const loadSeconds = (Date.now() - started) / 1000;
-    // Frames the page's clock has shown: the browser's frame counter over two seconds.
-    const fps = await page.evaluate(() => new Promise((resolve) => {
-      let frames = 0;
-      const start = performance.now();
-      const count = () => {
-        frames++;
-        if (performance.now() - start < 2000) requestAnimationFrame(count);
-        else resolve(frames * 1000 / (performance.now() - start));
-      };
-      requestAnimationFrame(count);
-    }));
+    const fps = await framesPerSecond(page);
     if (await storeHas(page, 'TAUGHT_SURVIVOR')) failures.push('a first visit found a store already written');
     const png = await page.screenshot({ path: shot });
     // A blank canvas packs into a few kilobytes; the start screen's picture does not.
@@ -91,6 +96,7 @@ async function main() {
       });
     }
     if (!events.includes('"level_start"')) failures.push('no round started after the tap on SURVIVOR');
+    const roundFps = await framesPerSecond(page);
     const exit = await page.evaluate(() => Module.exitCode);
     if (exit !== undefined) failures.push(`the program ended with code ${exit}`);
     // The tap showed the survivor's card; a tap on it puts it away, which the store notes:
@@ -120,7 +126,7 @@ async function main() {
           failures.push(`seed ${seed}: the page's round (exit ${got.code}) printed\n${text}where the native one printed\n${expected}`);
       }
     }
-    console.log(`web smoke: loaded in ${loadSeconds.toFixed(1)} s, ${fps.toFixed(1)} frames/s, screenshot ${shot}`);
+    console.log(`web smoke: loaded in ${loadSeconds.toFixed(1)} s, ${fps.toFixed(1)} frames/s on the start screen, ${roundFps.toFixed(1)} in a round, screenshot ${shot}`);
     if (failures.length) console.log(lines.slice(-40).join('\n'));
   } finally {
     await browser.close();
