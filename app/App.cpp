@@ -248,7 +248,13 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
 }
 
 int RunSession(AppOptions& o) {
-  Session session(o);
+  // In the browser the frames run after the thread went back to the page, with this
+  // function's stack gone: there the session and its frontend are kept for good.
+  auto owned = std::make_unique<Session>(o);
+  Session& session = *owned;
+#ifdef __EMSCRIPTEN__
+  owned.release();
+#endif
   if (!session.Start()) return session.exitCode();
 
   std::unique_ptr<Frontend> frontend;
@@ -269,7 +275,11 @@ int RunSession(AppOptions& o) {
     frontend->Open(session, unused);
     session.SetDemoLimit();
   }
+#ifdef __EMSCRIPTEN__
+  int code = frontend.release()->Run(session);
+#else
   int code = frontend->Run(session);
+#endif
   if (o.headless && !session.automation() && !o.frames && !o.seconds)
     std::printf("Headless demo ended after %lld frames (%.1f s).\n", session.framesRun(),
                 session.secondsRun());

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <sstream>
 
+#include "engine/core/Compat.h"
 #include "engine/core/PlainFile.h"
 #include "engine/scene/JsonFile.h"
 
@@ -54,7 +56,7 @@ std::string Tail(const std::string& line, size_t count) {
 
 bool Number(const std::string& s, double& out) {
   const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
+  auto [p, ec] = lk::FromChars(s.data(), end, out);
   return ec == std::errc() && p == end && std::isfinite(out);
 }
 

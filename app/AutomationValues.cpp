@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/Compat.h"
 #include "engine/scene/JsonFile.h"
 
 namespace lk::automation {
@@ -22,7 +23,7 @@ bool IsVector(const nlohmann::json& v) {
 bool ParseNumber(const std::string& s, double& out) {
   if (s.empty()) return false;
   const char* end = s.data() + s.size();
-  auto [ptr, ec] = std::from_chars(s.data(), end, out);
+  auto [ptr, ec] = lk::FromChars(s.data(), end, out);
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
@@ -36,9 +37,9 @@ std::string FormatNumber(double value) {
   float f = static_cast<float>(value);
   std::to_chars_result r;
   if (static_cast<double>(f) == value)
-    r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed);
+    r = ToCharsFixed(buf, buf + sizeof buf, f);
   else
-    r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    r = ToCharsFixed(buf, buf + sizeof buf, value);
   return std::string(buf, r.ptr);
 }
 

@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#ifndef LOOKOUT_NO_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -21,8 +23,12 @@ constexpr int kMaxSize = 512;
 // Fontconfig always answers with its best match, which is some other family when
 // the CJK one is missing; only accept an answer that really is that family, so the
 // caller can fall back knowingly.
+// A build without fontconfig (the browser's) finds the font at its packaged path only.
 std::string FontconfigMatch(const char* family, bool requireFamily) {
   std::string out;
+#ifdef LOOKOUT_NO_FONTCONFIG
+  return out;
+#else
   if (!FcInit()) return out;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
   if (!pattern) return out;
@@ -43,6 +49,7 @@ std::string FontconfigMatch(const char* family, bool requireFamily) {
   }
   FcPatternDestroy(pattern);
   return out;
+#endif
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include "engine/core/Log.h"
 #include "game/match/FXManager.h"
 
+#ifdef __EMSCRIPTEN__
+#include "app/web/WebPage.h"
+#endif
+
 namespace lk {
 
 LK_REGISTER_WINDOW_FRONTEND(WindowSessionFrontend)
@@ -40,17 +44,20 @@ bool WindowSessionFrontend::Open(Session& session, std::string& error) {
   return true;
 }
 
-int WindowSessionFrontend::Run(Session& session) {
+bool WindowSessionFrontend::Step(Session& session) {
   World& world = session.world();
-  while (true) {
-    if (!window_.PumpEvents(world)) {
-      session.Stop(0);  // the player closed the window
-      break;
-    }
-    if (!session.BeforeFrame()) break;
-    window_.Frame(world);
-    session.AfterFrame();
+  if (!window_.PumpEvents(world)) {
+    session.Stop(0);  // the player closed the window
+    return false;
   }
+  if (!session.BeforeFrame()) return false;
+  window_.Frame(world);
+  session.AfterFrame();
+  return true;
+}
+
+int WindowSessionFrontend::Finish(Session& session) {
+  World& world = session.world();
   const std::string& path = session.options().screenshot;
   int code = session.exitCode();
   if (!path.empty()) {
@@ -66,6 +73,17 @@ int WindowSessionFrontend::Run(Session& session) {
   if (session.automation()) session.automation()->screenshot = nullptr;
   window_.Close();
   return code;
+}
+
+int WindowSessionFrontend::Run(Session& session) {
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame; the session and this frontend stay where they are.
+  web::RunFrames([this, &session] { return Step(session); }, [this, &session] { return Finish(session); });
+#else
+  while (Step(session)) {
+  }
+  return Finish(session);
+#endif
 }
 
 }  // namespace lk

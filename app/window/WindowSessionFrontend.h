@@ -23,6 +23,11 @@ class WindowSessionFrontend : public Frontend {
   static WindowOptions OptionsFor(const Session& session);
 
  private:
+  // One frame: false once the session is over or the window was closed.
+  bool Step(Session& session);
+  // After the last frame: the --screenshot, the window closed; the exit code.
+  int Finish(Session& session);
+
   WindowFrontend window_;
   Session* session_ = nullptr;
 };

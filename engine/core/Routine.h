@@ -12,7 +12,7 @@
 // A routine runs at once up to its first wait. The world resumes it after the
 // per-frame updates of the frame in which its wait has run out; it stops when its
 // component's object is destroyed or deactivated.
-#include <coroutine>
+#include "engine/core/Compat.h"
 #include <functional>
 #include <utility>
 
@@ -31,14 +31,14 @@ class Routine {
     std::function<bool()> condition;
 
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(co::Handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    co::SuspendAlways initial_suspend() noexcept { return {}; }
+    co::SuspendAlways final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::Handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentRegistry.h"
 
@@ -28,7 +29,7 @@ Json Plain(const Json& v) {
   const float f = static_cast<float>(d);
   if (static_cast<double>(f) == d) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+    auto [end, ec] = ToChars(buf, buf + sizeof buf, f);
     if (ec == std::errc()) d = std::strtod(std::string(buf, end).c_str(), nullptr);
   }
   if (d == 0) return 0;  // -0 too

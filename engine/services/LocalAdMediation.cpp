@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/Compat.h"
 #include "engine/core/World.h"
 #include "engine/platform/EventLog.h"
 #include "engine/services/HouseAdScreens.h"
@@ -19,7 +20,7 @@ constexpr float kLongestAdSeconds = 86400.0f;
 
 bool ParseNumber(std::string_view text, double& out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = lk::FromChars(text.data(), end, out);
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
