@@ -6,7 +6,7 @@ namespace lk {
 
 int HeadlessFrontend::Run(Session& session) {
   while (session.BeforeFrame()) {
-    session.world().Step(session.fixedStep());
+    session.world().Step(session.frameStep());
     session.AfterFrame();
   }
   return session.exitCode();
