@@ -269,9 +269,17 @@ bool ParseReplay(const json& doc, Replay& r, std::string& error) {
     const json* f = nullptr;
     if (!(f = end.Field(*v, "frames")) || !end.Whole(*f, "frames", kMaxFrames, frames) ||
         !(f = end.Field(*v, "eventLines")) || !end.Whole(*f, "eventLines", kMaxFrames, r.end.eventLines) ||
-        !end.String(*v, "eventHash", r.end.eventHash) || !end.Prefs(*v, "prefs", r.end.prefs)) {
+        !end.String(*v, "eventHash", r.end.eventHash) || !end.Prefs(*v, "prefs", r.end.prefs) ||
+        !(f = end.Field(*v, "player"))) {
       error = "end " + inner;
       return false;
+    }
+    if (!f->is_null()) {
+      Vec3 p{0.0f};
+      if (!f->is_array() || f->size() != 3) return read.Fail("end.player", "expected [x, y, z] or null");
+      for (int i = 0; i < 3; ++i)
+        if (!read.Number((*f)[static_cast<size_t>(i)], "end.player", p[i])) return false;
+      r.end.player = p;
     }
     if (frames != r.steps.size())
       return read.Fail("end", fmt::format("says {} frames, the steps hold {}", frames, r.steps.size()));
@@ -326,7 +334,10 @@ bool WriteReplay(const Replay& r, const fs::path& file, std::string& error) {
        {{"frames", r.end.frames},
         {"eventLines", r.end.eventLines},
         {"eventHash", r.end.eventHash},
-        {"prefs", PrefsJson(r.end.prefs)}}},
+        {"prefs", PrefsJson(r.end.prefs)},
+        {"player", r.end.player ? ojson::array({static_cast<double>(r.end.player->x), static_cast<double>(r.end.player->y),
+                                                static_cast<double>(r.end.player->z)})
+                                : ojson(nullptr)}}},
   };
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);

@@ -14,7 +14,8 @@
 //    "input": [[0, "down", 270, 480], [3, "tap", 270, 480, "Canvas/Start/Survivor"],
 //              [9, "key", "W", true], [40, "pad", 0.5, 0], [41, "axis", 0, 1], [60, "axis off"],
 //              [0, "do", "set UIManager.timer 10"]],      // each before its frame's step
-//    "end": {"frames": 301, "eventLines": 12, "eventHash": "9f...", "prefs": {...}}}
+//    "end": {"frames": 301, "eventLines": 12, "eventHash": "9f...", "prefs": {...},
+//            "player": [1.5, 0, -3.25]}}
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -62,6 +63,8 @@ struct Replay {
     uint64_t eventLines = 0;
     std::string eventHash;
     std::vector<PreferencesStore::Entry> prefs;
+    // Where the active object tagged Player stood after the last frame; none without one.
+    std::optional<Vec3> player;
   };
 
   std::string version;

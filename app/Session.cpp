@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/RunFiles.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/render/Screen.h"
@@ -141,6 +142,16 @@ void Session::Finish(int code) {
 
 namespace {
 
+std::optional<Vec3> PlayerAt(World& world) {
+  for (GameObject* go : world.ObjectsTagged("Player"))
+    if (go->activeInHierarchy() && !go->destroyRequested()) return go->transform().position();
+  return std::nullopt;
+}
+
+std::string PlaceText(const std::optional<Vec3>& p) {
+  return p ? fmt::format("({}, {}, {})", p->x, p->y, p->z) : std::string("nowhere");
+}
+
 EventDigest Digest(const EventLogCapture& events) {
   EventDigest digest;
   // As the events file writes them.
@@ -181,6 +192,7 @@ bool Session::WriteRecording() {
   r.end.eventLines = digest.lines();
   r.end.eventHash = digest.hex();
   r.end.prefs = Prefs().Entries();
+  r.end.player = PlayerAt(*world_);
   std::string error;
   if (!recordRequired_) MakeRoomForReplay(recordFile_.parent_path());
   if (!WriteReplay(r, recordFile_, error)) {
@@ -202,6 +214,8 @@ bool Session::CheckReplayEnd() {
   else if (PrefsText(prefs) != PrefsText(want.prefs))
     differs = "the preferences ended as " + PrefsText(prefs) + " where the recording ended with " +
               PrefsText(want.prefs);
+  else if (const std::optional<Vec3> at = PlayerAt(*world_); at != want.player)
+    differs = "the player ended at " + PlaceText(at) + " where the recording ended at " + PlaceText(want.player);
   if (!differs.empty()) {
     Log::Errorf("replay {}: the run differs from the recording: {}", replayOrigin_, differs);
     return false;

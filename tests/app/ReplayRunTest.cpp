@@ -47,13 +47,27 @@ TEST_F(ReplayRunTest, ARecordedScriptedRoundPlaysBackToTheSameEventsAndEndAndLea
   // The replay kept its store in memory: the round's earnings were not paid a second time.
   EXPECT_TRUE(Slurp(prefs_) == store);
 
-  // A replay whose recorded end is not what the run reaches says so.
-  json doc = json::parse(Slurp(Path("round.json")));
-  doc["end"]["prefs"]["CASH_AMOUNT"] = 123456;
-  const RunResult off = Run("--headless --replay '" + Write("off.json", doc.dump()) + "'");
-  EXPECT_EQ(off.code, 1);
-  EXPECT_THAT(off.err, HasSubstr("differs from the recording"));
-  EXPECT_THAT(off.err, HasSubstr("CASH_AMOUNT=123456"));
+  // A replay whose recorded end is not what the run reaches says what differs.
+  const json doc = json::parse(Slurp(Path("round.json")));
+  ASSERT_TRUE(doc["end"]["player"].is_array());
+  const struct {
+    const char* field;
+    json value;
+    const char* mention;
+  } ends[] = {
+      {"prefs", json{{"CASH_AMOUNT", 123456}}, "CASH_AMOUNT=123456"},
+      {"eventLines", 1, "where the recording had 1"},
+      {"player", json::array({0.5, 0, 0.5}), "where the recording ended at (0.5, 0, 0.5)"},
+  };
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.field);
+    json changed = doc;
+    changed["end"][e.field] = e.value;
+    const RunResult off = Run("--headless --replay '" + Write("off.json", changed.dump()) + "'");
+    EXPECT_EQ(off.code, 1);
+    EXPECT_THAT(off.err, HasSubstr("differs from the recording"));
+    EXPECT_THAT(off.err, HasSubstr(e.mention));
+  }
 }
 
 TEST_F(ReplayRunTest, OtherVersionsAndDamagedReplaysAreRefusedNamingWhatIsWrong) {

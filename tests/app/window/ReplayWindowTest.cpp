@@ -16,7 +16,9 @@
 
 #include "app/App.h"
 #include "app/Automation.h"
+#include "engine/platform/PreferencesStore.h"
 #include "engine/ui/RectTransform.h"
+#include "game/progression/SaveKeys.h"
 #include "tests/app/window/MouseEvent.h"
 
 namespace lk {
@@ -71,6 +73,12 @@ TEST(ReplayWindow, ARoundPlayedWithTheMouseAndKeysReplaysHeadlessToTheSameEvents
   setenv("LANG", "C.UTF-8", 1);
   setenv("LANGUAGE", "", 1);
   const std::string prefs = (dir / "prefs.db").string(), events = (dir / "window.jsonl").string();
+  {
+    // Both teaching cards seen, so the round starts at the click and the player walks.
+    std::unique_ptr<PreferencesStore> store = PreferencesStore::Open(prefs);
+    store->SetInt(keys::kTaughtSurvivor, 1);
+    store->SetInt(keys::kTaughtImpostor, 1);
+  }
 
   // Frames of a first round: the survivor button clicked, the joystick dragged, W held, and
   // the window closed.
@@ -106,8 +114,11 @@ TEST(ReplayWindow, ARoundPlayedWithTheMouseAndKeysReplaysHeadlessToTheSameEvents
   EXPECT_EQ(replays.front().filename(), "replay-20000101-000011-000.json") << "the oldest went first";
   const fs::path replay = replays.back();
   const nlohmann::json doc = nlohmann::json::parse(Slurp(replay));
-  // Real frame times were kept, and the click was recorded as a tap on the button.
+  // Real frame times were kept, the click was recorded as a tap on the button, and the
+  // player walked (the end compares where the player stands).
   EXPECT_GT(doc["steps"].size(), 1u) << "the clock's varying steps";
+  ASSERT_TRUE(doc["end"]["player"].is_array());
+  EXPECT_NE(doc["end"]["player"][0].get<double>(), 0.0);
   EXPECT_THAT(doc["input"].dump(), HasSubstr("Role Buttons/Survivor\"]"));
   EXPECT_THAT(doc["input"].dump(), HasSubstr("\"key\",\"W\",true]"));
   const std::string played = Slurp(events);
