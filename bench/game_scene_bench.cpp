@@ -24,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/ShippedAssets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -35,6 +34,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneLoader.h"
+#include "support/ShippedGame.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ constexpr float kStep = 1.0f / 60.0f;
 constexpr int kAgentsPerTile = 8;  // the shipped scene's
 constexpr float kTilePitch = 24.0f;  // the arena's inside, wall to wall
 
-using lk::bench::UseShippedAssets;
+using lk::support::UseShippedAssets;
 
 struct Round {
   std::unique_ptr<lk::World> world = std::make_unique<lk::World>();
@@ -92,11 +92,7 @@ struct Round {
   bool Build(int agentCount, bool impostorPlayer, std::string& error, bool dense = false) {
     lk::SetPrefs(nullptr);
     lk::Rng().Seed(7);
-    lk::SceneLoader::Install(*world);
-    if (!world->LoadSceneNow("game")) {
-      error = "the game scene did not load";
-      return false;
-    }
+    if (!lk::support::LoadShippedGame(*world, error)) return false;
     lk::GameObject* first = world->FindWithTag("AI");
     lk::GameObject* field = world->FindWithTag("Search Field");
     lk::GameObject* player = world->FindWithTag("Player");
@@ -133,7 +129,7 @@ struct Round {
                1.0;
     crowd /= agents;
 
-    return lk::bench::StartRound(*world, impostorPlayer, error);
+    return lk::support::StartRound(*world, impostorPlayer, error);
   }
 };
 

@@ -7,21 +7,21 @@
 #include <memory>
 #include <vector>
 
-#include "bench/ShippedAssets.h"
 #include "engine/core/World.h"
 #include "engine/navigation/GroundPathFinder.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/SceneLoader.h"
+#include "support/ShippedGame.h"
 
 namespace {
 
 std::unique_ptr<lk::World> LoadArena(benchmark::State& state) {
-  lk::bench::UseShippedAssets();
+  lk::support::UseShippedAssets();
   lk::SetPrefs(nullptr);
   auto world = std::make_unique<lk::World>();
-  lk::SceneLoader::Install(*world);
-  if (!world->LoadSceneNow("game")) {
-    state.SkipWithError("the game scene did not load");
+  std::string error;
+  if (!lk::support::LoadShippedGame(*world, error)) {
+    state.SkipWithError(error.c_str());
     return nullptr;
   }
   return world;

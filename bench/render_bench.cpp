@@ -12,7 +12,6 @@
 
 #include "app/window/GlFunctions.h"
 #include "app/window/WindowFrontend.h"
-#include "bench/ShippedAssets.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/platform/PreferencesStore.h"
@@ -28,6 +27,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "support/ShippedGame.h"
 
 namespace {
 
@@ -134,19 +134,18 @@ struct GameRound {
     lk::SetPrefs(nullptr);
     lk::Prefs().SetInt(lk::keys::kWinCount, level);
     lk::Rng().Seed(7);
-    lk::SceneLoader::Install(*world);
-    if (!world->LoadSceneNow("game")) return error = "the game scene did not load", false;
+    if (!lk::support::LoadShippedGame(*world, error)) return false;
     const auto* curve = lk::LevelCurve::instance.get();
     if (!curve || curve->theme != theme)
       return error = "level " + std::to_string(level) + " does not wear the theme " + theme, false;
     world->Step(1.0f / 60.0f);  // scene start
-    return lk::bench::StartRound(*world, true, error);
+    return lk::support::StartRound(*world, true, error);
   }
 };
 
 void BM_GameSceneFrame(benchmark::State& state, int level, const char* theme) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  lk::bench::UseShippedAssets();
+  lk::support::UseShippedAssets();
   lk::WindowOptions options;
   options.width = 540;
   options.height = 960;

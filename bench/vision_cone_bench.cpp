@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/ShippedAssets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -30,6 +29,7 @@
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/agents/FieldOfView.h"
+#include "support/ShippedGame.h"
 #include "tests/heap/CountingNew.h"
 
 namespace {
@@ -45,7 +45,7 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kRoundFrames = 600;
 
-using lk::bench::UseShippedAssets;
+using lk::support::UseShippedAssets;
 
 struct Scene {
   std::unique_ptr<lk::World> world = std::make_unique<lk::World>();
@@ -54,12 +54,11 @@ struct Scene {
   bool Build(bool startRound, std::string& error) {
     lk::SetPrefs(nullptr);
     lk::Rng().Seed(7);
-    lk::SceneLoader::Install(*world);
-    if (!world->LoadSceneNow("game")) return error = "the game scene did not load", false;
+    if (!lk::support::LoadShippedGame(*world, error)) return false;
     world->Step(kStep);  // scene start: every cone has its mesh
     cones = world->FindObjectsOfType<lk::FieldOfView>();
     if (cones.empty()) return error = "the game scene has no vision cone", false;
-    return !startRound || lk::bench::StartRound(*world, false, error);
+    return !startRound || lk::support::StartRound(*world, false, error);
   }
 
   void SyncPhysics() {

@@ -10,12 +10,11 @@
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/SceneLoader.h"
+#include "support/ShippedGame.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Templates, materials and meshes the input names come from the shipped assets.
-  lk::AssetDatabase::Instance().SetRoot(LOOKOUT_SOURCE_DIR "/assets");
-  std::string error;
-  lk::Layers::Load(LOOKOUT_SOURCE_DIR "/assets/settings/layers.json", error);
+  lk::support::UseShippedAssets();
   // Refusals are the expected outcome; printing each would drown the fuzzer's own output.
   lk::Log::SetEchoLevel(lk::LogLevel::Info, false);
   lk::Log::SetEchoLevel(lk::LogLevel::Warning, false);

@@ -17,7 +17,6 @@ class DrawHook : public WorldSystem {
 
   // Held weakly, so a frontend that goes before the world leaves nothing dangling.
   void Attach(std::weak_ptr<Draw> draw) { draw_ = std::move(draw); }
-  void Detach() { draw_.reset(); }
   bool attached() const { return !draw_.expired(); }
 
   // Drawing comes after every other system's late hook.

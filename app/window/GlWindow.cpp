@@ -153,13 +153,6 @@ glm::ivec2 GlWindow::windowSize() const {
   return s;
 }
 
-Vec2 GlWindow::pixelScale() const {
-  glm::ivec2 d = drawableSize(), w = windowSize();
-  if (w.x <= 0 || w.y <= 0) return Vec2(1.0f);
-  return Vec2(static_cast<float>(d.x) / static_cast<float>(w.x),
-              static_cast<float>(d.y) / static_cast<float>(w.y));
-}
-
 void GlWindow::Swap() {
   if (window_) SDL_GL_SwapWindow(window_);
 }

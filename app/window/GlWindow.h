@@ -48,17 +48,12 @@ class GlWindow {
   void Close();
   bool isOpen() const { return window_ != nullptr; }
 
-  SDL_Window* sdlWindow() const { return window_; }
   uint32_t windowId() const;
 
   // Pixels of the back buffer, and of the window in the units SDL's mouse events use.
   glm::ivec2 drawableSize() const;
   glm::ivec2 windowSize() const;
-  // Drawable pixels per window unit (1 on ordinary screens, 2 on most high-DPI ones).
-  Vec2 pixelScale() const;
 
-  // The driver accepted a swap interval (which does not prove that it waits).
-  bool vsyncActive() const { return vsync_; }
   // SDL's offscreen driver: rendering with no display to show it on.
   bool offscreen() const;
   void Swap();

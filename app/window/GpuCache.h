@@ -78,9 +78,6 @@ class GpuCache {
   // A 1x1 white texture: untextured interface quads sample it, so one sprite shader serves all.
   GLuint whiteTexture();
 
-  size_t meshCount() const { return meshes_.size(); }
-  size_t textureCount() const { return textures_.size(); }
-
   // Frames an unused entry survives.
   static constexpr uint64_t kKeepFrames = 120;
 

@@ -110,9 +110,6 @@ void Animator::ResetTrigger(std::string_view n) {
   if (int i = Param(n, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0)
     rt_.values[static_cast<size_t>(i)].b = false;
 }
-bool Animator::HasParameter(std::string_view n) const {
-  return controller && controller->FindParameter(n) >= 0;
-}
 
 bool Animator::HasState(std::string_view s) const { return controller && controller->FindState(s) >= 0; }
 
@@ -160,12 +157,6 @@ void Animator::Play(std::string_view state, float normalizedTime) {
   }
   Enter(s, normalizedTime * controller->states[static_cast<size_t>(s)].clip.length);
   ++rt_.serial;
-  Publish();
-}
-
-void Animator::Rebind() {
-  rt_.initializedFor = nullptr;
-  EnsureRuntime();
   Publish();
 }
 

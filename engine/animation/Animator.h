@@ -58,13 +58,10 @@ class Animator : public Component {
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);
   bool IsTriggerSet(std::string_view name) const { return GetBool(name); }
-  bool HasParameter(std::string_view name) const;
 
   // Jumps to a state at once, at a normalised time, with no blend. Unknown states
   // log a warning and change nothing.
   void Play(std::string_view state, float normalizedTime = 0.0f);
-  // Back to the default state and the default parameter values.
-  void Rebind();
 
   bool HasState(std::string_view state) const;
   bool IsInState(std::string_view state) const;

@@ -40,9 +40,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Schema.h"
+#include "engine/core/EnumField.h"
+#include "engine/core/SchemaValue.h"
 #include "engine/math/Types.h"
-#include "engine/render/EnumField.h"
 
 namespace lk {
 

@@ -18,8 +18,6 @@ void Component::SetEnabled(bool enabled) {
 }
 
 RoutineId Component::StartRoutine(Routine routine) { return world().StartRoutine(this, std::move(routine)); }
-void Component::StopRoutine(RoutineId id) { world().StopRoutine(id); }
-void Component::StopAllRoutines() { world().StopRoutines(this); }
 void Component::Invoke(std::function<void()> call, float delaySeconds) {
   world().Invoke(this, std::move(call), delaySeconds);
 }

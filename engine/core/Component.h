@@ -65,8 +65,6 @@ class Component {
 
   // Routines and delayed calls in game time, owned by this component.
   RoutineId StartRoutine(Routine routine);
-  void StopRoutine(RoutineId id);
-  void StopAllRoutines();
   void Invoke(std::function<void()> call, float delaySeconds);
   void CancelInvokes();
 

@@ -97,12 +97,6 @@ class GameObject {
     CollectInChildren<T>(out, includeInactive);
     return out;
   }
-  template <class T>
-  T* GetComponentInParent() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-      if (T* p = t->gameObject().GetComponent<T>()) return p;
-    return nullptr;
-  }
   Component* GetComponentByTypeName(std::string_view typeName) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 

@@ -10,12 +10,6 @@ namespace lk {
 
 void Transform::NoteChanged() { owner_->world().NoteMoved(*this); }
 
-Vec3 Transform::localEulerAngles() const { return EulerAngles(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vec3& degrees) {
-  localRotation_ = Euler(degrees);
-  Touch();
-}
-
 Vec3 Transform::position() const {
   return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
@@ -75,7 +69,6 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   return Vec3(safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z));
 }
 
-Vec3 Transform::TransformDirection(const Vec3& local) const { return rotation() * local; }
 Vec3 Transform::InverseTransformDirection(const Vec3& world) const {
   return glm::inverse(rotation()) * world;
 }
@@ -126,19 +119,6 @@ Transform* Transform::Find(std::string_view path) const {
     path.remove_prefix(slash + 1);
   }
   return const_cast<Transform*>(cur);
-}
-
-size_t Transform::GetSiblingIndex() const {
-  if (!parent_) return 0;
-  auto& s = parent_->children_;
-  return static_cast<size_t>(std::find(s.begin(), s.end(), this) - s.begin());
-}
-
-void Transform::SetSiblingIndex(size_t index) {
-  if (!parent_) return;
-  auto& s = parent_->children_;
-  s.erase(std::remove(s.begin(), s.end(), this), s.end());
-  s.insert(s.begin() + static_cast<long>(std::min(index, s.size())), this);
 }
 
 Transform* Transform::root() {

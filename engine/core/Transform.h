@@ -35,8 +35,6 @@ class Transform {
     localScale_ = s;
     Touch();
   }
-  Vec3 localEulerAngles() const;
-  void SetLocalEulerAngles(const Vec3& degrees);
 
   // World values.
   Vec3 position() const;
@@ -62,7 +60,6 @@ class Transform {
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
-  Vec3 TransformDirection(const Vec3& local) const;
   Vec3 InverseTransformDirection(const Vec3& world) const;
 
   // Hierarchy.
@@ -74,8 +71,6 @@ class Transform {
   // Direct child by name, or a path "A/B/C" through children.
   Transform* Find(std::string_view nameOrPath) const;
   const std::vector<Transform*>& children() const { return children_; }
-  size_t GetSiblingIndex() const;
-  void SetSiblingIndex(size_t index);
   Transform* root();
   bool IsChildOf(const Transform* ancestor) const;
 

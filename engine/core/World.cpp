@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/core/Schema.h"
+#include "engine/core/SchemaValue.h"
 
 namespace lk {
 namespace {
@@ -294,11 +294,6 @@ void World::DontDestroyOnLoad(GameObject* go) {
   go->persistent_ = true;
 }
 
-bool World::IsPersistent(const GameObject* go) const {
-  while (go->transform().parent()) go = &go->transform().parent()->gameObject();
-  return go->persistent_;
-}
-
 void World::Compact() {
   if (!needsCompact_) return;
   needsCompact_ = false;
@@ -512,14 +507,6 @@ RoutineId World::StartRoutine(Component* owner, Routine routine) {
   }
   routines_.push_back({id, owner, h});
   return id;
-}
-
-void World::StopRoutine(RoutineId id) {
-  for (auto& r : routines_)
-    if (r.id.value == id.value && r.handle) {
-      r.handle.destroy();
-      r.handle = {};
-    }
 }
 
 void World::StopRoutines(Component* owner) {

@@ -63,7 +63,6 @@ class World {
   // Destroys at once, outside the frame loop (tests, scene unload).
   void DestroyImmediate(GameObject* go);
   void DontDestroyOnLoad(GameObject* go);
-  bool IsPersistent(const GameObject* go) const;
 
   // Copies an object tree: fresh components of the same classes with the original's
   // settings (through each class's schema) and enabled flags, names, tags, layers, active
@@ -199,7 +198,6 @@ class World {
   // Puts the component in or takes it out of the frame passes it has, as its flags say.
   void RefreshRunning(Component* c);
   RoutineId StartRoutine(Component* owner, Routine routine);
-  void StopRoutine(RoutineId id);
   void StopRoutines(Component* owner);
   void Invoke(Component* owner, std::function<void()> call, float delay);
   void CancelInvokes(Component* owner);

@@ -85,7 +85,6 @@ class Input : public WorldSystem {
     if (v != gamepadAxis_) Report(InputRecorder::Kind::GamepadAxis, Key::Up, v);
     gamepadAxis_ = v;
   }
-  const Vec2& gamepadAxis() const { return gamepadAxis_; }
   // What steers on desktop when nothing touches the screen: the keyboard and the
   // gamepad added, each axis kept within [-1, 1].
   Vec2 DeviceAxis() const;

@@ -22,12 +22,7 @@ struct Bounds {
     Vec3 lo = min(), hi = max();
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
   }
-  bool Intersects(const Bounds& o) const {
-    Vec3 a = min(), b = max(), c = o.min(), d = o.max();
-    return a.x <= d.x && c.x <= b.x && a.y <= d.y && c.y <= b.y && a.z <= d.z && c.z <= b.z;
-  }
   Vec3 ClosestPoint(const Vec3& p) const { return glm::clamp(p, min(), max()); }
-  void Encapsulate(const Vec3& p) { *this = FromMinMax(glm::min(min(), p), glm::max(max(), p)); }
 };
 
 }  // namespace lk

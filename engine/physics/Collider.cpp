@@ -3,7 +3,6 @@
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 
 namespace lk {
 
@@ -12,8 +11,6 @@ Collider::Collider() : creationOrder_(++nextCreationOrder_) {}
 Collider::~Collider() {
   if (physics_) physics_->Unregister(this);
 }
-
-Rigidbody* Collider::attachedRigidbody() const { return GetComponent<Rigidbody>(); }
 
 geom::Shape Collider::WorldShape() const { return ShapeAt(ColliderPose::Of(transform())); }
 

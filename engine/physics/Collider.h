@@ -15,7 +15,6 @@
 namespace lk {
 
 class PhysicsWorld;
-class Rigidbody;
 struct RaycastHit;
 
 // The world pose a collider's shape is built from. Scale is the lossy world scale,
@@ -40,10 +39,6 @@ class Collider : public Component {
   // The engine's query order: results of OverlapSphere and trigger events come in
   // this order, the order the colliders were created in (copies included).
   uint64_t creationOrder() const { return creationOrder_; }
-
-  GameObject& attachedGameObject() const { return gameObject(); }
-  // The rigid body that moves this collider: one on the same object.
-  Rigidbody* attachedRigidbody() const;
 
   // The world-space shape at the current pose of the object.
   geom::Shape WorldShape() const;

@@ -110,22 +110,6 @@ bool RayBox(const Ray& ray, const Shape& box, float maxDistance, RayResult& out)
 bool RaySphere(const Ray& ray, const Vec3& c, float r, float maxDistance, RayResult& out);
 bool RayCapsule(const Ray& ray, const Vec3& a, const Vec3& b, float r, float maxDistance, RayResult& out);
 
-// Entry distance of the ray into an axis-aligned box (0 when it starts inside),
-// false when it misses within [0, maxDistance]. The broadphase test: branch-free,
-// and only conservative for a ray lying exactly in a face plane of the box with a
-// zero direction component, which the broadphase avoids by padding its boxes.
-inline bool RayAabb(const Ray& ray, const Vec3& mn, const Vec3& mx, float maxDistance, float& tEnter) {
-  const Vec3& o = ray.origin;
-  const Vec3& inv = ray.invDirFinite;
-  float ax = (mn.x - o.x) * inv.x, bx = (mx.x - o.x) * inv.x;
-  float ay = (mn.y - o.y) * inv.y, by = (mx.y - o.y) * inv.y;
-  float az = (mn.z - o.z) * inv.z, bz = (mx.z - o.z) * inv.z;
-  float t0 = std::max(std::max(std::min(ax, bx), std::min(ay, by)), std::max(std::min(az, bz), 0.0f));
-  float t1 = std::min(std::min(std::max(ax, bx), std::max(ay, by)), std::min(std::max(az, bz), maxDistance));
-  tEnter = t0;
-  return t0 <= t1;
-}
-
 // Exact overlap tests.
 bool SphereOverlaps(const Vec3& c, float r, const Shape& s);
 bool ShapesOverlap(const Shape& x, const Shape& y);

@@ -95,17 +95,6 @@ bool Layers::Load(const std::string& path, std::string& err) {
 
 void Layers::ResetToDefaults() { table() = BuiltInTable(); }
 
-bool LayerMask::FromNames(std::initializer_list<std::string_view> names, LayerMask& out, std::string& err) {
-  LayerMask m;
-  for (std::string_view n : names) {
-    int layer = Layers::NameToLayer(n);
-    if (layer < 0) return err = "unknown layer \"" + std::string(n) + "\"", false;
-    m.bits |= 1u << layer;
-  }
-  out = m;
-  return true;
-}
-
 LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
   LayerMask m;
   for (std::string_view n : names)

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Schema.h"
+#include "engine/core/SchemaValue.h"
 
 namespace lk {
 
@@ -42,12 +42,9 @@ struct LayerMask {
 
   bool Contains(int layer) const { return layer >= 0 && layer < Layers::kCount && (bits >> layer) & 1u; }
   static constexpr LayerMask Everything() { return LayerMask(0xFFFFFFFFu); }
-  static constexpr LayerMask Nothing() { return LayerMask(0u); }
   // The engine's default query layers: every layer but "Ignore Raycast".
   static constexpr LayerMask DefaultQuery() { return LayerMask(~(1u << Layers::kIgnoreRaycast)); }
   static constexpr LayerMask Of(int layer) { return LayerMask(1u << layer); }
-  // A mask of the named layers; false (and `err` naming it) for an unknown name.
-  static bool FromNames(std::initializer_list<std::string_view> names, LayerMask& out, std::string& err);
   // Panics nowhere: unknown names are left out. For code and tests with known names.
   static LayerMask GetMask(std::initializer_list<std::string_view> names);
 

@@ -25,12 +25,6 @@ void Rigidbody::SetVelocity(const Vec3& v) {
   wakeRequested_ = true;
 }
 
-void Rigidbody::SetAngularVelocity(const Vec3& w) {
-  angularVelocity_ = w;
-  velocityDirty_ = true;
-  wakeRequested_ = true;
-}
-
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
   switch (mode) {
     case ForceMode::Force:

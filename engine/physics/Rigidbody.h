@@ -38,13 +38,8 @@ class Rigidbody : public Component {
 
   // As of the last step, or as set since.
   Vec3 velocity() const { return velocity_; }
-  Vec3 angularVelocity() const { return angularVelocity_; }
   void SetVelocity(const Vec3& v);
-  void SetAngularVelocity(const Vec3& w);
   void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
-  // Resting bodies stop being simulated until something touches or wakes them.
-  bool IsSleeping() const { return sleeping_; }
-  void WakeUp() { wakeRequested_ = true; }
 
   static void Describe(Schema& s);
   void Awake() override;

@@ -69,7 +69,6 @@ class PreferencesStore {
   // write fails: kDefaultBusyTimeout unless set. Stores opened after the call use it.
   static constexpr std::chrono::milliseconds kDefaultBusyTimeout{2000};
   static void SetBusyTimeout(std::chrono::milliseconds wait);
-  static std::chrono::milliseconds BusyTimeout() { return busyTimeout_; }
 
   // The file in use; empty when the store lives in memory.
   const std::string& path() const { return path_; }

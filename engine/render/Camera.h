@@ -43,7 +43,6 @@ class Camera : public Component {
   Mat4 viewMatrix() const;  // world to camera
   Mat4 projectionMatrix() const;
   Mat4 projectionMatrix(float aspectRatio) const;
-  Mat4 viewProjectionMatrix() const { return projectionMatrix() * viewMatrix(); }
 
   // A point behind the camera comes out mirrored, as the projection gives it.
   Vec3 WorldToScreenPoint(const Vec3& world) const;

@@ -6,7 +6,7 @@
 // "#rrggbb" / "#rrggbbaa".
 #include <string>
 
-#include "engine/core/Schema.h"
+#include "engine/core/SchemaValue.h"
 #include "engine/math/Types.h"
 
 namespace lk {
@@ -19,7 +19,6 @@ struct Color {
       : r(red), g(green), b(blue), a(alpha) {}
   explicit Color(const Vec4& v) : r(v.x), g(v.y), b(v.z), a(v.w) {}
 
-  Vec4 ToVec4() const { return {r, g, b, a}; }
   bool operator==(const Color&) const = default;
   Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
   Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }

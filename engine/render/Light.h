@@ -2,8 +2,8 @@
 // A light for the lit shader: directional (along the transform's forward) or a point
 // light with a range.
 #include "engine/core/Component.h"
+#include "engine/core/EnumField.h"
 #include "engine/render/Color.h"
-#include "engine/render/EnumField.h"
 
 namespace lk {
 

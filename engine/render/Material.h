@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Schema.h"
+#include "engine/core/EnumField.h"
+#include "engine/core/SchemaValue.h"
 #include "engine/render/Color.h"
-#include "engine/render/EnumField.h"
 
 namespace lk {
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
-#include "engine/core/Schema.h"
+#include "engine/core/SchemaValue.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/scene/AssetDatabase.h"
 
@@ -136,11 +136,6 @@ std::vector<uint32_t> Mesh::triangles() const {
   std::vector<uint32_t> all;
   for (auto& s : submeshes_) all.insert(all.end(), s.begin(), s.end());
   return all;
-}
-
-void Mesh::SetSubMeshCount(size_t count) {
-  submeshes_.resize(count < 1 ? 1 : count);
-  Touch();
 }
 
 size_t Mesh::triangleCount() const {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Schema.h"
+#include "engine/core/SchemaValue.h"
 #include "engine/math/Types.h"
 #include "engine/physics/Bounds.h"
 #include "engine/render/Color.h"
@@ -64,7 +64,6 @@ class Mesh {
   // Every submesh's indices, concatenated in submesh order.
   std::vector<uint32_t> triangles() const;
   size_t subMeshCount() const { return submeshes_.size(); }
-  void SetSubMeshCount(size_t count);
   size_t triangleCount() const;
 
   // Smooth per-vertex normals: the area-weighted average of the faces around each

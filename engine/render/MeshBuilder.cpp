@@ -227,19 +227,6 @@ std::shared_ptr<Mesh> MeshBuilder::Disc(float radius, int segments) {
   return m;
 }
 
-std::shared_ptr<Mesh> MeshBuilder::FromArrays(std::vector<Vec3> vertices, std::vector<uint32_t> triangles,
-                                              std::vector<Vec3> normals, std::vector<Vec2> uv) {
-  auto m = std::make_shared<Mesh>();
-  m->SetVertices(std::move(vertices));
-  if (!m->SetTriangles(std::move(triangles))) return nullptr;
-  if (normals.empty())
-    m->RecalculateNormals();
-  else
-    m->SetNormals(std::move(normals));
-  if (!uv.empty()) m->SetUVs(std::move(uv));
-  return m;
-}
-
 namespace {
 struct BuiltinEntry {
   const char* name;
@@ -252,15 +239,6 @@ const BuiltinEntry kBuiltins[] = {
     {"cone", [] { return MeshBuilder::Cone(); }},
 };
 }  // namespace
-
-const std::vector<std::string>& MeshBuilder::BuiltinNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> n;
-    for (auto& e : kBuiltins) n.push_back(std::string("builtin/") + e.name);
-    return n;
-  }();
-  return names;
-}
 
 std::shared_ptr<Mesh> MeshBuilder::Builtin(const std::string& name) {
   static std::map<std::string, std::shared_ptr<Mesh>> cache;

@@ -35,14 +35,9 @@ class MeshBuilder {
   // yaw -angle/2 to +angle/2: vertex 0 is the apex, vertices 1 .. segments + 1 run
   // along the arc with growing yaw, triangle i is (0, i + 1, i + 2).
   static std::shared_ptr<Mesh> Fan(float radius, float angleDegrees, int segments);
-  // A mesh from arrays; normals computed when none are given. nullptr (and a log
-  // line) when an index is out of range.
-  static std::shared_ptr<Mesh> FromArrays(std::vector<Vec3> vertices, std::vector<uint32_t> triangles,
-                                          std::vector<Vec3> normals = {}, std::vector<Vec2> uv = {});
 
   // A built-in by "builtin/cube" or plain "cube"; nullptr for an unknown name.
   static std::shared_ptr<Mesh> Builtin(const std::string& name);
-  static const std::vector<std::string>& BuiltinNames();
 };
 
 }  // namespace lk

@@ -46,11 +46,6 @@ void ParticleSystem::Clear(bool withChildren) {
   ForEachSystem(withChildren, [](ParticleSystem& p) { p.particles_.clear(); });
 }
 
-bool ParticleSystem::isEmitting() const {
-  if (!playing_ || time_ < startDelay) return false;
-  return loop || time_ < startDelay + duration;
-}
-
 Vec3 ParticleSystem::WorldPosition(const Particle& p) const {
   return simulationSpace == ParticleSpace::World ? p.position : transform().TransformPoint(p.position);
 }

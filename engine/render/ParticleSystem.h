@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumField.h"
 #include "engine/core/Random.h"
 #include "engine/render/Color.h"
-#include "engine/render/EnumField.h"
 
 namespace lk {
 
@@ -77,8 +77,6 @@ class ParticleSystem : public Component {
   void Simulate(float dt);
 
   bool isPlaying() const { return playing_; }
-  bool isEmitting() const;
-  bool isStopped() const { return !playing_; }
   // Playing or still showing particles.
   bool IsAlive() const { return playing_ || !particles_.empty(); }
   // Seconds since the current cycle began (the start delay included).

@@ -40,8 +40,6 @@ class Renderer : public Component {
 
   // This renderer's own copy of slot 0 (a plain default material when it has none).
   std::shared_ptr<Material> material();
-  // Puts m in slot 0 as given, not copied.
-  void SetMaterial(std::shared_ptr<Material> m) { SetSharedMaterial(std::move(m)); }
   // Own copies of every slot.
   const std::vector<std::shared_ptr<Material>>& materials();
   // The material that draws submesh i.

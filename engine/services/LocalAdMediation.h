@@ -60,8 +60,6 @@ class LocalAdMediation final : public AdMediationService {
   const std::string& sdkKey() const { return sdkKey_; }
   // Loads asked of the service, by format (tests count retries with it).
   int loadRequests(AdFormat format) const { return loadRequests_[static_cast<int>(format)]; }
-  bool screenShown() const { return screen_.active; }
-  bool bannerShown() const { return banner_.shown; }
 
  private:
   enum class UnitState { Idle, Loading, Ready, Showing };

@@ -72,7 +72,6 @@ class FileNotificationService final : public NotificationService {
   std::vector<LocalNotification> scheduled() const override;
   std::vector<LocalNotification> displayed() const override;
 
-  void SetClock(ClockFn clock) { clock_ = std::move(clock); }
   const std::string& file() const { return file_; }
   // The file beside a preferences store at `prefsPath` ("prefs.db-notifications.json");
   // empty for an in-memory store.

@@ -46,12 +46,10 @@ class Button final : public Component {
   }
   void AddListener(std::function<void()> fn) { listeners_.Add(Callback(this, std::move(fn))); }
   void AddListener(Callback c) { listeners_.Add(std::move(c)); }
-  bool RemoveListener(const Callback& c) { return listeners_.Remove(c); }
   template <class T>
   void RemoveListeners(const T* owner) {
     listeners_.RemoveAll(owner);
   }
-  void RemoveAllListeners() { listeners_.Clear(); }
   size_t listenerCount() const { return listeners_.Count(); }
 
   using PressHook = void (*)(Button&);

@@ -45,8 +45,6 @@ class FloatingJoystick final : public Component {
   Vec2 Direction() const { return isActiveAndEnabled() ? value_ : Vec2(0.0f); }
 
   bool isTouching() const { return touching_; }
-  // Where the base sits while touched, in screen pixels.
-  Vec2 basePosition() const { return base_; }
   float RadiusPixels() const;
 
   // One frame of input; the interface system calls it.

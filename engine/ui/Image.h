@@ -5,7 +5,7 @@
 // from the top.
 #include <memory>
 
-#include "engine/render/EnumField.h"
+#include "engine/core/EnumField.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 

@@ -46,7 +46,6 @@ class InputField final : public Component {
   void DeleteBackward();
 
   void AddEndEditListener(std::function<void(const std::string&)> fn) { listeners_.push_back(std::move(fn)); }
-  void RemoveAllListeners() { listeners_.clear(); }
 
   static size_t CodePoints(const std::string& utf8);
   // The first `count` code points.

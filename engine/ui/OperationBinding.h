@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Schema.h"
+#include "engine/core/SchemaValue.h"
 
 namespace lk {
 

@@ -4,15 +4,7 @@
 
 #include "engine/scene/AssetDatabase.h"
 
-// Internal linkage: other parts of the program may carry their own copy of the decoder.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO_WARNINGS
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace lk {
 

@@ -10,7 +10,7 @@
 // name its own, or turn the rim off with outlineWidth 0.
 #include <string>
 
-#include "engine/render/EnumField.h"
+#include "engine/core/EnumField.h"
 #include "engine/ui/Graphic.h"
 
 namespace lk {

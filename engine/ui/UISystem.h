@@ -36,7 +36,6 @@ class UISystem : public WorldSystem {
   std::vector<Canvas*> canvases() const;
   // The same into a caller's list (cleared first).
   void canvases(std::vector<Canvas*>& out) const;
-  const std::vector<FloatingJoystick*>& joysticks() const { return joysticks_; }
 
   // Every active object under the canvas, depth first in child order: drawing order.
   static void CollectObjects(Canvas& canvas, std::vector<GameObject*>& out);

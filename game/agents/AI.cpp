@@ -112,11 +112,6 @@ void AI::SetDestination(const Vec3& d) {
   reachedDestination = false;
 }
 
-Routine AI::SetDestinationWithDelay(float delay) {
-  SetDestination(RandomPointInSearchField());
-  co_await WaitForSeconds(delay);
-}
-
 void AI::CheckDestination() {
   if (!reachedDestination) return;
   destination = RandomPointInSearchField();

@@ -54,11 +54,8 @@ class AI final : public Component {
   Vec3 lastCheckPos{0.0f};
 
   float MovementSpeed() const { return movementSpeed; }
-  void SetMovementSpeed(float v) { movementSpeed = v; }
   float StartSpeed() const { return startSpeed; }
-  void SetStartSpeed(float v) { startSpeed = v; }
   float AlertTime() const { return alertTime; }
-  void SetAlertTime(float v) { alertTime = v; }
 
   void OnGameStarted() { movementSpeed = startSpeed; }
   void OnGameEnded() {}
@@ -67,7 +64,6 @@ class AI final : public Component {
   void MoveToDestination();
   Vec3 RandomPointInBounds(const Bounds& bounds) const;
   void SetDestination(const Vec3& d);
-  Routine SetDestinationWithDelay(float delay);
 
   void SurvivorReset();
   void SurvivorObjective();

@@ -1,6 +1,6 @@
 #pragma once
 // Values the whole game shares.
-#include "engine/render/EnumField.h"
+#include "engine/core/EnumField.h"
 
 namespace lk {
 

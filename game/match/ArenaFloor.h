@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumField.h"
 #include "engine/math/Types.h"
 #include "engine/render/Color.h"
-#include "engine/render/EnumField.h"
 
 namespace lk {
 

@@ -54,7 +54,6 @@ class FXManager final : public Component {
   static void SetReducedMotion(bool on);
   // The window frontend allows the hit-stop when it runs on the real clock.
   static void SetHitStopAllowed(bool allowed);
-  static bool hitStopAllowed();
 
   // A kill: the player's own (made or suffered) shakes harder and holds time; one
   // elsewhere in the arena only nudges the camera.
@@ -70,7 +69,6 @@ class FXManager final : public Component {
   void EndHitStop();
   static void EndAnyHitStop();
   bool holdingTime() const { return holding_; }
-  bool flashing() const { return flashLeft_ > 0.0f; }
 
   static void Describe(Schema& s);
   void Awake() override { instance = this; }

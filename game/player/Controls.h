@@ -60,9 +60,7 @@ class Controls final : public Component {
 
   GameObject* VisualFOVObj() const { return visualFOVObj.get(); }
   GameObject* VisualCharacterObj() const { return visualCharacterObj.get(); }
-  void SetVisualCharacterObj(GameObject* go) { visualCharacterObj = go; }
   Transform* HatPos() const { return hatPos.get(); }
-  void SetHatPos(Transform* t) { hatPos = t; }
 
   void OnWin() { StopInput(); }
   void OnLose() { StopInput(); }

@@ -57,11 +57,6 @@ void AdvertisementManager::Send(const std::string& eventName, const std::string&
   if (placement && analytics) analytics->SendAdEvent(eventName, "rewarded", *placement, result);
 }
 
-bool AdvertisementManager::IsVideoAvailable() {
-  AdMediationManager* mediation = AdMediationManager::Instance.get();
-  return mediation && mediation->IsRewardedVideoReady();
-}
-
 // Without a readiness test a missing video is the mediation layer's display failure,
 // which reloads; nothing is sent here.
 void AdvertisementManager::ShowWithoutReadiness(AdvertisementType offer) {

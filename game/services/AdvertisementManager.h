@@ -32,7 +32,6 @@ class AdvertisementManager final : public Component {
   AdvertisementType GetAdvertisementType() const { return advertisementType; }
   void SetAdvertisementType(AdvertisementType type) { advertisementType = type; }
 
-  bool IsVideoAvailable();
   void ShowRewardedAdToDoubleReward();
   void ShowRewardedAdToGetRandomSkin();
   void ShowRewardedAdToGetMoney();

@@ -3,7 +3,7 @@
 // offer table.
 #include <cstdint>
 
-#include "engine/render/EnumField.h"
+#include "engine/core/EnumField.h"
 
 namespace lk {
 

@@ -22,7 +22,6 @@ class RateMe final : public Component {
   // "session_5" or "session_15"; no value until the prompt came up by itself.
   std::optional<std::string> showReason;
 
-  bool IsRateButtonPressedBefore() const { return rateButtonPressed; }
   void DisplayPanel();
   void OnClick_ShowRatePanel();
   void OnClick_HideLovePanel();

@@ -14,7 +14,6 @@ class Vibration {
   // The setting of the most recently created toggle; it stays in force after the
   // toggle's scene is gone, until a new toggle is created.
   static void SetToggleSetting(bool on) { toggleSetting() = on; }
-  static const std::optional<bool>& ToggleSetting() { return toggleSetting(); }
 
   // A new run, as far as the layer is concerned (tests).
   static void Reset();

@@ -17,6 +17,8 @@
 
 #include "engine/platform/PreferencesStore.h"
 #include "game/progression/SaveKeys.h"
+#include "support/ShippedGame.h"
+#include "support/TempFolder.h"
 
 namespace lk::test {
 
@@ -36,16 +38,7 @@ struct RunResult {
 
 class LookoutRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // The process id keeps runs of the same test from other build trees apart.
-    dir_ = fs::path(::testing::TempDir()) /
-           ("lookout_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    prefs_ = (dir_ / "prefs.db").string();
-    FreshStore();
-  }
+  void SetUp() override { FreshStore(); }
   // A store as a first launch finds it: no file at all.
   void ForgetTeaching() {
     std::error_code ec;
@@ -55,11 +48,8 @@ class LookoutRunTest : public ::testing::Test {
   void FreshStore() {
     ForgetTeaching();
     std::unique_ptr<PreferencesStore> store = PreferencesStore::Open(prefs_);
-    store->SetInt(keys::kTaughtSurvivor, 1);
-    store->SetInt(keys::kTaughtImpostor, 1);
+    support::MarkTaught(*store);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static std::string Fixture(const std::string& name) {
     return std::string(LOOKOUT_SOURCE_DIR) + "/tests/app/fixtures/" + name;
   }
@@ -98,8 +88,9 @@ class LookoutRunTest : public ::testing::Test {
     return s.str();
   }
 
-  fs::path dir_;
-  std::string prefs_;
+  support::TempFolder temp_{"lookout-run"};
+  fs::path dir_ = temp_.path();
+  std::string prefs_ = temp_.File("prefs.db");
   // When set, a run still going after this many seconds is killed (its code is then 124).
   int limitSeconds_ = 0;
   // A command the binary runs under (prlimit, say), with its trailing space.

@@ -16,6 +16,7 @@
 #include "game/match/ButtonGenerator.h"
 #include "game/match/Teleporter.h"
 #include "game/services/Vibration.h"
+#include "support/ShippedGame.h"
 
 namespace lk::test {
 
@@ -27,7 +28,7 @@ class GameTest : public ::testing::Test {
     ResetServices();
     Vibration::Reset();
     Rng().Seed(1);
-    AssetDatabase::Instance().SetRoot(std::string(LOOKOUT_SOURCE_DIR) + "/assets");
+    AssetDatabase::Instance().SetRoot(support::ShippedAssetsFolder());
     world = std::make_unique<World>();
   }
   ~GameTest() override {
@@ -66,9 +67,7 @@ class GameTest : public ::testing::Test {
     return *Place("match/teleporter", {{"transform", At(at)}}).GetComponent<Teleporter>();
   }
 
-  void Frames(int n, float dt = 1.0f / 60.0f) {
-    for (int i = 0; i < n; ++i) world->Step(dt);
-  }
+  void Frames(int n, float dt = support::kFrameStep) { support::StepFrames(*world, n, dt); }
   // Throws the current scene away and builds the next one, as a restart does.
   void NewScene() {
     world.reset();

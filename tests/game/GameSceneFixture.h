@@ -2,7 +2,8 @@
 // The shipped game scene, loaded into a test world: its real canvas, managers and
 // characters, with the test's own empty store. Each load marks both teaching cards seen
 // in whatever store is in use, so picking a side starts the round at once; the cards'
-// own tests turn that off (markTaught).
+// own tests turn that off (markTaught). Loading and the role buttons are the scenario
+// library's (support/ShippedGame.h), which the benchmarks play the same way.
 #include <string>
 #include <vector>
 
@@ -17,21 +18,27 @@
 #include "game/progression/ProfileManager.h"
 #include "game/progression/SaveKeys.h"
 #include "game/ui/UIManager.h"
+#include "support/ShippedGame.h"
 #include "tests/game/GameFixture.h"
 
 namespace lk::test {
 
 class GameSceneTest : public GameTest {
  protected:
-  GameSceneTest() { AssetDatabase::Instance().SetRoot(std::string(LOOKOUT_SOURCE_DIR) + "/assets"); }
-
   // Loads (or reloads) the scene and lets its first frame run, so every component started.
   void LoadGame() {
     if (markTaught) MarkTaught();
-    SceneLoader::Install(*world);
-    ASSERT_TRUE(world->LoadSceneNow("game"));
+    std::string error;
+    ASSERT_TRUE(support::LoadShippedGame(*world, error)) << error;
     Frames(1);
     ASSERT_NE(UIManager::instance.get(), nullptr);
+  }
+  // Taps the start screen's button for `side` ("Survivor" or "Impostor"); fails when the
+  // button is missing or not shown.
+  ::testing::AssertionResult PressRole(const std::string& side) const {
+    std::string error;
+    if (!support::PressRoleButton(*world, side, error)) return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess();
   }
 
   GameObject& Object(const std::string& path) const {
@@ -58,10 +65,7 @@ class GameSceneTest : public GameTest {
   }
 
   bool markTaught = true;
-  static void MarkTaught() {
-    Prefs().SetInt(keys::kTaughtSurvivor, 1);
-    Prefs().SetInt(keys::kTaughtImpostor, 1);
-  }
+  static void MarkTaught() { support::MarkTaught(); }
 
   static UIManager& Ui() { return *UIManager::instance.get(); }
   static InGameManager& Referee() { return *InGameManager::instance.get(); }

@@ -43,7 +43,7 @@ TEST_F(GameSceneSpawnTest, NoImpostorIsCaughtFromTheSpawnSpotsWhicheverSideIsPic
       agents[i]->GetComponent<Controls>()->fixedRole = i == d.first || i == d.second
                                                            ? Controls::FixedRole::Impostor
                                                            : Controls::FixedRole::Survivor;
-    ASSERT_TRUE(Object("Canvas/Start Screen/Role Buttons/" + d.side).GetComponent<Button>()->Press());
+    ASSERT_TRUE(PressRole(d.side));
     int impostors = 0;
     for (GameObject* agent : agents) {
       AI* brain = agent->GetComponent<AI>();

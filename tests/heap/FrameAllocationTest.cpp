@@ -131,7 +131,7 @@ TEST_F(FrameAllocationTest, WarmRoundFramesAllocateNothingInEitherRole) {
     Rng().Seed(7);
     LoadGame();
     Frames(30);  // on the menu
-    ASSERT_TRUE(Object("Canvas/Start Screen/Role Buttons/" + side).GetComponent<Button>()->Press());
+    ASSERT_TRUE(PressRole(side));
     Frames(300);
     void* warm[2];
     backtrace(warm, 2);  // loads the unwinder before counting starts

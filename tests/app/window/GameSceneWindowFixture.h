@@ -27,8 +27,7 @@ class GameSceneWindowTest : public GameSceneTest {
     // runs for seconds.
     Rng().Seed(42);
     MarkTaught();
-    SceneLoader::Install(*world);
-    ASSERT_TRUE(world->LoadSceneNow("game"));
+    ASSERT_TRUE(support::LoadShippedGame(*world, error)) << error;
     Play(3);
     ASSERT_NE(UIManager::instance.get(), nullptr);
   }

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 
 #include "app/window/Screenshot.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "support/TempFolder.h"
 #include "tests/app/window/GameSceneWindowFixture.h"
 #include "tests/app/window/MouseEvent.h"
 
@@ -106,8 +108,9 @@ TEST_F(GameWindow, AHeldDragDrawsTheJoystickWhereThePointerWentDown) {
   ASSERT_TRUE(Shown("Canvas/Joystick/Background"));
   ASSERT_TRUE(Shown("Canvas/Joystick/Handle"));
 
-  // Kept in the temporary folder for a look at what the player sees.
-  const std::string path = ::testing::TempDir() + "lookout_joystick_held.png";
+  // Kept, when the test fails, for a look at what the player saw.
+  support::TempFolder shot("lookout-joystick-held");
+  const std::string path = shot.File("frame.png");
   std::string error;
   ASSERT_TRUE(window.SaveScreenshot(*world, path, error)) << error;
   const glm::ivec2 size = window.drawableSize();
@@ -119,6 +122,10 @@ TEST_F(GameWindow, AHeldDragDrawsTheJoystickWhereThePointerWentDown) {
   const glm::u8vec3 knob = frame.At(static_cast<int>(at.x), size.y - 1 - static_cast<int>(at.y));
   EXPECT_GE(std::min({knob.x, knob.y, knob.z}), 230) << "the knob is drawn, solid, under the pointer";
   EXPECT_GT(at.x, center("Canvas/Joystick/Background").x) << "and follows the drag off the base";
+  if (HasFailure()) {
+    shot.Keep();
+    std::cerr << "The frame: " << path << "\n";
+  }
 
   Push(SDL_MOUSEBUTTONUP, down + glm::ivec2(40, -20));
   Play(1);

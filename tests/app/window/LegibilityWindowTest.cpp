@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/agents/FieldOfView.h"
+#include "support/TempFolder.h"
 #include "tests/app/window/GameSceneWindowFixture.h"
 
 namespace lk {
@@ -252,7 +253,9 @@ TEST_P(LegibilityOf, EveryTextAndConeStandsOutFromWhatIsBehindIt) {
     EXPECT_GE(m.contrast, kConeContrast) << "cones of " << screen.cones << " over " << m.pixels << " pixels";
   }
   if (HasFailure()) {
-    const std::string path = ::testing::TempDir() + "legibility_" + screen.name + ".png";
+    support::TempFolder kept(std::string("lookout-legibility-") + screen.name);
+    kept.Keep();
+    const std::string path = kept.File("frame.png");
     std::string error;
     if (WritePng(shown, path, error)) std::cerr << "The frame measured: " << path << "\n";
   }

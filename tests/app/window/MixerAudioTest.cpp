@@ -13,13 +13,14 @@
 #include "app/window/MixerAudio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "support/TempFolder.h"
 
 namespace lk {
 namespace {
 
 // A mono 16-bit PCM tone, long enough to still play while the test looks.
-std::string WriteTone(const std::string& name, float seconds) {
-  const std::string path = ::testing::TempDir() + name;
+std::string WriteTone(const support::TempFolder& folder, const std::string& name, float seconds) {
+  const std::string path = folder.File(name);
   const uint32_t rate = 22050;
   const uint32_t samples = static_cast<uint32_t>(seconds * rate);
   std::vector<int16_t> pcm(samples);
@@ -51,12 +52,13 @@ class MixerAudioTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!mixer.Open()) GTEST_SKIP() << "no audio device, not even SDL's dummy driver";
   }
+  support::TempFolder temp_{"lookout-tones"};  // outlives the mixer that plays from it
   MixerAudio mixer;
 };
 
 TEST_F(MixerAudioTest, OneShotsOverlapOnTheirOwnVoicesAndStopAlone) {
   std::string error;
-  auto clip = AudioClip::FromFile(WriteTone("lookout_tone.wav", 2.0f), error);
+  auto clip = AudioClip::FromFile(WriteTone(temp_, "lookout_tone.wav", 2.0f), error);
   ASSERT_TRUE(clip) << error;
   const VoiceId a = mixer.Play(*clip, 1.0f, 1.0f, false);
   const VoiceId b = mixer.Play(*clip, 0.5f, 1.0f, false);
@@ -79,7 +81,7 @@ TEST_F(MixerAudioTest, OneShotsOverlapOnTheirOwnVoicesAndStopAlone) {
 // the same clip played once falls silent.
 TEST_F(MixerAudioTest, ALoopingVoiceOutlivesItsClip) {
   std::string error;
-  auto clip = AudioClip::FromFile(WriteTone("lookout_tone_short.wav", 0.1f), error);
+  auto clip = AudioClip::FromFile(WriteTone(temp_, "lookout_tone_short.wav", 0.1f), error);
   ASSERT_TRUE(clip) << error;
   const VoiceId once = mixer.Play(*clip, 1.0f, 1.0f, false);
   const VoiceId looping = mixer.Play(*clip, 1.0f, 1.0f, true);
@@ -95,7 +97,7 @@ TEST_F(MixerAudioTest, ALoopingVoiceOutlivesItsClip) {
 
 TEST_F(MixerAudioTest, EveryChannelBusyOrAnUnreadableFileGivesNoVoice) {
   std::string error;
-  auto clip = AudioClip::FromFile(WriteTone("lookout_tone_long.wav", 2.0f), error);
+  auto clip = AudioClip::FromFile(WriteTone(temp_, "lookout_tone_long.wav", 2.0f), error);
   ASSERT_TRUE(clip) << error;
   for (int i = 0; i < MixerAudio::kChannels; ++i) ASSERT_NE(mixer.Play(*clip, 1.0f, 1.0f, false), 0u);
   EXPECT_EQ(mixer.Play(*clip, 1.0f, 1.0f, false), 0u);
@@ -103,7 +105,7 @@ TEST_F(MixerAudioTest, EveryChannelBusyOrAnUnreadableFileGivesNoVoice) {
   LogCapture log;
   AudioClip missing;
   missing.name = "ghost";
-  missing.path = ::testing::TempDir() + "no_such_sound.wav";
+  missing.path = temp_ / "no_such_sound.wav";
   EXPECT_EQ(mixer.Play(missing, 1.0f, 1.0f, false), 0u);
   EXPECT_EQ(mixer.Play(missing, 1.0f, 1.0f, false), 0u);
   const auto mentions = std::count_if(log.lines().begin(), log.lines().end(), [](const std::string& line) {

@@ -17,7 +17,7 @@ class PauseWindow : public test::GameSceneWindowTest {
   void SetUp() override {
     GameSceneWindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(Object("Canvas/Start Screen/Role Buttons/Survivor").GetComponent<Button>()->Press());
+    ASSERT_TRUE(PressRole("Survivor"));
     Play(2);
   }
   static void PushKey(Uint32 type) {

@@ -9,13 +9,7 @@
 #include "tests/app/window/MouseEvent.h"
 #include "tests/app/window/WindowFixture.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace lk::test {
 namespace {
@@ -63,10 +57,10 @@ TEST_F(SceneRender, InterfaceImagesAndTextDrawOverTheSceneInTheirRects) {
   // Read back from the PNG the run would write, so the file's row order is checked too.
   window.Frame(world);
   std::string error;
-  const std::string path = ::testing::TempDir() + "lookout_interface.png";
+  const support::TempFolder temp("lookout-interface");
+  const std::string path = temp.File("interface.png");
   ASSERT_TRUE(window.SaveScreenshot(world, path, error)) << error;
   RgbImage png = LoadPng(path);
-  std::remove(path.c_str());
   ASSERT_EQ(png.width, kWidth);
 
   EXPECT_TRUE(NearColor(png.At(12, 22), {0, 0, 255}));

@@ -13,6 +13,7 @@
 
 #include "app/window/ShaderProgram.h"
 #include "app/window/Shaders.h"
+#include "support/TempFolder.h"
 
 namespace lk {
 namespace {
@@ -21,13 +22,6 @@ namespace fs = std::filesystem;
 
 class ShaderCheck : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("lookout_shaders_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the validator on one stage; its exit code, with what it printed in `log`.
   int Validate(const std::string& file, const std::string& text, std::string& log) {
     const fs::path source = dir_ / file, out = dir_ / (file + ".log");
@@ -41,7 +35,8 @@ class ShaderCheck : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path dir_;
+  support::TempFolder temp_{"lookout-shaders"};
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(ShaderCheck, EveryProgramCompilesAsGlslEs300AndAsGlsl330) {

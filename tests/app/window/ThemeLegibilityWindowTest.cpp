@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/window/Screenshot.h"
+#include "support/TempFolder.h"
 #include "engine/render/Contrast.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
@@ -84,7 +85,9 @@ class ThemeLegibility : public test::GameSceneWindowTest, public ::testing::With
     EXPECT_GE(m.first, least) << what << " over " << m.second << " pixels";
     if (m.first < least && !saved_) {
       saved_ = true;
-      const std::string path = ::testing::TempDir() + "theme_" + GetParam().theme + ".png";
+      support::TempFolder kept(std::string("lookout-theme-") + GetParam().theme);
+      kept.Keep();
+      const std::string path = kept.File("frame.png");
       std::string error;
       if (WritePng(shown, path, error)) std::cerr << "The frame measured: " << path << "\n";
     }
@@ -100,10 +103,7 @@ TEST_P(ThemeLegibility, ConesCharactersAndObjectivesStandOutFromTheFloor) {
   ASSERT_TRUE(world->LoadSceneNow("game"));
   Play(3);
   ASSERT_EQ(LevelCurve::instance->theme, c.theme);
-  ASSERT_TRUE(
-      Object(std::string("Canvas/Start Screen/Role Buttons/") + (c.survivor ? "Survivor" : "Impostor"))
-          .GetComponent<Button>()
-          ->Press());
+  ASSERT_TRUE(PressRole(support::SideName(!c.survivor)));
   // The agents start facing walls; walking, their cones sweep the open floor.
   Play(1);
   SendAgentsWalking();

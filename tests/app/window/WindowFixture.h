@@ -21,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "support/TempFolder.h"
 
 namespace lk::test {
 
@@ -98,11 +99,9 @@ class WindowTest : public ::testing::Test {
   RgbImage Frame() {
     window.Frame(world);
     std::string error;
-    const std::string path = ::testing::TempDir() + "lookout_window_frame.png";
-    EXPECT_TRUE(window.SaveScreenshot(world, path, error)) << error;
-    RgbImage image = ReadFramebuffer(window.drawableSize());
-    std::remove(path.c_str());
-    return image;
+    const support::TempFolder temp("lookout-window-frame");
+    EXPECT_TRUE(window.SaveScreenshot(world, temp.File("frame.png"), error)) << error;
+    return ReadFramebuffer(window.drawableSize());
   }
 
   World world;

@@ -12,14 +12,9 @@
 #include <vector>
 
 #include "engine/math/Types.h"
+#include "support/TempFolder.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace lk {
 namespace {
@@ -28,14 +23,6 @@ namespace fs = std::filesystem;
 
 class WindowRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) /
-           ("lookout_window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the binary on a scene (the demo one unless named) with a script; false when
   // it could not open a window here (it then says so and runs headless).
   bool Run(const std::string& script, const std::string& extra,
@@ -75,7 +62,8 @@ class WindowRun : public ::testing::Test {
     return png;
   }
 
-  fs::path dir_;
+  support::TempFolder temp_{"lookout-window-run"};
+  fs::path dir_ = temp_.path();
   int code_ = -1;
   std::string err_;
 };

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/scene/AssetDatabase.h"
+#include "support/TempFolder.h"
 
 namespace lk {
 namespace {
@@ -68,9 +69,9 @@ std::string Ogg(int rate, int channels, uint64_t samples) {
 }
 
 struct TempSounds {
-  fs::path dir = fs::temp_directory_path() / "lookout_audio_test";
+  support::TempFolder temp{"lookout-audio"};
+  fs::path dir = temp.path();
   TempSounds() { fs::create_directories(dir / "sounds" / "sfx"); }
-  ~TempSounds() { fs::remove_all(dir); }
   fs::path Write(const std::string& rel, const std::string& bytes) {
     fs::path p = dir / "sounds" / rel;
     std::ofstream(p, std::ios::binary) << bytes;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "support/TempFolder.h"
 
 namespace lk {
 namespace {
@@ -38,8 +39,6 @@ TEST(LogTest, QuotedValuesAreCutWithTheirLengthAndShowNoControlCharacters) {
 class LogCapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = (fs::temp_directory_path() / ("lookout-log-cap-" + std::to_string(getpid()) + ".txt")).string();
-    fs::remove(path_);
     Log::ResetLaunchCap();
     // Standard error is capped too; keep the test's own output quiet.
     Log::SetEchoLevel(LogLevel::Error, false);
@@ -49,7 +48,6 @@ class LogCapTest : public ::testing::Test {
     Log::OpenFile("");
     Log::ResetLaunchCap();
     Log::SetEchoLevel(LogLevel::Warning, true);
-    fs::remove(path_);
   }
   std::string Contents() const {
     std::ifstream in(path_);
@@ -57,7 +55,8 @@ class LogCapTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  std::string path_;
+  support::TempFolder temp_{"lookout-log-cap"};
+  std::string path_ = temp_.File("log.txt");
 };
 
 TEST_F(LogCapTest, LinesPastTheCapAreDroppedAndCountedAndSinksStillSeeThem) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/EventLog.h"
+#include "support/TempFolder.h"
 
 namespace lk {
 namespace {
@@ -22,18 +23,10 @@ std::vector<std::string> ReadLines(const fs::path& p) {
 
 class PlatformEventLogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "lookout-events-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    path_ = dir_ / "logs" / "events.jsonl";
-  }
-  void TearDown() override {
-    EventLog::Close();
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
-  fs::path path_;
+  void TearDown() override { EventLog::Close(); }
+  support::TempFolder temp_{"lookout-events"};
+  fs::path dir_ = temp_.path();
+  fs::path path_ = dir_ / "logs" / "events.jsonl";
 };
 
 TEST_F(PlatformEventLogTest, EachEventIsOneCompactLineInKeyOrderFlushedAtOnce) {

@@ -19,6 +19,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PreferencesStore.h"
+#include "support/TempFolder.h"
 #include "tests/engine/platform/FullDisk.h"
 #include "tests/engine/platform/ScopedEnv.h"
 
@@ -28,13 +29,6 @@ namespace fs = std::filesystem;
 
 class PrefsStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "lookout-prefs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    path_ = (dir_ / "prefs.db").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::vector<fs::path> AsideFiles() const {
     std::vector<fs::path> found;
@@ -45,8 +39,9 @@ class PrefsStoreTest : public ::testing::Test {
     return found;
   }
 
-  fs::path dir_;
-  std::string path_;
+  support::TempFolder temp_{"lookout-prefs"};
+  fs::path dir_ = temp_.path();
+  std::string path_ = temp_.File("prefs.db");
 };
 
 std::string ReadFile(const fs::path& p) {

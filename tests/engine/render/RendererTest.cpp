@@ -11,6 +11,7 @@
 #include "engine/render/RenderScene.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/AssetDatabase.h"
+#include "support/TempFolder.h"
 
 namespace lk {
 namespace {
@@ -148,7 +149,8 @@ TEST(Material, FromJson) {
 }
 
 TEST(Material, LoadsFromTheAssetsFolderByName) {
-  auto dir = std::filesystem::temp_directory_path() / "lookout_material_test";
+  const support::TempFolder temp("lookout-material");
+  const std::filesystem::path& dir = temp.path();
   std::filesystem::create_directories(dir / "materials" / "characters");
   std::ofstream(dir / "materials" / "characters" / "red.json") << R"({"color": [1, 0, 0, 1]})";
   AssetDatabase& db = AssetDatabase::Instance();
@@ -156,7 +158,6 @@ TEST(Material, LoadsFromTheAssetsFolderByName) {
   db.SetRoot(dir);
   auto m = db.Get<Material>("characters/red");
   db.SetRoot(before);
-  std::filesystem::remove_all(dir);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->name, "characters/red");
   EXPECT_EQ(m->color, Color::Red());

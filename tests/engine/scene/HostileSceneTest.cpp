@@ -13,6 +13,7 @@
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/SceneLoader.h"
+#include "support/TempFolder.h"
 
 namespace lk {
 namespace {
@@ -34,20 +35,13 @@ std::string OneEffect(const std::string& settings) {
 class HostileScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "lookout-hostile-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    assets_ = dir_ / "assets";
     fs::create_directories(assets_ / "scenes");
     fs::create_directories(assets_ / "templates");
     previousRoot_ = AssetDatabase::Instance().root();
     AssetDatabase::Instance().SetRoot(assets_);
     Layers::ResetToDefaults();
   }
-  void TearDown() override {
-    AssetDatabase::Instance().SetRoot(previousRoot_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { AssetDatabase::Instance().SetRoot(previousRoot_); }
   void Write(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
@@ -66,7 +60,10 @@ class HostileScene : public ::testing::Test {
     EXPECT_TRUE(world.RootObjects().empty());
   }
 
-  fs::path dir_, assets_, previousRoot_;
+  support::TempFolder temp_{"lookout-hostile"};
+  fs::path dir_ = temp_.path();
+  fs::path assets_ = dir_ / "assets";
+  fs::path previousRoot_;
 };
 
 TEST_F(HostileScene, NumbersNoDoubleHoldsAreErrorsWithFileAndLine) {
@@ -199,7 +196,8 @@ TEST_F(HostileScene, AssetsComeOnlyFromInsideTheAssetsFolder) {
 TEST(JsonFile, AFolderIsNotAFileAndEveryFailureNamesItsPlace) {
   nlohmann::json out;
   std::string error;
-  EXPECT_FALSE(ReadJsonFile(fs::temp_directory_path(), out, error));
+  const support::TempFolder folder("lookout-json-folder");
+  EXPECT_FALSE(ReadJsonFile(folder.path(), out, error));
   EXPECT_THAT(error, HasSubstr("is a folder"));
   EXPECT_FALSE(ParseJsonText("[1,\n 2e400]", "t.json", out, error));
   EXPECT_THAT(error, HasSubstr("t.json:2:"));
@@ -217,9 +215,8 @@ TEST(JsonFile, AFolderIsNotAFileAndEveryFailureNamesItsPlace) {
 }
 
 TEST(JsonFile, OnlyRegularFilesAreOpened) {
-  std::string tmpl = (fs::temp_directory_path() / "lookout-json-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  const fs::path dir = tmpl;
+  const support::TempFolder temp("lookout-json");
+  const fs::path& dir = temp.path();
   const fs::path fifo = dir / "fifo.json";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   nlohmann::json out;
@@ -234,7 +231,6 @@ TEST(JsonFile, OnlyRegularFilesAreOpened) {
   fs::create_symlink(dir / "plain.json", dir / "link.json");
   EXPECT_TRUE(ReadJsonFile(dir / "link.json", out, error)) << error;
   EXPECT_EQ(out, nlohmann::json::array({1}));
-  fs::remove_all(dir);
 }
 
 }  // namespace

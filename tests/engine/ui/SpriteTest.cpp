@@ -4,13 +4,9 @@
 
 #include "engine/scene/AssetDatabase.h"
 #include "engine/ui/Sprite.h"
+#include "support/TempFolder.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace lk {
 namespace {
@@ -18,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Sprite, LoadsTheSizeAndDecodesPixelsOnlyWhenAsked) {
-  fs::path dir = fs::temp_directory_path() / "lookout_sprite_test";
+  const support::TempFolder temp("lookout-sprite");
+  const fs::path& dir = temp.path();
   fs::create_directories(dir / "sprites" / "icons");
   // 3 x 2: the top row red, the bottom row blue.
   std::vector<uint8_t> px;
@@ -48,7 +45,6 @@ TEST(Sprite, LoadsTheSizeAndDecodesPixelsOnlyWhenAsked) {
   EXPECT_EQ(arrow->Pixels(), px);  // rows from the top down, as in the file
   EXPECT_FALSE(broken);
   EXPECT_NE(error.find("not a readable PNG image"), std::string::npos) << error;
-  fs::remove_all(dir);
 }
 
 TEST(Sprite, BuiltInsNeedNoFiles) {

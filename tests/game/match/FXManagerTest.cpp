@@ -25,7 +25,7 @@ class FXManagerTest : public test::GameSceneTest {
   bool Press(const std::string& path) { return Object(path).GetComponent<Button>()->Press(); }
   // The impostor player slashes the first agent of the round.
   void KillAnAgent() {
-    ASSERT_TRUE(Press("Canvas/Start Screen/Role Buttons/Impostor"));
+    ASSERT_TRUE(PressRole("Impostor"));
     Frames(2);
     GameObject* victim = nullptr;
     for (GameObject* agent : world->FindGameObjectsWithTag("AI"))

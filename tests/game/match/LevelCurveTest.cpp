@@ -110,8 +110,7 @@ TEST_F(LevelCurveTest, EachLevelWakesInItsPresetAndEachSideGetsItsOwnChanges) {
     EXPECT_EQ(LevelCurve::instance->preset, c.preset);
     const Json preset = Preset(c.preset);
     ExpectApplied(preset["changes"]);
-    ASSERT_TRUE(
-        Object(std::string("Canvas/Start Screen/Role Buttons/") + c.side).GetComponent<Button>()->Press());
+    ASSERT_TRUE(PressRole(c.side));
     ExpectApplied(preset[c.side == std::string("Survivor") ? "survivor" : "impostor"]);
     // The round runs on the side's clock.
     EXPECT_FLOAT_EQ(
@@ -145,7 +144,7 @@ TEST_F(LevelCurveTest, ABrokenPresetIsReportedAndTheRoundStillPlays) {
   Json state = Json::array({{{"tagged", "AI"}, {"component", "AI"}, {"startSpeed", 9}}});
   EXPECT_FALSE(SceneLoader::ApplySceneChanges(*world, state, "bad.json", error));
   EXPECT_NE(error.find("runtime state"), std::string::npos) << error;
-  ASSERT_TRUE(Object("Canvas/Start Screen/Role Buttons/Survivor").GetComponent<Button>()->Press());
+  ASSERT_TRUE(PressRole("Survivor"));
   Frames(2);
   EXPECT_TRUE(Round().hasRoundStarted);
 }

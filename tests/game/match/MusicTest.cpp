@@ -21,6 +21,7 @@
 #include "game/progression/SaveKeys.h"
 #include "game/services/MusicButton.h"
 #include "game/ui/PauseMenu.h"
+#include "support/TempFolder.h"
 #include "tests/game/GameSceneFixture.h"
 
 namespace lk {
@@ -69,9 +70,8 @@ class MusicTest : public test::GameSceneTest {
 };
 
 TEST_F(MusicTest, TheLoopRunsThroughRestartsAndTheSwitchIsKeptAcrossALaunch) {
-  const auto path =
-      std::filesystem::path(::testing::TempDir()) / ("music_switch_" + std::to_string(getpid()) + ".db");
-  std::filesystem::remove(path);
+  const support::TempFolder temp("lookout-music-switch");
+  const auto path = temp / "prefs.db";
   SetPrefs(PreferencesStore::Open(path.string()));
   auto device = std::make_shared<RecordingAudio>();
   AudioBackend::Set(device);
@@ -113,7 +113,6 @@ TEST_F(MusicTest, TheLoopRunsThroughRestartsAndTheSwitchIsKeptAcrossALaunch) {
   EXPECT_EQ(Prefs().GetInt(keys::kMusicValue, -1), 1);
   EXPECT_EQ(ToggleIcon(), "ui/music_on");
   SetPrefs(nullptr);
-  std::filesystem::remove(path);
 }
 
 TEST_F(MusicTest, EachEndScreenPlaysItsStingOnceWhileTheMusicDucksUnderIt) {

@@ -17,6 +17,7 @@
 #include "game/match/LevelCurve.h"
 #include "game/match/LevelPreset.h"
 #include "game/match/Theme.h"
+#include "support/TempFolder.h"
 #include "tests/game/GameSceneFixture.h"
 
 namespace lk::test {
@@ -109,7 +110,8 @@ TEST_F(ThemeTest, AMissingOrMalformedThemeIsReportedWithItsName) {
   EXPECT_FALSE(preset.ApplyThemeTo(*world, error));
   EXPECT_NE(error.find("no_such_theme"), std::string::npos) << error;
 
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "theme_assets" / "themes";
+  const support::TempFolder temp("lookout-theme-assets");
+  const std::filesystem::path dir = temp / "themes";
   std::filesystem::create_directories(dir);
   struct Case {
     const char* text;

@@ -16,6 +16,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/ui/Button.h"
 #include "game/progression/SaveKeys.h"
+#include "support/TempFolder.h"
 #include "tests/game/GameSceneFixture.h"
 
 namespace lk {
@@ -30,12 +31,7 @@ void KillAtTheLastWrite(std::string_view) {
 
 class KilledMidWriteTest : public test::GameSceneTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lookout_killed_mid_write_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path() const { return (dir_ / "prefs.db").string(); }
+  std::string path() const { return temp_.File("prefs.db"); }
 
   // The values of `keys` in the store ("" when absent).
   std::vector<std::string> Read(const std::vector<std::string>& keys) const {
@@ -63,8 +59,7 @@ class KilledMidWriteTest : public test::GameSceneTest {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path() + suffix);
     {
       auto store = PreferencesStore::Open(path());
-      store->SetInt(keys::kTaughtSurvivor, 1);
-      store->SetInt(keys::kTaughtImpostor, 1);
+      support::MarkTaught(*store);
       store->SetInt(keys::kCashAmount, 1000);
     }
     pid_t child = fork();
@@ -113,7 +108,7 @@ class KilledMidWriteTest : public test::GameSceneTest {
 
   void Press(const std::string& path) { Object(path).GetComponent<Button>()->Press(); }
 
-  fs::path dir_;
+  support::TempFolder temp_{"lookout-killed-mid-write"};
 };
 
 TEST_F(KilledMidWriteTest, APurchaseTheRandomHatAndARoundsEndAreNeverSplit) {

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PreferencesStore.h"
 #include "game/progression/SaveKeys.h"
+#include "support/TempFolder.h"
 #include "tests/game/GameSceneFixture.h"
 
 namespace lk {
@@ -95,10 +96,8 @@ TEST_F(ProfileManagerTest, GainsAndSpendsAreStoredAtOnce) {
 // Another program holding the file's write lock makes the write fail: the balance
 // stays what the store holds, so the counters never show money the next launch lacks.
 TEST_F(ProfileManagerTest, AWriteTheStoreRefusesLeavesShownAndStoredBalancesEqual) {
-  // This process's own file: build trees tested side by side share the temp folder.
-  const auto path =
-      std::filesystem::path(::testing::TempDir()) / ("wallet_lock_" + std::to_string(getpid()) + ".db");
-  std::filesystem::remove(path);
+  const support::TempFolder temp("lookout-wallet-lock");
+  const auto path = temp / "prefs.db";
   // The store gives up on the lock at once instead of after its usual wait.
   struct ShortWait {
     ShortWait() { PreferencesStore::SetBusyTimeout(std::chrono::milliseconds(20)); }
@@ -118,7 +117,6 @@ TEST_F(ProfileManagerTest, AWriteTheStoreRefusesLeavesShownAndStoredBalancesEqua
   EXPECT_EQ(Ui().newCashAmount, 40);
   EXPECT_EQ(Prefs().GetInt(keys::kCashAmount), 40);
   SetPrefs(nullptr);
-  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/NotificationService.h"
 #include "game/services/SendCustomNotification.h"
+#include "support/TempFolder.h"
 #include "tests/engine/platform/FullDisk.h"
 #include "tests/game/GameSceneFixture.h"
 
@@ -19,16 +20,7 @@ using std::chrono::seconds;
 
 class SendCustomNotificationTest : public test::GameSceneTest {
  protected:
-  SendCustomNotificationTest() {
-    dir_ = fs::path(::testing::TempDir()) / ("lookout_notifications_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    file_ = (dir_ / "notifications.json").string();
-  }
-  ~SendCustomNotificationTest() override {
-    SetNotifications(nullptr);
-    fs::remove_all(dir_);
-  }
+  ~SendCustomNotificationTest() override { SetNotifications(nullptr); }
   // A fresh service on the same file, as the next launch has, with the clock at `now`.
   FileNotificationService& Launch(Clock::time_point now) {
     auto service = std::make_unique<FileNotificationService>(file_, [this] { return now_; });
@@ -49,8 +41,9 @@ class SendCustomNotificationTest : public test::GameSceneTest {
     return out;
   }
 
-  fs::path dir_;
-  std::string file_;
+  support::TempFolder temp_{"lookout-notifications"};
+  fs::path dir_ = temp_.path();
+  std::string file_ = temp_.File("notifications.json");
   Clock::time_point now_;
 };
 

@@ -28,7 +28,7 @@ class PauseMenuTest : public test::GameSceneTest {
 
   bool Press(const std::string& path) { return Object(path).GetComponent<Button>()->Press(); }
   void StartRound() {
-    ASSERT_TRUE(Press("Canvas/Start Screen/Role Buttons/Survivor"));
+    ASSERT_TRUE(PressRole("Survivor"));
     Frames(2);
     ASSERT_TRUE(Round().hasRoundStarted);
   }

@@ -30,7 +30,7 @@ class PlayerLabelTest : public test::GameSceneTest {
 TEST_F(PlayerLabelTest, SaysYouOverThePlayerUntilTheFirstStepThenStaysGone) {
   Frames(2);
   EXPECT_FALSE(Shown(kLabel)) << "nothing to point out on the start screen";
-  ASSERT_TRUE(Object("Canvas/Start Screen/Role Buttons/Survivor").GetComponent<Button>()->Press());
+  ASSERT_TRUE(PressRole("Survivor"));
   Frames(60);  // the camera settles into the play view
   ASSERT_TRUE(Shown(kLabel));
   EXPECT_EQ(TextOf(std::string(kLabel) + "/Text"), "YOU");
@@ -57,7 +57,7 @@ TEST_F(PlayerLabelTest, SaysYouOverThePlayerUntilTheFirstStepThenStaysGone) {
 }
 
 TEST_F(PlayerLabelTest, AnImpostorStandingStillAsAPropKeepsTheLabel) {
-  ASSERT_TRUE(Object("Canvas/Start Screen/Role Buttons/Impostor").GetComponent<Button>()->Press());
+  ASSERT_TRUE(PressRole("Impostor"));
   Frames(30);
   ASSERT_TRUE(Player().spawnedProp.valid()) << "hidden as a prop from the start";
   EXPECT_TRUE(Shown(kLabel));

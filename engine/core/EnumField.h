@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Schema.h"
+#include "engine/core/SchemaValue.h"
 
 namespace lk {
 
