@@ -42,6 +42,7 @@ GameObject* FXManager::SpawnFX(const Template& tmpl, Transform& spawnPoint, bool
 bool FXManager::ReducedMotion() { return Prefs().GetInt(keys::kReducedMotion, 0) != 0; }
 void FXManager::SetReducedMotion(bool on) { Prefs().SetInt(keys::kReducedMotion, on ? 1 : 0); }
 void FXManager::SetHitStopAllowed(bool allowed) { gHitStopAllowed = allowed; }
+bool FXManager::hitStopAllowed() { return gHitStopAllowed; }
 
 void FXManager::OnKill(bool playerInvolved) {
   if (ReducedMotion()) return;
