@@ -1,5 +1,8 @@
 #include "app/Replay.h"
 
+#include <fmt/format.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -8,9 +11,6 @@
 #include <fstream>
 #include <limits>
 #include <system_error>
-
-#include <fmt/format.h>
-#include <unistd.h>
 
 #include "app/Automation.h"
 #include "app/AutomationScript.h"
@@ -28,7 +28,8 @@ using ojson = nlohmann::ordered_json;
 
 namespace {
 
-constexpr const char* kKeyNames[] = {"Up", "Down", "Left", "Right", "W", "A", "S", "D", "Space", "Escape", "Enter"};
+constexpr const char* kKeyNames[] = {"Up", "Down", "Left",  "Right",  "W",    "A",
+                                     "S",  "D",    "Space", "Escape", "Enter"};
 constexpr int kKeyCount = static_cast<int>(sizeof(kKeyNames) / sizeof(kKeyNames[0]));
 
 ojson PrefsJson(const std::vector<PreferencesStore::Entry>& entries) {
@@ -154,13 +155,16 @@ struct Reader {
       if (frame < last) return Fail(field, "out of frame order");
       in.frame = last = static_cast<uint32_t>(frame);
       const std::string what = e[1].get<std::string>();
-      auto size = [&](size_t n) { return e.size() == n || Fail(field, fmt::format("\"{}\" takes {} values", what, n - 2)); };
+      auto size = [&](size_t n) {
+        return e.size() == n || Fail(field, fmt::format("\"{}\" takes {} values", what, n - 2));
+      };
       auto point = [&]() { return Number(e[2], field, in.at.x) && Number(e[3], field, in.at.y); };
       if (what == "key") {
         if (!size(4)) return false;
         if (!e[2].is_string()) return Fail(field, "expected a key name");
         const auto* name = std::find(std::begin(kKeyNames), std::end(kKeyNames), e[2].get<std::string>());
-        if (name == std::end(kKeyNames)) return Fail(field, "unknown key \"" + e[2].get<std::string>() + "\"");
+        if (name == std::end(kKeyNames))
+          return Fail(field, "unknown key \"" + e[2].get<std::string>() + "\"");
         if (!e[3].is_boolean()) return Fail(field, "expected true (down) or false (up)");
         in.kind = Replay::Input::Kind::Key;
         in.key = static_cast<Key>(name - std::begin(kKeyNames));
@@ -202,7 +206,8 @@ bool ParseReplay(const json& doc, Replay& r, std::string& error) {
   uint64_t n = 0;
   if (!read.Whole(*format, "replay", 1u << 20, n)) return false;
   if (n != Replay::kFormat)
-    return read.Fail("replay", fmt::format("format {} is not the format this build reads ({})", n, Replay::kFormat));
+    return read.Fail("replay",
+                     fmt::format("format {} is not the format this build reads ({})", n, Replay::kFormat));
   if (!read.String(doc, "version", r.version)) return false;
   if (r.version != BuildVersion()) {
     error = fmt::format("recorded by build version {}, but this is version {}; play it with that build",
@@ -335,7 +340,8 @@ bool WriteReplay(const Replay& r, const fs::path& file, std::string& error) {
         {"eventLines", r.end.eventLines},
         {"eventHash", r.end.eventHash},
         {"prefs", PrefsJson(r.end.prefs)},
-        {"player", r.end.player ? ojson::array({static_cast<double>(r.end.player->x), static_cast<double>(r.end.player->y),
+        {"player", r.end.player ? ojson::array({static_cast<double>(r.end.player->x),
+                                                static_cast<double>(r.end.player->y),
                                                 static_cast<double>(r.end.player->z)})
                                 : ojson(nullptr)}}},
   };
@@ -408,7 +414,8 @@ fs::path NextReplayFile(const fs::path& folder) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
   fs::path file = folder / fmt::format("replay-{}-{:03}.json", stamp, ms);
-  for (int n = 2; fs::exists(file, ec); ++n) file = folder / fmt::format("replay-{}-{:03}-{}.json", stamp, ms, n);
+  for (int n = 2; fs::exists(file, ec); ++n)
+    file = folder / fmt::format("replay-{}-{:03}-{}.json", stamp, ms, n);
   return file;
 }
 

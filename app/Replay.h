@@ -8,10 +8,10 @@
 // The file is JSON:
 //
 //   {"replay": 1, "version": "0.1.0+dev", "scene": "game", "seed": 7, "fps": 60,
-//    "hitStop": false, "size": [540, 960], "device": {"platform": "desktop", "language": "en", "region": "US",
-//    "offline": false, "ads": "", "backend": ""}, "prefs": {"CASH_AMOUNT": 40, "VOLUME": 0.5},
-//    "steps": [[0.016666668, 300], [0.02, 1]],             // time steps, run-length coded
-//    "input": [[0, "down", 270, 480], [3, "tap", 270, 480, "Canvas/Start/Survivor"],
+//    "hitStop": false, "size": [540, 960], "device": {"platform": "desktop", "language": "en", "region":
+//    "US", "offline": false, "ads": "", "backend": ""}, "prefs": {"CASH_AMOUNT": 40, "VOLUME": 0.5}, "steps":
+//    [[0.016666668, 300], [0.02, 1]],             // time steps, run-length coded "input": [[0, "down", 270,
+//    480], [3, "tap", 270, 480, "Canvas/Start/Survivor"],
 //              [9, "key", "W", true], [40, "pad", 0.5, 0], [41, "axis", 0, 1], [60, "axis off"],
 //              [0, "do", "set UIManager.timer 10"]],      // each before its frame's step
 //    "end": {"frames": 301, "eventLines": 12, "eventHash": "9f...", "prefs": {...},
@@ -77,7 +77,7 @@ struct Replay {
   int height = 960;
   Device device;
   std::vector<PreferencesStore::Entry> prefs;
-  std::vector<float> steps;  // one a frame
+  std::vector<float> steps;   // one a frame
   std::vector<Input> inputs;  // in frame order
   End end;
 };

@@ -13,9 +13,9 @@
 namespace lk {
 namespace {
 
+using nlohmann::json;
 using test::RunResult;
 using ::testing::HasSubstr;
-using nlohmann::json;
 
 class ReplayRunTest : public test::LookoutRunTest {
  protected:
@@ -40,7 +40,8 @@ TEST_F(ReplayRunTest, ARecordedScriptedRoundPlaysBackToTheSameEventsAndEndAndLea
   ASSERT_THAT(recorded, HasSubstr("level_start"));
   const std::string store = Slurp(prefs_);
 
-  const RunResult play = Run("--headless --events '" + Path("play.jsonl") + "' --replay '" + Path("round.json") + "'");
+  const RunResult play =
+      Run("--headless --events '" + Path("play.jsonl") + "' --replay '" + Path("round.json") + "'");
   ASSERT_EQ(play.code, 0) << play.err;
   EXPECT_THAT(play.out, HasSubstr("the same end as recorded"));
   EXPECT_EQ(Slurp(Path("play.jsonl")), recorded);
@@ -100,12 +101,25 @@ TEST_F(ReplayRunTest, OtherVersionsAndDamagedReplaysAreRefusedNamingWhatIsWrong)
       {with([](json& d) { d.erase("steps"); }), "field \"steps\": missing"},
       {with([](json& d) { d["steps"] = json::object(); }), "field \"steps\": expected a list"},
       {with([](json& d) { d["steps"][0][0] = 5; }), "a step is from 0 to 1 second"},
-      {with([](json& d) { d["input"].insert(d["input"].begin(), json{0, "key", 5, true}); }), "expected a key name"},
-      {with([](json& d) { d["input"].insert(d["input"].begin(), json{0, "jump"}); }), "unknown input \"jump\""},
-      {with([](json& d) { d["input"].push_back({1u << 30, "axis off"}); }), "expected at most"},
-      {with([](json& d) { d["input"].insert(d["input"].begin(), json{3, "axis off"}); }), "out of frame order"},
+      {with([](json& d) {
+         d["input"].insert(d["input"].begin(), json{0, "key", 5, true});
+       }),
+       "expected a key name"},
+      {with([](json& d) {
+         d["input"].insert(d["input"].begin(), json{0, "jump"});
+       }),
+       "unknown input \"jump\""},
+      {with([](json& d) {
+         d["input"].push_back({1u << 30, "axis off"});
+       }),
+       "expected at most"},
+      {with([](json& d) {
+         d["input"].insert(d["input"].begin(), json{3, "axis off"});
+       }),
+       "out of frame order"},
       {with([](json& d) { d["prefs"]["CASH_AMOUNT"] = json::array(); }), "field \"prefs.CASH_AMOUNT\""},
-      {with([](json& d) { d["device"]["offline"] = "no"; }), "device field \"offline\": expected true or false"},
+      {with([](json& d) { d["device"]["offline"] = "no"; }),
+       "device field \"offline\": expected true or false"},
       {with([](json& d) { d["end"]["frames"] = 1; }), "the steps hold"},
       {with([](json& d) { d["scene"] = "nowhere"; }), "the scene \"nowhere\" it was recorded in is not"},
   };

@@ -19,6 +19,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/ui/RectTransform.h"
 #include "game/progression/SaveKeys.h"
+#include "support/TempFolder.h"
 #include "tests/app/window/MouseEvent.h"
 
 namespace lk {
@@ -62,11 +63,12 @@ void Key(Uint32 type, SDL_Scancode code) {
 }
 
 TEST(ReplayWindow, ARoundPlayedWithTheMouseAndKeysReplaysHeadlessToTheSameEventsAndEnd) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("lookout_replay_window_" + std::to_string(getpid()));
-  fs::remove_all(dir);
+  const support::TempFolder folder("lookout_replay_window");
+  const fs::path& dir = folder.path();
   fs::create_directories(dir / "replays");
   // Twenty older replays: the new one makes the oldest go.
-  for (int i = 10; i < 30; ++i) std::ofstream(dir / "replays" / ("replay-20000101-0000" + std::to_string(i) + "-000.json")) << "{}";
+  for (int i = 10; i < 30; ++i)
+    std::ofstream(dir / "replays" / ("replay-20000101-0000" + std::to_string(i) + "-000.json")) << "{}";
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
@@ -90,7 +92,8 @@ TEST(ReplayWindow, ARoundPlayedWithTheMouseAndKeysReplaysHeadlessToTheSameEvents
       Push(test::MouseEvent(SDL_MOUSEBUTTONUP, start.x, start.y));
     }
     if (frame == 10) Push(test::MouseEvent(SDL_MOUSEBUTTONDOWN, 270, 700));
-    if (frame > 10 && frame < 40) Push(test::MouseEvent(SDL_MOUSEMOTION, 270 + static_cast<int>(frame - 10) * 2, 690));
+    if (frame > 10 && frame < 40)
+      Push(test::MouseEvent(SDL_MOUSEMOTION, 270 + static_cast<int>(frame - 10) * 2, 690));
     if (frame == 40) Push(test::MouseEvent(SDL_MOUSEBUTTONUP, 330, 690));
     if (frame == 45) Key(SDL_KEYDOWN, SDL_SCANCODE_W);
     if (frame == 80) Key(SDL_KEYUP, SDL_SCANCODE_W);
@@ -125,15 +128,16 @@ TEST(ReplayWindow, ARoundPlayedWithTheMouseAndKeysReplaysHeadlessToTheSameEvents
   ASSERT_THAT(played, HasSubstr("level_start"));
 
   const fs::path again = dir / "replay.jsonl", out = dir / "out.txt", err = dir / "err.txt";
-  const std::string cmd = "cd '" LOOKOUT_SOURCE_DIR "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" LOOKOUT_BINARY
-                          "' --headless --prefs '" + prefs + "' --events '" + again.string() + "' --replay '" +
-                          replay.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
+  const std::string cmd = "cd '" LOOKOUT_SOURCE_DIR
+                          "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" LOOKOUT_BINARY
+                          "' --headless --prefs '" +
+                          prefs + "' --events '" + again.string() + "' --replay '" + replay.string() +
+                          "' >'" + out.string() + "' 2>'" + err.string() + "'";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(err);
   EXPECT_THAT(Slurp(out), HasSubstr("the same end as recorded"));
   EXPECT_EQ(Slurp(again), played);
-  fs::remove_all(dir);
 }
 
 }  // namespace
