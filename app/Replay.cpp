@@ -516,9 +516,21 @@ bool ReplayPlayer::Feed(World& world, long long frame, std::string& error) {
       case Replay::Input::Kind::PointerUp:
         input->PointerUp(in.at);
         break;
-      case Replay::Input::Kind::Tap:
+      case Replay::Input::Kind::Tap: {
+        // The tap must reach the control it reached when it was recorded; past a place
+        // where they part the replay no longer shows what the player did.
+        std::string reached;
+        if (UISystem* ui = UISystem::Of(world))
+          if (GameObject* top = ui->RaycastTop(in.at)) reached = schema_detail::PathOf(top);
+        if (reached != in.text) {
+          error = fmt::format("frame {}: the tap at ({}, {}) reaches {}, where the recorded one reached {}",
+                              in.frame, in.at.x, in.at.y, reached.empty() ? "nothing" : "\"" + reached + "\"",
+                              in.text.empty() ? "nothing" : "\"" + in.text + "\"");
+          return false;
+        }
         input->QueueTap(in.at);
         break;
+      }
       case Replay::Input::Kind::GamepadAxis:
         input->SetGamepadAxis(in.at);
         break;

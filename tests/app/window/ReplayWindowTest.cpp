@@ -138,6 +138,20 @@ TEST(ReplayWindow, ARoundPlayedWithTheMouseAndKeysReplaysHeadlessToTheSameEvents
   EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(err);
   EXPECT_THAT(Slurp(out), HasSubstr("the same end as recorded"));
   EXPECT_EQ(Slurp(again), played);
+
+  // A tap that reaches another control than the recorded one stops the replay there.
+  nlohmann::json moved = doc;
+  for (nlohmann::json& in : moved["input"])
+    if (in[1] == "tap") in[4] = "Canvas/Elsewhere";
+  std::ofstream(dir / "moved.json") << moved.dump();
+  const std::string movedCmd = "cd '" LOOKOUT_SOURCE_DIR "' && '" LOOKOUT_BINARY "' --headless --prefs '" +
+                               prefs + "' --replay '" + (dir / "moved.json").string() + "' >/dev/null 2>'" +
+                               err.string() + "'";
+  const int movedStatus = std::system(movedCmd.c_str());
+  EXPECT_EQ(WIFEXITED(movedStatus) ? WEXITSTATUS(movedStatus) : -1, 1);
+  EXPECT_THAT(Slurp(err),
+              HasSubstr("reaches \"Canvas/Start Screen/Role Buttons/Survivor\", where the recorded one "
+                        "reached \"Canvas/Elsewhere\""));
 }
 
 }  // namespace
