@@ -450,42 +450,20 @@ void ReplayRecorder::Command(const std::string& text) {
 }
 
 void ReplayRecorder::Fed(Kind kind, Key key, const Vec2& at) {
+  // In the order of InputRecorder::Kind.
+  using K = Replay::Input::Kind;
+  static constexpr K kRecorded[] = {K::Key, K::Key,         K::PointerDown, K::PointerMove, K::PointerUp,
+                                    K::Tap, K::GamepadAxis, K::Axis,        K::AxisOff};
   Replay::Input& in = replay_.inputs.emplace_back();
   in.frame = frame_;
+  in.kind = kRecorded[static_cast<int>(kind)];
   in.key = key;
+  in.down = kind == Kind::KeyDown;
   in.at = at;
-  switch (kind) {
-    case Kind::KeyDown:
-    case Kind::KeyUp:
-      in.kind = Replay::Input::Kind::Key;
-      in.down = kind == Kind::KeyDown;
-      break;
-    case Kind::PointerDown:
-      in.kind = Replay::Input::Kind::PointerDown;
-      break;
-    case Kind::PointerMove:
-      in.kind = Replay::Input::Kind::PointerMove;
-      break;
-    case Kind::PointerUp:
-      in.kind = Replay::Input::Kind::PointerUp;
-      break;
-    case Kind::Tap:
-      in.kind = Replay::Input::Kind::Tap;
-      // The control as the interface stood when the tap came, so a reader sees what was tapped.
-      if (world_)
-        if (UISystem* ui = UISystem::Of(*world_))
-          if (GameObject* top = ui->RaycastTop(at)) in.text = schema_detail::PathOf(top);
-      break;
-    case Kind::GamepadAxis:
-      in.kind = Replay::Input::Kind::GamepadAxis;
-      break;
-    case Kind::AxisOverride:
-      in.kind = Replay::Input::Kind::Axis;
-      break;
-    case Kind::AxisRelease:
-      in.kind = Replay::Input::Kind::AxisOff;
-      break;
-  }
+  // The control as the interface stood when the tap came, so a reader sees what was tapped.
+  if (kind == Kind::Tap && world_)
+    if (UISystem* ui = UISystem::Of(*world_))
+      if (GameObject* top = ui->RaycastTop(at)) in.text = schema_detail::PathOf(top);
 }
 
 bool ReplayPlayer::Feed(World& world, long long frame, std::string& error) {
