@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -454,6 +455,7 @@ void ReplayRecorder::Fed(Kind kind, Key key, const Vec2& at) {
   using K = Replay::Input::Kind;
   static constexpr K kRecorded[] = {K::Key, K::Key,         K::PointerDown, K::PointerMove, K::PointerUp,
                                     K::Tap, K::GamepadAxis, K::Axis,        K::AxisOff};
+  static_assert(std::size(kRecorded) == static_cast<size_t>(Kind::AxisRelease) + 1);
   Replay::Input& in = replay_.inputs.emplace_back();
   in.frame = frame_;
   in.kind = kRecorded[static_cast<int>(kind)];
