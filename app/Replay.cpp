@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SchemaReference.h"
 #include "engine/core/World.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/ui/UISystem.h"
 
@@ -70,6 +71,8 @@ ojson InputJson(const Replay::Input& in) {
       return ojson::array({in.frame, "axis off"});
     case Replay::Input::Kind::Command:
       return ojson::array({in.frame, "do", in.text});
+    case Replay::Input::Kind::Focus:
+      return ojson::array({in.frame, "focus", in.losses, in.down});
   }
   return ojson();
 }
@@ -185,6 +188,13 @@ struct Reader {
       } else if (what == "axis off") {
         if (!size(2)) return false;
         in.kind = Replay::Input::Kind::AxisOff;
+      } else if (what == "focus") {
+        uint64_t losses = 0;
+        if (!size(4) || !Whole(e[2], field, 1'000'000, losses)) return false;
+        if (!e[3].is_boolean()) return Fail(field, "expected whether the window has the focus");
+        in.kind = Replay::Input::Kind::Focus;
+        in.losses = static_cast<int>(losses);
+        in.down = e[3].get<bool>();
       } else if (what == "do") {
         if (!size(3)) return false;
         if (!e[2].is_string()) return Fail(field, "expected a script line");
@@ -450,6 +460,14 @@ void ReplayRecorder::Command(const std::string& text) {
   in.text = text;
 }
 
+void ReplayRecorder::Focus(int losses, bool focused) {
+  Replay::Input& in = replay_.inputs.emplace_back();
+  in.frame = frame_;
+  in.kind = Replay::Input::Kind::Focus;
+  in.losses = losses;
+  in.down = focused;
+}
+
 void ReplayRecorder::Fed(Kind kind, Key key, const Vec2& at) {
   // In the order of InputRecorder::Kind.
   using K = Replay::Input::Kind;
@@ -480,6 +498,14 @@ bool ReplayPlayer::Feed(World& world, long long frame, std::string& error) {
         error = fmt::format("frame {}: \"{}\": {}", in.frame, in.text, once.failure());
         return false;
       }
+      continue;
+    }
+    if (in.kind == Replay::Input::Kind::Focus) {
+      for (int i = 0; i < in.losses; ++i) {
+        Platform().ReportFocus(true);
+        Platform().ReportFocus(false);
+      }
+      Platform().ReportFocus(in.down);
       continue;
     }
     if (!input) continue;
@@ -521,6 +547,7 @@ bool ReplayPlayer::Feed(World& world, long long frame, std::string& error) {
         input->SetAxisOverride(std::nullopt);
         break;
       case Replay::Input::Kind::Command:
+      case Replay::Input::Kind::Focus:
         break;
     }
   }

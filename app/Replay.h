@@ -13,7 +13,8 @@
 //    [[0.016666668, 300], [0.02, 1]],             // time steps, run-length coded "input": [[0, "down", 270,
 //    480], [3, "tap", 270, 480, "Canvas/Start/Survivor"],
 //              [9, "key", "W", true], [40, "pad", 0.5, 0], [41, "axis", 0, 1], [60, "axis off"],
-//              [0, "do", "set UIManager.timer 10"]],      // each before its frame's step
+//              [0, "do", "set UIManager.timer 10"], [70, "focus", 1, false]],
+//                                                      // each before its frame's step
 //    "end": {"frames": 301, "eventLines": 12, "eventHash": "9f...", "prefs": {...},
 //            "player": [1.5, 0, -3.25]}}
 #include <cstdint>
@@ -50,11 +51,23 @@ struct Replay {
   };
   // One thing fed before frame `frame`'s step.
   struct Input {
-    enum class Kind { Key, PointerDown, PointerMove, PointerUp, Tap, GamepadAxis, Axis, AxisOff, Command };
+    enum class Kind {
+      Key,
+      PointerDown,
+      PointerMove,
+      PointerUp,
+      Tap,
+      GamepadAxis,
+      Axis,
+      AxisOff,
+      Command,
+      Focus
+    };
     uint32_t frame = 0;
     Kind kind = Kind::Key;
     lk::Key key = lk::Key::Up;
-    bool down = false;  // Key
+    bool down = false;  // Key; Focus: whether the window has the focus after it
+    int losses = 0;     // Focus: times the window lost the focus since the last report
     Vec2 at{0.0f};      // pointer and tap positions, axes
     std::string text;   // Tap: the control it hit ("" for none); Command: the script line
   };
@@ -121,6 +134,8 @@ class ReplayRecorder : public InputRecorder {
   void SetFrame(uint32_t frame) { frame_ = frame; }
   // A script command that ran (press, call, set, role).
   void Command(const std::string& text);
+  // The window lost the focus `losses` times since the last report and now has it or not.
+  void Focus(int losses, bool focused);
   void FrameDone(float step) { replay_.steps.push_back(step); }
   void Fed(Kind kind, Key key, const Vec2& at) override;
 

@@ -8,6 +8,7 @@
 #include "app/RunFiles.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneLoader.h"
@@ -51,6 +52,8 @@ void Session::Record(Replay start, std::filesystem::path file, bool required) {
   recordRequired_ = required;
   events_ = std::make_unique<EventLogCapture>();
   recorder_->Attach(*world_);
+  focusLossesSeen_ = Platform().focusLosses();
+  focusSeen_ = Platform().hasFocus();
   if (automation_) automation_->acted = [this](const automation::Command& c) { recorder_->Command(c.text); };
 }
 
@@ -230,6 +233,12 @@ void Session::Stop(int exitCode) { Finish(exitCode); }
 bool Session::BeforeFrame() {
   if (finished_) return false;
   if (frameHook) frameHook(*world_, frames_);
+  // The window reports its focus to the platform, not the input; the game pauses on a loss.
+  if (recorder_ && (Platform().focusLosses() != focusLossesSeen_ || Platform().hasFocus() != focusSeen_)) {
+    recorder_->Focus(Platform().focusLosses() - focusLossesSeen_, Platform().hasFocus());
+    focusLossesSeen_ = Platform().focusLosses();
+    focusSeen_ = Platform().hasFocus();
+  }
   if (player_) {
     std::string error;
     if (!player_->Feed(*world_, frames_, error)) {

@@ -82,6 +82,9 @@ class Session {
   std::optional<double> secondsLimit_;
   std::string scene_;  // the scene the run started in
   std::unique_ptr<ReplayRecorder> recorder_;
+  // The window's focus as the recording last saw it.
+  int focusLossesSeen_ = 0;
+  bool focusSeen_ = true;
   std::filesystem::path recordFile_;
   bool recordRequired_ = false;
   std::unique_ptr<ReplayPlayer> player_;

@@ -96,6 +96,14 @@ TEST(ReplayWindow, ARoundPlayedWithTheMouseAndKeysReplaysHeadlessToTheSameEvents
       Push(test::MouseEvent(SDL_MOUSEMOTION, 270 + static_cast<int>(frame - 10) * 2, 690));
     if (frame == 40) Push(test::MouseEvent(SDL_MOUSEBUTTONUP, 330, 690));
     if (frame == 45) Key(SDL_KEYDOWN, SDL_SCANCODE_W);
+    if (frame == 60 || frame == 62) {
+      // The window loses the focus for a moment; the game pauses.
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+      e.window.event = frame == 60 ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+      Push(e);
+    }
     if (frame == 80) Key(SDL_KEYUP, SDL_SCANCODE_W);
     if (frame == 90) {
       SDL_Event quit{};
@@ -124,6 +132,7 @@ TEST(ReplayWindow, ARoundPlayedWithTheMouseAndKeysReplaysHeadlessToTheSameEvents
   EXPECT_NE(doc["end"]["player"][0].get<double>(), 0.0);
   EXPECT_THAT(doc["input"].dump(), HasSubstr("Role Buttons/Survivor\"]"));
   EXPECT_THAT(doc["input"].dump(), HasSubstr("\"key\",\"W\",true]"));
+  EXPECT_THAT(doc["input"].dump(), HasSubstr("\"focus\",1,false]"));
   const std::string played = Slurp(events);
   ASSERT_THAT(played, HasSubstr("level_start"));
 
