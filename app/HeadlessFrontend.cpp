@@ -5,8 +5,10 @@
 namespace lk {
 
 int HeadlessFrontend::Run(Session& session) {
-  while (session.BeforeFrame()) {
+  for (long long frame = 0; session.BeforeFrame(); ++frame) {
+    if (stepObserver) stepObserver(session.world(), frame, false);
     session.world().Step(session.frameStep());
+    if (stepObserver) stepObserver(session.world(), frame, true);
     session.AfterFrame();
   }
   return session.exitCode();

@@ -14,7 +14,8 @@
 //
 // Counters: us_per_frame; us_per_agent (per frame and per agent at the start);
 // within_8, the other characters an agent has within a vision radius at the start;
-// tiles; agents_left at the end.
+// tiles; agents_left at the end; cones_kept, the share of the frames' cone rebuilds
+// that found their mesh already right.
 // Args: agents, player role (0 survivor, 1 impostor).
 #include <benchmark/benchmark.h>
 
@@ -34,6 +35,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/agents/FieldOfView.h"
 #include "support/ShippedGame.h"
 
 namespace {
@@ -140,7 +142,7 @@ void RunRounds(benchmark::State& state, bool dense) {
   double seconds = 0.0;
   int agents = 0, tiles = 1;
   double crowd = 0.0;
-  long long left = 0;
+  long long left = 0, cones = 0, kept = 0;
   for (auto _ : state) {
     Round round;
     std::string error;
@@ -151,9 +153,17 @@ void RunRounds(benchmark::State& state, bool dense) {
     agents = round.agents;
     tiles = round.tiles;
     crowd = round.crowd;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) round.world->Step(kStep);
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::chrono::duration<double> took{0.0};
+    for (int i = 0; i < kFrames; ++i) {
+      auto start = std::chrono::steady_clock::now();
+      round.world->Step(kStep);
+      took += std::chrono::steady_clock::now() - start;
+      // Untimed: which cones kept their mesh this frame.
+      for (lk::FieldOfView* fov : round.world->FindObjectsOfType<lk::FieldOfView>()) {
+        ++cones;
+        kept += fov->lastRebuildSkipped() ? 1 : 0;
+      }
+    }
     state.SetIterationTime(took.count());
     seconds += took.count();
     left += static_cast<long long>(round.world->CountWithTag("AI"));
@@ -163,6 +173,7 @@ void RunRounds(benchmark::State& state, bool dense) {
   state.counters["us_per_agent"] = seconds * 1e6 / frames / agents;
   state.counters["within_8"] = crowd;
   state.counters["tiles"] = tiles;
+  state.counters["cones_kept"] = cones > 0 ? static_cast<double>(kept) / static_cast<double>(cones) : 0.0;
   state.counters["agents_left"] = static_cast<double>(left) / static_cast<double>(state.iterations());
   state.SetLabel(impostorPlayer ? "impostor player" : "survivor player");
 }

@@ -2,14 +2,18 @@
 // player and the eight agents each cast their fan of rays against the arena's walls,
 // refine the edges and rebuild their mesh.
 //
-// BM_ConeRebuild: the scene as it starts, every cone rebuilt again and again.
+// BM_ConeRebuild: the scene as it starts, every cone rebuilt again and again (nothing
+//   changes, so each finds its mesh already right).
+// BM_ConeRebuildForced: the same, each mesh touched first so every cone casts its fan.
 // BM_ConeRebuildInRound: a round runs (roles drawn, agents walking); after each
-//   frame every cone is rebuilt once more, timed on its own, so the fans keep meeting
-//   new walls.
+//   frame every mesh is touched and every cone rebuilt once more, timed on its own, so
+//   the fans keep meeting new walls and none can keep its mesh. (How often a frame's
+//   own rebuild keeps the mesh shows in game_scene_bench's cones_kept.)
 //
 // Counters: rays_per_frame (all cones), us_per_frame (DrawFieldOfView over all of
 // them), allocs_per_frame (heap allocations during the rebuilds, after a warm-up
-// frame; counted by the replaced operator new below), cones.
+// frame; counted by the replaced operator new below), cones, kept_per_frame (cones
+// that found their mesh already right).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -26,6 +30,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/PreferencesStore.h"
+#include "engine/render/Mesh.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/agents/FieldOfView.h"
@@ -72,10 +77,18 @@ struct Scene {
     long long rays = 0;
     for (lk::FieldOfView* fov : cones) {
       fov->DrawFieldOfView();
-      rays += fov->lastRayCount();
+      if (fov->lastRebuildSkipped())
+        ++kept;
+      else
+        rays += fov->lastRayCount();
     }
     return rays;
   }
+  // Marks every mesh changed, so the next rebuild cannot keep it.
+  void TouchMeshes() {
+    for (lk::FieldOfView* fov : cones) fov->viewMesh->RecalculateNormals();
+  }
+  long long kept = 0;
 };
 
 void Report(benchmark::State& state, double frames, double seconds, long long rays, long long allocations,
@@ -86,7 +99,9 @@ void Report(benchmark::State& state, double frames, double seconds, long long ra
   state.counters["cones"] = static_cast<double>(cones);
 }
 
-void BM_ConeRebuild(benchmark::State& state) {
+// The scene as it starts, every cone rebuilt again and again; `touch` marks every
+// mesh changed first, so no cone can keep its mesh.
+void RunRebuilds(benchmark::State& state, bool touch) {
   UseShippedAssets();
   Scene scene;
   std::string error;
@@ -95,19 +110,29 @@ void BM_ConeRebuild(benchmark::State& state) {
     return;
   }
   scene.Rebuild();  // warm-up
+  scene.kept = 0;
   long long rays = 0;
+  double seconds = 0.0;
   const long long before = gAllocations.load();
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) rays += scene.Rebuild();
-  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  for (auto _ : state) {
+    if (touch) scene.TouchMeshes();
+    auto start = std::chrono::steady_clock::now();
+    rays += scene.Rebuild();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
   const long long allocations = gAllocations.load() - before;
-  Report(state, static_cast<double>(state.iterations()), took.count(), rays, allocations, scene.cones.size());
+  const double frames = static_cast<double>(state.iterations());
+  Report(state, frames, seconds, rays, allocations, scene.cones.size());
+  state.counters["kept_per_frame"] = static_cast<double>(scene.kept) / frames;
 }
+
+void BM_ConeRebuild(benchmark::State& state) { RunRebuilds(state, false); }
+void BM_ConeRebuildForced(benchmark::State& state) { RunRebuilds(state, true); }
 
 void BM_ConeRebuildInRound(benchmark::State& state) {
   UseShippedAssets();
   double seconds = 0.0;
-  long long rays = 0, allocations = 0, frames = 0, syncAllocations = 0;
+  long long rays = 0, allocations = 0, frames = 0, syncAllocations = 0, kept = 0;
   size_t cones = 0;
   for (auto _ : state) {
     Scene scene;
@@ -129,9 +154,12 @@ void BM_ConeRebuildInRound(benchmark::State& state) {
       long long beforeSync = gAllocations.load();
       scene.SyncPhysics();
       syncAllocations += gAllocations.load() - beforeSync;
+      scene.TouchMeshes();
       const long long before = gAllocations.load();
       auto start = std::chrono::steady_clock::now();
       rays += scene.Rebuild();
+      kept += scene.kept;
+      scene.kept = 0;
       took += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       allocations += gAllocations.load() - before;
       ++frames;
@@ -140,6 +168,7 @@ void BM_ConeRebuildInRound(benchmark::State& state) {
     seconds += took;
   }
   Report(state, static_cast<double>(frames), seconds, rays, allocations, cones);
+  state.counters["kept_per_frame"] = static_cast<double>(kept) / static_cast<double>(frames);
   state.counters["physics_sync_allocs_per_frame"] =
       static_cast<double>(syncAllocations) / static_cast<double>(frames);
 }
@@ -147,6 +176,7 @@ void BM_ConeRebuildInRound(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ConeRebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConeRebuildForced)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConeRebuildInRound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -8,6 +8,12 @@ namespace lk {
 
 LK_REGISTER_SYSTEM(AnimationSystem)
 
+AnimationSystem::AnimationSystem() {
+  // Animators that start inactive join when first shown, mid-round: room for them now.
+  animators_.reserve(256);
+  snapshot_.reserve(256);
+}
+
 void AnimationSystem::Add(Animator* a) {
   if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.push_back(a);
 }

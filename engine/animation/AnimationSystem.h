@@ -11,6 +11,7 @@ class Animator;
 
 class AnimationSystem : public WorldSystem {
  public:
+  AnimationSystem();
   static AnimationSystem* Of(World& w) { return w.GetSystem<AnimationSystem>(); }
 
   // After physics, so triggers set by trigger contacts are seen in the same frame.

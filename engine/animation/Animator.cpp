@@ -48,20 +48,28 @@ bool Animator::EnsureRuntime() const {
   return true;
 }
 
-void Animator::Warn(const std::string& key, const std::string& message) const {
-  if (warned_.insert(key).second) Log::Warning(message);
+bool Animator::FirstWarning(std::string_view kind, std::string_view what) const {
+  // Composed on the stack: a warning already given costs no memory when it comes again.
+  char buffer[256];
+  const size_t n = std::min(kind.size() + what.size(), sizeof buffer);
+  std::copy_n(kind.data(), std::min(kind.size(), n), buffer);
+  if (n > kind.size()) std::copy_n(what.data(), n - kind.size(), buffer + kind.size());
+  const std::string_view key(buffer, n);
+  if (warned_.find(key) != warned_.end()) return false;
+  warned_.emplace(key);
+  return true;
 }
 
 int Animator::Param(std::string_view name, AnimatorParameterType want, const char* op) const {
   if (!EnsureRuntime()) {
-    Warn("nocontroller",
-         fmt::format("Animator on \"{}\": {}(\"{}\") without a controller", this->name(), op, name));
+    if (FirstWarning("nocontroller", ""))
+      Log::Warning(fmt::format("Animator on \"{}\": {}(\"{}\") without a controller", this->name(), op, name));
     return -1;
   }
   int i = controller->FindParameter(name);
   if (i < 0) {
-    Warn("param:" + std::string(name),
-         fmt::format("Animator on \"{}\": parameter \"{}\" does not exist", this->name(), name));
+    if (FirstWarning("param:", name))
+      Log::Warning(fmt::format("Animator on \"{}\": parameter \"{}\" does not exist", this->name(), name));
     return -1;
   }
   AnimatorParameterType have = controller->parameters[static_cast<size_t>(i)].type;
@@ -71,8 +79,9 @@ int Animator::Param(std::string_view name, AnimatorParameterType want, const cha
   bool fits = have == want ||
               (boolish && (want == AnimatorParameterType::Bool || want == AnimatorParameterType::Trigger));
   if (!fits) {
-    Warn("type:" + std::string(name), fmt::format("Animator on \"{}\": {}(\"{}\") on a {} parameter",
-                                                  this->name(), op, name, EnumName(have)));
+    if (FirstWarning("type:", name))
+      Log::Warning(fmt::format("Animator on \"{}\": {}(\"{}\") on a {} parameter", this->name(), op, name,
+                               EnumName(have)));
     return -1;
   }
   return i;
@@ -147,12 +156,14 @@ void Animator::Enter(int state, float time) {
 
 void Animator::Play(std::string_view state, float normalizedTime) {
   if (!EnsureRuntime()) {
-    Warn("nocontroller", fmt::format("Animator on \"{}\": Play(\"{}\") without a controller", name(), state));
+    if (FirstWarning("nocontroller", ""))
+      Log::Warning(fmt::format("Animator on \"{}\": Play(\"{}\") without a controller", name(), state));
     return;
   }
   int s = controller->FindState(state);
   if (s < 0) {
-    Warn("state:" + std::string(state), fmt::format("Animator on \"{}\": no state \"{}\"", name(), state));
+    if (FirstWarning("state:", state))
+      Log::Warning(fmt::format("Animator on \"{}\": no state \"{}\"", name(), state));
     return;
   }
   Enter(s, normalizedTime * controller->states[static_cast<size_t>(s)].clip.length);
@@ -310,10 +321,9 @@ void Animator::Dispatch(const AnimationEvent& e, const AnimatorState& from) {
     dispatching_ = false;
     targets.clear();
   }
-  if (!answered)
-    Warn("event:" + e.function,
-         fmt::format("Animator on \"{}\": event \"{}\" of state \"{}\" has no receiver", name(), e.function,
-                     from.name));
+  if (!answered && FirstWarning("event:", e.function))
+    Log::Warning(fmt::format("Animator on \"{}\": event \"{}\" of state \"{}\" has no receiver", name(),
+                             e.function, from.name));
 }
 
 void Animator::Evaluate(float dt) {
@@ -376,7 +386,7 @@ void Animator::NotePosed(const std::vector<std::string>& children) {
       continue;
     Transform* t = transform().Find(name);
     if (!t) {
-      Warn("pose " + name, "no child \"" + name + "\" to lean or squash");
+      if (FirstWarning("pose ", name)) Log::Warning("no child \"" + name + "\" to lean or squash");
       posed_.push_back({name, nullptr});
       continue;
     }

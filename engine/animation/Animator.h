@@ -45,7 +45,7 @@ class Animator : public Component {
   float speed = 1.0f;
   bool unscaledTime = false;
 
-  Animator() = default;
+  Animator() { dispatchTargets_.reserve(8); }
 
   // Parameters. An unknown name, or a value of the wrong type, logs a warning once
   // and changes nothing; triggers also answer to SetBool / GetBool.
@@ -110,7 +110,8 @@ class Animator : public Component {
   // False when the step must stop (the animator was disabled or its state was changed).
   bool FireEventsUpTo(float t);
   void Dispatch(const AnimationEvent& e, const AnimatorState& from);
-  void Warn(const std::string& key, const std::string& message) const;
+  // True the first time a warning of this kind about this name comes up.
+  bool FirstWarning(std::string_view kind, std::string_view what) const;
   void Publish();
   // Notes the named children's resting poses the first time each is named.
   void NotePosed(const std::vector<std::string>& children);
@@ -134,7 +135,7 @@ class Animator : public Component {
   int poseKey_ = -1;
   float leanDegrees_ = 0.0f;
   SquashKey squash_;
-  mutable std::set<std::string> warned_;
+  mutable std::set<std::string, std::less<>> warned_;
   // Kept between events so that firing one takes no memory once warm; a handler that
   // fires another event of this animator gets a list of its own.
   std::vector<Component*> dispatchTargets_;

@@ -18,7 +18,7 @@ void AudioSource::Play() {
   if (!clip) return;
   playing_ = true;
   startedAt_ = Now();
-  played_.push_back({clip->name, volume, 1.0f, false, mute, startedAt_});
+  Record(clip->name, 1.0f, false, startedAt_);
   AudioBackend& b = AudioBackend::Current();
   if (b.hasDevice()) voice_ = b.Play(*clip, VoiceVolume(), pitch, loop);
   lastVolume_ = VoiceVolume();
@@ -32,11 +32,26 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
   if (!oneShot) return;
-  played_.push_back({oneShot->name, volume, volumeScale, true, mute, Now()});
+  Record(oneShot->name, volumeScale, true, Now());
   AudioBackend& b = AudioBackend::Current();
   if (!b.hasDevice()) return;
   std::erase_if(oneShotVoices_, [&b](VoiceId v) { return !b.IsPlaying(v); });
   if (VoiceId v = b.Play(*oneShot, VoiceVolume() * volumeScale, pitch, false)) oneShotVoices_.push_back(v);
+}
+
+void AudioSource::Record(const std::string& clipName, float volumeScale, bool oneShot, double time) {
+  if (played_.size() < kPlayHistory) {
+    played_.push_back({clipName, volume, volumeScale, oneShot, mute, time});
+    return;
+  }
+  std::rotate(played_.begin(), played_.begin() + 1, played_.end());
+  PlayRecord& r = played_.back();
+  r.clip.assign(clipName);
+  r.volume = volume;
+  r.volumeScale = volumeScale;
+  r.oneShot = oneShot;
+  r.muted = mute;
+  r.time = time;
 }
 
 bool AudioSource::isPlaying() const {

@@ -40,7 +40,13 @@ class AudioSource : public Component {
   bool playOnAwake = true;
   bool mute = false;
 
-  AudioSource() = default;
+  // The newest plays kept by played(), oldest first; older ones are forgotten.
+  static constexpr size_t kPlayHistory = 128;
+
+  AudioSource() {
+    played_.reserve(kPlayHistory);
+    oneShotVoices_.reserve(16);
+  }
 
   // (Re)starts the main clip from its beginning.
   void Play();
@@ -61,6 +67,9 @@ class AudioSource : public Component {
 
  private:
   double Now() const;
+  // Keeps a play in the bounded history; a full one reuses its oldest record, so a
+  // play takes no memory once every record has held a name as long.
+  void Record(const std::string& clipName, float volumeScale, bool oneShot, double time);
   float VoiceVolume() const { return mute ? 0.0f : volume; }
 
   std::vector<PlayRecord> played_;

@@ -13,6 +13,8 @@ ObjectId ObjectTable::Allocate(uint32_t world) {
     return {world, index, generations_[index]};
   }
   generations_.push_back(1);
+  // Room to free every slot, made while slots are made: a release takes no memory.
+  if (free_.capacity() < generations_.capacity()) free_.reserve(generations_.capacity());
   return {world, static_cast<uint32_t>(generations_.size() - 1), 1};
 }
 

@@ -221,11 +221,14 @@ void World::EndLoad() {
   if (loadDepth_ == 0 || --loadDepth_ > 0) return;
   RunningScope running(*this);
   // Creation callbacks of everything made during the load, in creation order.
-  std::vector<Component*> waiting;
+  std::vector<Component*> waiting = std::move(waitingKept_);
+  waiting.clear();
   for (Component* c : components_)
     if (c && !c->destroyed_ && !c->awoken_) waiting.push_back(c);
   for (Component* c : waiting)
     if (c->owner_->activeInHierarchy()) ActivateComponent(c);
+  waiting.clear();
+  waitingKept_ = std::move(waiting);
 }
 
 void World::Destroy(GameObject* go) {
@@ -234,13 +237,15 @@ void World::Destroy(GameObject* go) {
             go->name_);
   // A second request in the frame of the first is the same request.
   if (go->destroyRequested_) return;
-  std::vector<GameObject*> stack{go};
+  std::vector<GameObject*> stack = std::move(destroyStackKept_);
+  stack.assign(1, go);
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
     g->destroyRequested_ = true;
     for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
   }
+  destroyStackKept_ = std::move(stack);
   pendingDestroy_.push_back(go);
 }
 
@@ -262,8 +267,10 @@ void World::DestroyImmediate(GameObject* go) {
 }
 
 void World::DestroyTree(GameObject* go) {
-  std::vector<GameObject*> order;
-  std::vector<GameObject*> stack{go};
+  std::vector<GameObject*> order = std::move(treeOrderKept_);
+  std::vector<GameObject*> stack = std::move(treeStackKept_);
+  order.clear();
+  stack.assign(1, go);
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
@@ -284,6 +291,9 @@ void World::DestroyTree(GameObject* go) {
       RefreshRunning(c.get());
     }
   }
+  order.clear();
+  treeOrderKept_ = std::move(order);
+  treeStackKept_ = std::move(stack);
   go->transform().DetachFromParent();
   needsCompact_ = true;
 }
@@ -301,7 +311,8 @@ void World::Compact() {
   components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
   for (auto& [type, list] : byType_) list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
-  std::vector<std::unique_ptr<GameObject>> dying;
+  std::vector<std::unique_ptr<GameObject>> dying = std::move(dyingKept_);
+  dying.clear();
   bool taggedDying = false;
   for (auto& o : objects_) {
     if (!o || !o->gone_) continue;
@@ -318,13 +329,16 @@ void World::Compact() {
     o->transform().children_.clear();
   }
   dying.clear();
+  dyingKept_ = std::move(dying);
 }
 
 void World::FlushDestroys() {
   // Destroy callbacks may destroy more; loop until settled.
   while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
-    auto comps = std::move(pendingComponentDestroy_);
-    pendingComponentDestroy_.clear();
+    // Taken out with the spare list swapped in, so the next request finds room.
+    std::vector<Component*> comps = std::move(destroyingComponentsKept_);
+    comps.clear();
+    comps.swap(pendingComponentDestroy_);
     for (Component* c : comps) {
       if (c->destroyed_) continue;
       DeactivateComponent(c);
@@ -341,12 +355,17 @@ void World::FlushDestroys() {
       }
       needsCompact_ = true;
     }
-    auto objs = std::move(pendingDestroy_);
-    pendingDestroy_.clear();
+    comps.clear();
+    destroyingComponentsKept_ = std::move(comps);
+    std::vector<GameObject*> objs = std::move(destroyingKept_);
+    objs.clear();
+    objs.swap(pendingDestroy_);
     // Objects stay allocated until Compact, so a child already taken with its
     // parent is simply skipped.
     for (GameObject* go : objs)
       if (!go->gone_) DestroyTree(go);
+    objs.clear();
+    destroyingKept_ = std::move(objs);
   }
   Compact();
 }

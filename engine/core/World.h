@@ -268,6 +268,12 @@ class World {
   unsigned long long nextRoutineId_ = 1;
   bool needsCompact_ = false;
   std::vector<Component*> startsQueued_, startsKept_;  // RunStarts' spare lists
+  // Spare lists of loads and destruction, kept between frames (taken out while in use,
+  // so a nested call works on lists of its own): creating or destroying an object
+  // mid-round does not grow them.
+  std::vector<Component*> waitingKept_, destroyingComponentsKept_;
+  std::vector<GameObject*> destroyStackKept_, treeOrderKept_, treeStackKept_, destroyingKept_;
+  std::vector<std::unique_ptr<GameObject>> dyingKept_;
 };
 
 }  // namespace lk

@@ -12,8 +12,10 @@ void Bvh::Build(const std::vector<geom::Aabb>& input, const std::vector<uint32_t
   order_.resize(input.size());
   std::iota(order_.begin(), order_.end(), 0u);
   if (input.empty()) return;
-  std::vector<geom::Aabb> boxes(input.size());
-  std::vector<Vec3> centres(input.size());
+  std::vector<geom::Aabb>& boxes = buildBoxes_;
+  std::vector<Vec3>& centres = buildCentres_;
+  boxes.resize(input.size());
+  centres.resize(input.size());
   for (size_t i = 0; i < input.size(); ++i) {
     const geom::Aabb& b = input[i];
     float scale = std::max({std::fabs(b.min.x), std::fabs(b.min.y), std::fabs(b.min.z), std::fabs(b.max.x),
@@ -24,7 +26,8 @@ void Bvh::Build(const std::vector<geom::Aabb>& input, const std::vector<uint32_t
   nodes_.reserve(2 * input.size() / kLeafSize + 8);
   nodes_.push_back({});
   BuildNode(0, boxes, centres, 0, static_cast<uint32_t>(input.size()), 0);
-  std::vector<uint32_t> leafBits(order_.size());
+  std::vector<uint32_t>& leafBits = leafBits_;
+  leafBits.resize(order_.size());
   for (size_t k = 0; k < order_.size(); ++k) leafBits[k] = layerBits[order_[k]];
   SetLayerBits(leafBits);
   wide_.clear();

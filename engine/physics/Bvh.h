@@ -79,6 +79,10 @@ class Bvh {
   std::vector<Node> nodes_;  // the binary tree
   std::vector<Wide> wide_;
   std::vector<uint32_t> order_;
+  // Build's working lists, kept so that a rebuild of the same size takes no memory.
+  std::vector<geom::Aabb> buildBoxes_;
+  std::vector<Vec3> buildCentres_;
+  std::vector<uint32_t> leafBits_;
 };
 
 namespace bvh_detail {

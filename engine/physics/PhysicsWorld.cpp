@@ -16,7 +16,10 @@ namespace {
 constexpr int kFramesToSettle = 30;
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() = default;
+PhysicsWorld::PhysicsWorld() {
+  // Kept between frames; sized for a crowded round so that no frame grows them.
+  receiversScratch_.reserve(32);
+}
 
 PhysicsWorld::~PhysicsWorld() {
   bullet_.reset();
@@ -183,7 +186,8 @@ void PhysicsWorld::Sync() {
   if (staticsDirty_) {
     RebuildStatics();
   } else if (staticLayersChanged) {
-    std::vector<uint32_t> bits(statics_.size());
+    std::vector<uint32_t>& bits = staticBits_;
+    bits.resize(statics_.size());
     for (size_t k = 0; k < statics_.size(); ++k)
       bits[k] = statics_[k].layerBit = hot_[k].layerBit = proxies_[statics_[k].proxy].layerBit;
     bvh_.SetLayerBits(bits);
@@ -211,13 +215,17 @@ void PhysicsWorld::RebuildMoving() {
 }
 
 void PhysicsWorld::RebuildWatch() {
-  watch_.clear();
+  // Entries are refilled, not rebuilt: after a collider came or went, the transforms
+  // still watched keep their entries and lists, so the rebuild takes no memory for them.
+  // Entries no collider reaches any more (destroyed transforms among them) go.
+  for (auto& [t, w] : watch_) w.proxies.clear();
   for (size_t i = 0; i < proxies_.size(); ++i)
     for (const Transform* t = &proxies_[i].collider->transform(); t; t = t->parent()) {
       Watch& w = watch_[t];
       w.parent = t->parent();
       w.proxies.push_back(static_cast<int>(i));
     }
+  std::erase_if(watch_, [](const auto& entry) { return entry.second.proxies.empty(); });
   watchDirty_ = false;
 }
 
@@ -228,9 +236,12 @@ bool PhysicsWorld::WatchStale() const {
 }
 
 void PhysicsWorld::RebuildStatics() {
-  std::vector<int> ids;
-  std::vector<geom::Aabb> boxes;
-  std::vector<uint32_t> bits;
+  std::vector<int>& ids = staticIds_;
+  std::vector<geom::Aabb>& boxes = staticBoxes_;
+  std::vector<uint32_t>& bits = staticBits_;
+  ids.clear();
+  boxes.clear();
+  bits.clear();
   for (size_t i = 0; i < proxies_.size(); ++i) {
     if (proxies_[i].moving) continue;
     ids.push_back(static_cast<int>(i));
@@ -354,24 +365,19 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
 }
 
 void PhysicsWorld::BeginFan(const Vec3& origin, float reach, RayFan& fan, LayerMask mask, QueryTriggers triggers) {
-  Sync();
-  fan.origin = origin;
-  fan.reach = reach;
-  fan.mask = mask;
-  fan.hitTriggers = HitTriggers(triggers);
-  fan.sync = syncs_;
+  geom::Aabb box;
+  const bool reaches = BeginFanSetup(fan, origin, reach, mask, triggers, box);
   fan.statics.clear();
   fan.movers.clear();
   // Room for every collider there is, so a fan that turns towards more of them
-  // allocates nothing.
-  fan.statics.reserve(statics_.size());
-  fan.movers.reserve(moving_.size());
-  if (!(reach >= 0.0f)) return;
-  // Every point a ray of that length reaches, grown a little so rounding never drops a
-  // collider the full query would hit.
-  const Vec3 far = glm::abs(origin) + Vec3(std::isfinite(reach) ? reach : 0.0f);
-  const Vec3 grow = Vec3(std::isfinite(reach) ? reach : kInfinity) + Vec3(1e-3f) + far * 1e-5f;
-  const geom::Aabb box{origin - grow, origin + grow};
+  // allocates nothing; with some to spare, so a body or prop settling mid-round does
+  // not grow it either.
+  auto room = [](auto& list, size_t need) {
+    if (list.capacity() < need) list.reserve(need + need / 4 + 16);
+  };
+  room(fan.statics, statics_.size());
+  room(fan.movers, moving_.size());
+  if (!reaches) return;
   bvh_.QueryBox(box, mask.bits, [&](uint32_t k) {
     if ((hot_[k].layerBit & mask.bits) && Accepts(statics_[k].collider, fan.hitTriggers)) fan.statics.push_back(k);
   });

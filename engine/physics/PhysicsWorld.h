@@ -60,18 +60,45 @@ struct RaycastHit {
   GameObject* gameObject() const { return collider ? &collider->gameObject() : nullptr; }
 };
 
-// Rays from one origin that reach no further than `reach` (a vision cone's fan of
-// rays): PhysicsWorld::BeginFan gathers the colliders they may hit once, and each
-// CastFan tests only those. The caller keeps it between frames, so a warm fan
-// allocates nothing.
-struct RayFan {
+// What every fan of rays is gathered for.
+struct FanSetup {
   Vec3 origin{0.0f};
   float reach = 0.0f;
   LayerMask mask;
   bool hitTriggers = false;
-  uint64_t sync = 0;              // the physics sync it was gathered at
+  uint64_t sync = 0;  // the physics sync it was gathered at
+};
+
+// Rays from one origin, in any direction, that reach no further than `reach`:
+// PhysicsWorld::BeginFan gathers the colliders they may hit once, and each
+// CastFan tests only those. The caller keeps it between frames, so a warm fan
+// allocates nothing.
+struct RayFan : FanSetup {
   std::vector<uint32_t> statics;  // hierarchy leaves
   std::vector<int> movers;        // proxies
+};
+
+// Horizontal rays from one origin, no longer than `reach`, whose yaws lie between two
+// bounds (a vision cone's fan): PhysicsWorld::BeginFlatFan keeps only the colliders
+// such a ray can hit, those spanning the origin's height and touching the wedge
+// within reach, nearest first, and CastFlatFan stops at the first one that lies
+// beyond the nearest hit so far. A yaw is measured about the vertical axis from +z
+// towards +x, in degrees.
+struct FlatRayFan : FanSetup {
+  struct Item {
+    float nearest = 0.0f;  // no hit on it is nearer to the origin than this
+    bool box = false;      // an axis-aligned box with corners min and max
+    Vec3 min{0.0f}, max{0.0f};
+    Vec3 fromMin{0.0f}, fromMax{0.0f};  // min - origin and max - origin
+    uint64_t order = 0;
+    Collider* collider = nullptr;
+    geom::Shape shape;
+  };
+  std::vector<Item> items;
+
+  // Whether both were gathered from the same origin, reach and filters and hold the
+  // same colliders with bit-equal shapes: every ray then gets the same answer from both.
+  bool SameAs(const FlatRayFan& other) const;
 };
 
 class PhysicsWorld : public WorldSystem {
@@ -99,6 +126,14 @@ class PhysicsWorld : public WorldSystem {
   void BeginFan(const Vec3& origin, float reach, RayFan& fan, LayerMask mask = LayerMask::DefaultQuery(),
                 QueryTriggers triggers = QueryTriggers::UseGlobal);
   bool CastFan(const RayFan& fan, const Vec3& direction, float maxDistance, RaycastHit& hit);
+  // A fan of horizontal rays with yaws in [yawFrom, yawTo] (either order). CastFlatFan
+  // answers exactly as Raycast(fan.origin, direction, maxDistance, hit, mask, triggers)
+  // would for a direction with a zero y and a yaw in that range; any other direction,
+  // or a change to any transform or collider since BeginFlatFan, goes to Raycast.
+  void BeginFlatFan(const Vec3& origin, float reach, float yawFrom, float yawTo, FlatRayFan& fan,
+                    LayerMask mask = LayerMask::DefaultQuery(),
+                    QueryTriggers triggers = QueryTriggers::UseGlobal);
+  bool CastFlatFan(const FlatRayFan& fan, const Vec3& direction, float maxDistance, RaycastHit& hit);
   // Every hit along the ray, nearest first.
   std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                                      LayerMask mask = LayerMask::DefaultQuery(),
@@ -226,6 +261,13 @@ class PhysicsWorld : public WorldSystem {
   };
   // The exact test of a ray against hierarchy leaf k, no further than limit.
   bool RayHitsStatic(uint32_t k, const geom::Ray& ray, float limit, geom::RayResult& r) const;
+  // Whether the gathered lists of a fan of `sync` still hold every collider's current state.
+  bool FanCurrent(uint64_t sync) const;
+  // Syncs and fills in the fan's setup; returns the box every point its rays reach lies
+  // in, grown a little so rounding never drops a collider the full query would hit
+  // (false for a reach that is no length).
+  bool BeginFanSetup(FanSetup& fan, const Vec3& origin, float reach, LayerMask mask, QueryTriggers triggers,
+                     geom::Aabb& box);
   void PromoteStillColliders();
   template <class F>
   void ForEachNearBox(const geom::Aabb& box, F&& f);
@@ -240,6 +282,10 @@ class PhysicsWorld : public WorldSystem {
   uint64_t pass_ = 0;
   std::vector<StaticItem> statics_;
   std::vector<StaticHot> hot_;  // parallel to statics_
+  // RebuildStatics' working lists, kept between rebuilds.
+  std::vector<int> staticIds_;
+  std::vector<geom::Aabb> staticBoxes_;
+  std::vector<uint32_t> staticBits_;
   Bvh bvh_;
   bool membershipDirty_ = true;
   bool staticsDirty_ = true;

@@ -388,8 +388,22 @@ bool PreferencesStore::HasKey(std::string_view key) const {
   return static_cast<bool>(Find(key, std::nullopt));
 }
 
+uint64_t PreferencesStore::NextStamp() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
+uint64_t PreferencesStore::KeyStamp(std::string_view key) const {
+  auto it = keyStamps_.find(key);
+  return it == keyStamps_.end() ? epoch_ : std::max(epoch_, it->second);
+}
+
 template <class BindValue>
 bool PreferencesStore::Put(std::string_view key, Kind kind, BindValue bindValue) {
+  if (auto it = keyStamps_.find(key); it != keyStamps_.end())
+    it->second = NextStamp();
+  else
+    keyStamps_.emplace(std::string(key), NextStamp());
   if (!upsert_) {
     Log::Errorf("Preferences: no store to write \"{}\" to", key);
     return false;
@@ -447,6 +461,14 @@ bool PreferencesStore::WriteTogether(const std::function<bool()>& writes) {
     Log::Errorf("Preferences: no store to write to");
     return false;
   }
+  // Unless it commits, the batch's writes are undone: every key may hold what it held before.
+  struct Undone {
+    PreferencesStore& store;
+    bool committed = false;
+    ~Undone() {
+      if (!committed) store.epoch_ = NextStamp();
+    }
+  } undone{*this};
   if (!Exec("BEGIN IMMEDIATE")) {
     WriteFailed(sqlite3_errmsg(db_));
     return false;
@@ -463,7 +485,7 @@ bool PreferencesStore::WriteTogether(const std::function<bool()>& writes) {
   }
   batchDepth_ = 0;
   if (ok && !batchAbandoned_) {
-    if (Exec("COMMIT")) return true;
+    if (Exec("COMMIT")) return undone.committed = true;
     WriteFailed(sqlite3_errmsg(db_));
   } else {
     Log::Errorf("Preferences: a batch of writes to {} was abandoned; none of them was kept",

@@ -3,7 +3,9 @@
 // Integers, floats and strings by case-sensitive key; a key holds one value of one kind. There is
 // deliberately no delete: saved progress only grows, and the game never asks for it.
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +72,11 @@ class PreferencesStore {
   static constexpr std::chrono::milliseconds kDefaultBusyTimeout{2000};
   static void SetBusyTimeout(std::chrono::milliseconds wait);
 
+  // Changes whenever the key's value may have (a write to it, an abandoned batch), and is
+  // never the same for two stores: a value read once and kept is still right while the store
+  // in use gives the key the stamp it had at the read. Takes no memory.
+  uint64_t KeyStamp(std::string_view key) const;
+
   // The file in use; empty when the store lives in memory.
   const std::string& path() const { return path_; }
   bool inMemory() const { return path_.empty(); }
@@ -103,6 +110,12 @@ class PreferencesStore {
   bool Exec(const char* sql);
   void WriteFailed(const std::string& why);
 
+  static uint64_t NextStamp();
+
+  // Stamps of the keys written since the store opened; an abandoned batch renews the epoch,
+  // which stands for every key.
+  std::map<std::string, uint64_t, std::less<>> keyStamps_;
+  uint64_t epoch_ = NextStamp();
   sqlite3* db_ = nullptr;
   int batchDepth_ = 0;
   bool batchAbandoned_ = false;

@@ -142,6 +142,7 @@ void ParticleSystem::Simulate(float dt) {
 void ParticleSystem::Update() { Simulate(world().time().deltaTime); }
 
 void ParticleSystem::OnEnable() {
+  particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 1024)));
   if (auto* rs = RenderScene::Of(world())) rs->Add(this);
   if (playOnAwake) Play(false);
 }

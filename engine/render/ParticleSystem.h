@@ -66,7 +66,9 @@ class ParticleSystem : public Component {
   static constexpr int kMaxParticles = 100000;
   static constexpr int kMaxCyclesPerStep = 16;
 
-  ParticleSystem() = default;
+  // Room for the particles of a typical system from the start (OnEnable makes room for
+  // the system's own maximum), so that a burst mid-round takes no memory.
+  ParticleSystem() { particles_.reserve(64); }
 
   void Play(bool withChildren = true);
   void Stop(bool withChildren = true, bool clear = false);

@@ -19,6 +19,13 @@ class Light;
 
 class RenderScene : public WorldSystem {
  public:
+  // Room for a round's props, bodies and effects beyond the scene's own, so that showing
+  // one mid-round does not grow the lists.
+  RenderScene() {
+    renderers_.reserve(1024);
+    particles_.reserve(64);
+    lights_.reserve(32);
+  }
   static RenderScene* Of(World& w) { return w.GetSystem<RenderScene>(); }
 
   const std::vector<Renderer*>& renderers() const { return renderers_; }

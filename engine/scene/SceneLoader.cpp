@@ -1,5 +1,6 @@
 #include "engine/scene/SceneLoader.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <memory>
@@ -588,6 +589,71 @@ bool SceneLoader::ApplySceneChanges(World& world, const Json& changes, const std
     return false;
   }
   return true;
+}
+
+namespace {
+
+// Asks the asset database for each asset a description's settings name; references to
+// objects resolve to nothing here.
+class AssetOnlyResolver : public ReferenceResolver {
+ public:
+  GameObject* ResolveObject(const std::string&) override { return nullptr; }
+  std::shared_ptr<void> ResolveAsset(std::type_index type, const std::string&, const std::string& name) override {
+    std::string unused;
+    return AssetDatabase::Instance().Get(type, name, unused);
+  }
+};
+
+void PreloadSettings(const Json& entry, const std::string& type, AssetOnlyResolver& resolver) {
+  std::unique_ptr<Component> scratch = ComponentRegistry::Create(type);
+  if (!scratch) return;
+  const Schema& schema = scratch->schema();
+  for (auto& [key, value] : entry.items()) {
+    const FieldDesc* f = schema.FindField(key);
+    if (!f || !f->set || !f->setting()) continue;
+    const std::string_view kind = f->typeName;
+    if (kind != "asset" && kind != "list") continue;
+    std::string unused;
+    f->set(*scratch, value, &resolver, unused);
+  }
+}
+
+void PreloadObject(const Json& j, AssetOnlyResolver& resolver, int depth) {
+  if (!j.is_object() || depth > SceneLoader::kMaxObjectDepth) return;
+  if (auto t = j.find("template"); t != j.end() && t->is_string()) {
+    // Its own loader preloads it.
+    std::string unused;
+    AssetDatabase::Instance().Get(typeid(Template), t->get<std::string>(), unused);
+  }
+  if (auto cs = j.find("components"); cs != j.end() && cs->is_array())
+    for (const Json& c : *cs)
+      if (auto type = c.find("type"); c.is_object() && type != c.end() && type->is_string())
+        PreloadSettings(c, type->get<std::string>(), resolver);
+  if (auto os = j.find("overrides"); os != j.end() && os->is_array())
+    for (const Json& o : *os) {
+      if (!o.is_object()) continue;
+      if (auto type = o.find("component"); type != o.end() && type->is_string())
+        PreloadSettings(o, type->get<std::string>(), resolver);
+      else
+        PreloadObject(o, resolver, depth + 1);
+    }
+  if (auto ch = j.find("children"); ch != j.end() && ch->is_array())
+    for (const Json& child : *ch) PreloadObject(child, resolver, depth + 1);
+}
+
+}  // namespace
+
+void SceneLoader::PreloadAssets(const Template& tmpl) {
+  // A template that places itself, directly or through others, comes back here while it
+  // loads: the walk stops there, and building an instance reports the loop.
+  static std::vector<std::filesystem::path> walking;
+  if (std::find(walking.begin(), walking.end(), tmpl.file) != walking.end()) return;
+  walking.push_back(tmpl.file);
+  struct Done {
+    ~Done() { walking.pop_back(); }
+  } done;
+  AssetOnlyResolver resolver;
+  PreloadObject(tmpl.root, resolver, 0);
 }
 
 void SceneLoader::Install(World& world) {

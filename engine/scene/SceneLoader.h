@@ -39,6 +39,11 @@ class SceneLoader {
   // destroyed at the end of the frame, so this is safe in the middle of a frame.
   static GameObject* Instantiate(World& world, const Template& tmpl, Transform* parent, std::string& error);
 
+  // Loads every asset a template's settings name (meshes, materials, clips, the templates
+  // it places, theirs in turn), so that building an instance later reads no file. What
+  // fails to load is left for the instance to report.
+  static void PreloadAssets(const Template& tmpl);
+
   // Changes to the objects of the scene already loaded, as a list of entries
   //   {"path": "Arena/Obstacle 3", "active": false}
   //   {"path": "AI 1", "transform": {"position": [4, 0, 9]}}

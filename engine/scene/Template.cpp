@@ -16,6 +16,9 @@ std::shared_ptr<void> LoadTemplate(const std::filesystem::path& file, const Json
   auto t = std::make_shared<Template>();
   t->file = file;
   t->root = *doc;
+  // Instances are built mid-round (props, bodies, effects): what they show is read now,
+  // with the template.
+  SceneLoader::PreloadAssets(*t);
   return t;
 }
 

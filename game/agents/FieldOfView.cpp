@@ -1,6 +1,8 @@
 #include "game/agents/FieldOfView.h"
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
@@ -163,10 +165,10 @@ FieldOfView::ViewCastInfo FieldOfView::ViewCast(float globalAngle) {
 }
 
 FieldOfView::ViewCastInfo FieldOfView::CastFrom(PhysicsWorld* physics, const Vec3& eye, float globalAngle,
-                                                RayFan* fan) {
+                                                FlatRayFan* fan) {
   const Vec3 dir = DirFromAngle(globalAngle, true);
   RaycastHit hit;
-  if (physics && (fan ? physics->CastFan(*fan, dir, viewRadius, hit)
+  if (physics && (fan ? physics->CastFlatFan(*fan, dir, viewRadius, hit)
                       : physics->Raycast(eye, dir, viewRadius, hit, obstacleMask)))
     return ViewCastInfo(true, hit.point, hit.distance, globalAngle);
   return ViewCastInfo(false, eye + dir * viewRadius, viewRadius, globalAngle);
@@ -180,7 +182,7 @@ FieldOfView::EdgeInfo FieldOfView::FindEdge(ViewCastInfo minViewCast, ViewCastIn
 
 FieldOfView::EdgeInfo FieldOfView::FindEdgeFrom(PhysicsWorld* physics, const Vec3& eye,
                                                 const ViewCastInfo& minViewCast,
-                                                const ViewCastInfo& maxViewCast, RayFan* fan) {
+                                                const ViewCastInfo& maxViewCast, FlatRayFan* fan) {
   float minAngle = minViewCast.angle;
   float maxAngle = maxViewCast.angle;
   Vec3 minPoint(0.0f), maxPoint(0.0f);
@@ -202,13 +204,55 @@ FieldOfView::EdgeInfo FieldOfView::FindEdgeFrom(PhysicsWorld* physics, const Vec
   return EdgeInfo(minPoint, maxPoint);
 }
 
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+bool FieldOfView::MeshInputs::SameAs(const MeshInputs& o) const {
+  return SameBits(eye, o.eye) && SameBits(yaw, o.yaw) && SameBits(toEye, o.toEye) &&
+         SameBits(viewRadius, o.viewRadius) && SameBits(viewAngle, o.viewAngle) &&
+         SameBits(meshResolution, o.meshResolution) &&
+         SameBits(edgeDistanceThreshold, o.edgeDistanceThreshold) &&
+         edgeResolveIterations == o.edgeResolveIterations && physics == o.physics && mesh == o.mesh &&
+         meshVersion == o.meshVersion;
+}
+
 void FieldOfView::DrawFieldOfView() {
   const Transform* eye = origin.get();
   Mesh* mesh = viewMesh.get();
+  lastSkipped_ = false;
   if (!eye || !mesh) return;
-  const Vec3 from = eye->position();
   PhysicsWorld* physics = PhysicsWorld::Of(world());
-  const float yaw = eye->eulerAngles().y;
+  MeshInputs inputs{.eye = eye->position(),
+                    .yaw = eye->eulerAngles().y,
+                    .toEye = eye->worldToLocalMatrix(),
+                    .viewRadius = viewRadius,
+                    .viewAngle = viewAngle,
+                    .meshResolution = meshResolution,
+                    .edgeDistanceThreshold = edgeDistanceThreshold,
+                    .edgeResolveIterations = edgeResolveIterations,
+                    .physics = physics,
+                    .mesh = mesh,
+                    .meshVersion = mesh->version()};
+  const Vec3 from = inputs.eye;
+  const float yaw = inputs.yaw;
+  const float leftEdge = yaw - viewAngle * 0.5f;
+
+  // Every ray of the fan starts at the eye, lies flat, reaches viewRadius at most and
+  // turns no further than the cone's edges.
+  if (physics) {
+    physics->BeginFlatFan(from, viewRadius, leftEdge, yaw + viewAngle * 0.5f, gathered_, obstacleMask);
+    // The same rays against the same colliders: the mesh already is what they give.
+    if (haveBuilt_ && inputs.SameAs(built_) && gathered_.SameAs(fan_)) {
+      lastSkipped_ = true;
+      return;
+    }
+    std::swap(gathered_, fan_);
+  }
+
   const int stepCount = RoundToInt(viewAngle * meshResolution);
   // With no step, viewAngle / 0 would leave the one ray without an angle: it lies on
   // the cone's left edge instead.
@@ -224,13 +268,11 @@ void FieldOfView::DrawFieldOfView() {
   mesh->Reserve(mostPoints + 1, 3 * mostPoints);
 
   viewPoints_.clear();
-  // Every ray of the fan starts at the eye and reaches viewRadius at most.
-  if (physics) physics->BeginFan(from, viewRadius, fan_, obstacleMask);
-  RayFan* fan = physics ? &fan_ : nullptr;
+  FlatRayFan* fan = physics ? &fan_ : nullptr;
   int rays = 0;
   ViewCastInfo previous;
   for (int i = 0; i <= stepCount; ++i) {
-    const float angle = yaw - viewAngle * 0.5f + stepAngle * static_cast<float>(i);
+    const float angle = leftEdge + stepAngle * static_cast<float>(i);
     const ViewCastInfo ray = CastFrom(physics, from, angle, fan);
     ++rays;
     if (i > 0) {
@@ -249,7 +291,7 @@ void FieldOfView::DrawFieldOfView() {
     previous = ray;
   }
 
-  const Mat4 toEye = eye->worldToLocalMatrix();
+  const Mat4& toEye = inputs.toEye;
   const size_t n = viewPoints_.size();
   vertices_.resize(n + 1);
   vertices_[0] = Vec3(0.0f);
@@ -267,6 +309,9 @@ void FieldOfView::DrawFieldOfView() {
   mesh->RecalculateNormals();
   lastRayCount_ = rays;
   lastPointCount_ = static_cast<int>(n);
+  inputs.meshVersion = mesh->version();
+  built_ = inputs;
+  haveBuilt_ = physics != nullptr;
 }
 
 }  // namespace lk

@@ -83,9 +83,13 @@ class FieldOfView final : public Component {
   // Rebuilds `viewMesh` in the eye's local space: vertex 0 the eye, then the ray ends
   // and refined edge points from the lowest yaw to the highest.
   void DrawFieldOfView();
-  // Rays cast and view points found by the last DrawFieldOfView.
+  // Rays cast and view points of the mesh the last DrawFieldOfView left.
   int lastRayCount() const { return lastRayCount_; }
   int lastPointCount() const { return lastPointCount_; }
+  // Whether the last DrawFieldOfView found the mesh already right: the eye, its pose,
+  // the settings and every collider its rays could hit were bit-equal to the rebuild
+  // that made it, so the same rays would have given the same mesh.
+  bool lastRebuildSkipped() const { return lastSkipped_; }
 
   static void Describe(Schema& s);
   void Start() override;
@@ -95,14 +99,32 @@ class FieldOfView final : public Component {
  private:
   // The rays of one rebuild share the eye's position, the physics lookup and the
   // walls within reach (`fan`, when given).
-  ViewCastInfo CastFrom(PhysicsWorld* physics, const Vec3& eye, float globalAngle, RayFan* fan = nullptr);
+  ViewCastInfo CastFrom(PhysicsWorld* physics, const Vec3& eye, float globalAngle, FlatRayFan* fan = nullptr);
   EdgeInfo FindEdgeFrom(PhysicsWorld* physics, const Vec3& eye, const ViewCastInfo& minViewCast,
-                        const ViewCastInfo& maxViewCast, RayFan* fan = nullptr);
+                        const ViewCastInfo& maxViewCast, FlatRayFan* fan = nullptr);
+  // Everything the mesh is made from, but the colliders (which the fan holds).
+  struct MeshInputs {
+    Vec3 eye{0.0f};
+    float yaw = 0.0f;
+    Mat4 toEye{1.0f};
+    float viewRadius = 0.0f, viewAngle = 0.0f, meshResolution = 0.0f, edgeDistanceThreshold = 0.0f;
+    int edgeResolveIterations = 0;
+    const PhysicsWorld* physics = nullptr;
+    const Mesh* mesh = nullptr;
+    uint64_t meshVersion = 0;
+    bool SameAs(const MeshInputs& o) const;
+  };
 
   std::vector<Collider*> characters_;  // reused by every search
   std::vector<Collider*> bodies_;
   // Kept across frames so a rebuild of the same size allocates nothing.
-  RayFan fan_;
+  // `fan_` holds the colliders the last rebuild's rays were tried against, `gathered_`
+  // this frame's, swapped in when the mesh has to be rebuilt.
+  FlatRayFan fan_;
+  FlatRayFan gathered_;
+  MeshInputs built_;
+  bool haveBuilt_ = false;
+  bool lastSkipped_ = false;
   std::vector<Vec3> viewPoints_;
   std::vector<Vec3> vertices_;
   std::vector<uint32_t> triangles_;

@@ -39,7 +39,18 @@ GameObject* FXManager::SpawnFX(const Template& tmpl, Transform& spawnPoint, bool
   return fx;
 }
 
-bool FXManager::ReducedMotion() { return Prefs().GetInt(keys::kReducedMotion, 0) != 0; }
+bool FXManager::ReducedMotion() {
+  // Kills and captures ask each time, and a read of the store takes memory: the switch is
+  // read again only when it may have changed since.
+  static uint64_t readAt = 0;
+  static bool reduced = false;
+  const PreferencesStore& prefs = Prefs();
+  if (const uint64_t stamp = prefs.KeyStamp(keys::kReducedMotion); stamp != readAt) {
+    reduced = prefs.GetInt(keys::kReducedMotion, 0) != 0;
+    readAt = stamp;
+  }
+  return reduced;
+}
 void FXManager::SetReducedMotion(bool on) { Prefs().SetInt(keys::kReducedMotion, on ? 1 : 0); }
 void FXManager::SetHitStopAllowed(bool allowed) { gHitStopAllowed = allowed; }
 bool FXManager::hitStopAllowed() { return gHitStopAllowed; }

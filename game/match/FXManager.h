@@ -73,7 +73,10 @@ class FXManager final : public Component {
   bool holdingTime() const { return holding_; }
 
   static void Describe(Schema& s);
-  void Awake() override { instance = this; }
+  void Awake() override {
+    instance = this;
+    ReducedMotion();  // read with the scene, not at the round's first kill
+  }
   void OnDisable() override;
   void Update() override;
 

@@ -1,5 +1,6 @@
-// A warm frame of the shipped game scene takes nothing from the heap: frames 300 to
-// 600 of a round, started from the role button, in either role.
+// A round of the shipped game scene takes nothing from the heap after its first second:
+// frames 60 to 600 of rounds started from the role button, over a table of seeds and
+// both roles, every frame that neither makes nor removes objects.
 //
 // This file is its own test program (lookout_heap_tests): counting needs the global
 // allocation functions, and replacing them in the shared test binary would count
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -22,7 +24,6 @@
 
 #include "app/Replay.h"
 #include "engine/core/Event.h"
-#include "engine/ui/Button.h"
 #include "tests/game/GameSceneFixture.h"
 
 namespace {
@@ -111,12 +112,23 @@ std::string KeptStacks(long long count) {
   return out;
 }
 
-using FrameAllocationTest = test::GameSceneTest;
+struct RoundCase {
+  unsigned seed;
+  const char* side;
+};
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.side << " seed " << c.seed; }
 
-// Frames that make objects (an impostor hiding as a prop, a kill leaving a body) and
-// the frame after them, when the new components start, are left out: a new object
-// takes memory of its own. Every other frame must take none.
-TEST_F(FrameAllocationTest, WarmRoundFramesAllocateNothingInEitherRole) {
+std::string Name(const ::testing::TestParamInfo<RoundCase>& info) {
+  return std::string(info.param.side) + "Seed" + std::to_string(info.param.seed);
+}
+
+class FrameAllocationTest : public test::GameSceneTest, public ::testing::WithParamInterface<RoundCase> {};
+
+// Every frame of a round after its first second takes nothing from the heap. Frames that
+// make or remove objects (a prop placed or left, a kill's body and splatter, the banner)
+// are still building and freeing them, and are counted apart: their total is printed, not
+// asserted. On a failure the frame and the first allocations' call stacks are printed.
+TEST_P(FrameAllocationTest, EveryFrameAfterTheFirstSecondAllocatesNothing) {
   {  // the counter sees an allocation at all
     gCount = 0;
     gCounting = true;
@@ -125,46 +137,53 @@ TEST_F(FrameAllocationTest, WarmRoundFramesAllocateNothingInEitherRole) {
     delete p;
     ASSERT_EQ(gCount, 1);
   }
-  for (const std::string side : {"Survivor", "Impostor"}) {
-    SCOPED_TRACE(side);
-    NewScene();
-    Rng().Seed(7);
-    LoadGame();
-    Frames(30);  // on the menu
-    ASSERT_TRUE(PressRole(side));
-    Frames(300);
-    void* warm[2];
-    backtrace(warm, 2);  // loads the unwinder before counting starts
-    std::vector<GameObject*> objects;
-    objects.reserve(4096);
+  const RoundCase run = GetParam();
+  Rng().Seed(run.seed);
+  LoadGame();
+  Frames(30);  // on the menu
+  ASSERT_TRUE(PressRole(run.side));
+  Frames(60);
+  void* warm[2];
+  backtrace(warm, 2);  // loads the unwinder before counting starts
+  std::vector<GameObject*> objects;
+  objects.reserve(4096);
+  world->AllObjects(objects);
+  size_t live = objects.size();
+  GameObject* newest = objects.back();
+  int failing = 0, changing = 0, counted = 0;
+  long long changingAllocations = 0;
+  for (int frame = 60; frame < 600; ++frame) {
+    gCount = 0;
+    gCounting = true;
+    world->Step(1.0f / 60.0f);
+    gCounting = false;
+    const long long count = gCount;
     world->AllObjects(objects);
-    GameObject* newest = objects.back();
-    size_t live = objects.size();
-    long long counted = 0, making = 0, allocations = 0;
-    int shown = 0;  // frames whose stacks were printed
-    bool madeBefore = false;
-    for (int frame = 300; frame < 600; ++frame) {
-      gCount = 0;
-      gCounting = true;
-      world->Step(1.0f / 60.0f);
-      gCounting = false;
-      const long long count = gCount;
-      world->AllObjects(objects);
-      const bool made = objects.size() > live || objects.back() != newest;
-      newest = objects.back();
-      live = objects.size();
-      if (made || madeBefore) {
-        ++making;
-      } else {
-        ++counted;
-        allocations += count;
-        EXPECT_EQ(count, 0) << "frame " << frame << " took memory\n" << (shown++ < 3 ? KeptStacks(count) : "");
-      }
-      madeBefore = made;
+    const bool changed = objects.size() != live || objects.back() != newest;
+    live = objects.size();
+    newest = objects.back();
+    if (changed) {
+      ++changing;
+      changingAllocations += count;
+      continue;
     }
-    EXPECT_GE(counted, 200) << making << " frames made objects";
+    ++counted;
+    if (count == 0) continue;
+    ADD_FAILURE() << "frame " << frame << " of the round took " << count << " allocations\n"
+                  << (failing < 3 ? KeptStacks(count) : "");
+    if (++failing == 10) break;  // the rest would repeat it
   }
+  EXPECT_GE(counted, 400) << changing << " frames made or removed objects";
+  std::printf("%d frames counted; %d made or removed objects, taking %lld allocations\n", counted, changing,
+              changingAllocations);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rounds, FrameAllocationTest,
+                         ::testing::Values(RoundCase{7, "Survivor"}, RoundCase{7, "Impostor"}, RoundCase{1, "Survivor"},
+                                           RoundCase{1, "Impostor"}, RoundCase{2, "Survivor"}, RoundCase{2, "Impostor"},
+                                           RoundCase{3, "Survivor"}, RoundCase{3, "Impostor"}, RoundCase{4, "Survivor"},
+                                           RoundCase{4, "Impostor"}),
+                         Name);
 
 struct Listener {
   int calls = 0;

@@ -159,6 +159,18 @@ TEST_F(Source, OneShotsOverlapAndAreRecordedWithTheirVolume) {
   EXPECT_FLOAT_EQ(copy->volume, 0.5f);
 }
 
+// The record keeps the newest plays, oldest first, however long a run goes on.
+TEST_F(Source, TheRecordKeepsTheNewestPlaysInOrder) {
+  const size_t plays = AudioSource::kPlayHistory + 5;
+  for (size_t i = 0; i < plays; ++i) src.PlayOneShot(i % 2 ? slash : music, static_cast<float>(i));
+  ASSERT_EQ(src.played().size(), AudioSource::kPlayHistory);
+  for (size_t k = 0; k < src.played().size(); ++k) {
+    const size_t i = plays - AudioSource::kPlayHistory + k;
+    EXPECT_EQ(src.played()[k].clip, i % 2 ? "slash" : "music") << k;
+    EXPECT_FLOAT_EQ(src.played()[k].volumeScale, static_cast<float>(i)) << k;
+  }
+}
+
 TEST_F(Source, WithoutADeviceTheMainClipPlaysForItsLengthInRealTime) {
   src.clip = slash;
   src.Play();

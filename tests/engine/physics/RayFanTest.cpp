@@ -62,6 +62,48 @@ TEST_F(RayFanTest, EveryRayAnswersAsTheFullCast) {
   }
 }
 
+// A flat fan keeps only what a flat ray of its wedge can hit, nearest first, and
+// stops early: every such ray must still get the full cast's answer. Eye heights at
+// the walls' top and bottom faces (y = 0 and 2) and two walls in the very same place
+// (the older one takes the hit) are among the cases.
+TEST_F(RayFanTest, EveryFlatRayOfTheWedgeAnswersAsTheFullCast) {
+  BoxCollider& first = Box("Twin", Vec3(0, 1, 30), Vec3(3, 2, 0.2f), Quat(1, 0, 0, 0), Layer("Obstacles"));
+  Box("Twin", Vec3(0, 1, 30), Vec3(3, 2, 0.2f), Quat(1, 0, 0, 0), Layer("Obstacles"));
+  for (int k = 0; k < 6; ++k) {
+    Sphere("Ball", Vec3(U(-15, 15), U(0, 2), U(-15, 15)), U(0.2f, 1), Layer("Obstacles"));
+    Capsule("Post", Vec3(U(-15, 15), U(0, 2), U(-15, 15)), U(0.2f, 0.6f), U(1, 3), Layer("Obstacles"));
+  }
+  Frames(1);
+  const LayerMask masks[] = {LayerMask::GetMask({"Obstacles"}), LayerMask::DefaultQuery(),
+                             LayerMask::GetMask({"Characters"})};
+  const QueryTriggers rules[] = {QueryTriggers::UseGlobal, QueryTriggers::Ignore, QueryTriggers::Collide};
+  const float heights[] = {0.0f, 2.0f, 1.5f, 0.5f, 2.5f};
+  FlatRayFan fan;
+  int i = 0;
+  for (int f = 0; f < 60; ++f) {
+    const Vec3 eye(U(-14, 14), heights[f % 5], U(-14, 14));
+    const float reach = f % 7 == 0 ? PhysicsWorld::kInfinity : U(2, 10);
+    const float from = U(-400, 400), width = f % 4 == 0 ? U(0, 360) : U(0, 120);
+    physics.BeginFlatFan(eye, reach, from, from + width, fan, masks[f % 3], rules[f % 3]);
+    for (int k = 0; k < 40; ++k, ++i) {
+      const float yaw = (from + U(0, width)) * 0.017453292f;
+      const Vec3 dir(std::sin(yaw), 0.0f, std::cos(yaw));
+      const float length = k % 3 == 0 ? reach : U(0, std::isfinite(reach) ? reach : 20.0f);
+      RaycastHit want, got;
+      const bool hitWant = physics.Raycast(fan.origin, dir, length, want, masks[f % 3], rules[f % 3]);
+      ASSERT_EQ(physics.CastFlatFan(fan, dir, length, got), hitWant) << "ray " << i;
+      if (!hitWant) continue;
+      EXPECT_EQ(got.collider, want.collider) << "ray " << i;
+      EXPECT_EQ(got.distance, want.distance) << "ray " << i;
+      EXPECT_EQ(got.normal, want.normal) << "ray " << i;
+    }
+  }
+  RaycastHit hit;
+  physics.BeginFlatFan(Vec3(0, 1, 28), 10, -10, 10, fan, masks[0]);
+  ASSERT_TRUE(physics.CastFlatFan(fan, Vec3(0, 0, 1), 10, hit));
+  EXPECT_EQ(hit.collider, &first);
+}
+
 TEST_F(RayFanTest, AChangeBetweenRaysIsSeen) {
   const LayerMask mask = LayerMask::GetMask({"Characters"});
   const Vec3 eye(0, 1, -20);

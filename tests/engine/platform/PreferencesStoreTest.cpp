@@ -554,5 +554,27 @@ TEST(PrefsDefaultPathTest, FollowsXdgDataHomeThenHome) {
   }
 }
 
+// What a reader that keeps a value checks: a key's stamp moves with every write to that key
+// and with an abandoned batch (which may undo it), not with writes to other keys, and no two
+// stores share one.
+TEST(PreferencesStoreStampTest, AKeysStampMovesWhenItsValueMayHave) {
+  auto store = PreferencesStore::OpenInMemory();
+  const uint64_t unread = store->KeyStamp("a");
+  EXPECT_EQ(store->KeyStamp("a"), unread) << "reading changes nothing";
+  ASSERT_TRUE(store->SetInt("b", 1));
+  EXPECT_EQ(store->KeyStamp("a"), unread) << "another key was written";
+  ASSERT_TRUE(store->SetInt("a", 1));
+  const uint64_t written = store->KeyStamp("a");
+  EXPECT_NE(written, unread);
+  ASSERT_TRUE(store->WriteTogether([&] { return store->SetInt("b", 2); }));
+  EXPECT_EQ(store->KeyStamp("a"), written) << "a committed batch that left the key alone";
+  EXPECT_FALSE(store->WriteTogether([&] { return store->SetInt("b", 3) && false; }));
+  EXPECT_NE(store->KeyStamp("a"), written) << "an abandoned batch";
+  EXPECT_EQ(store->GetInt("a"), 1);
+  auto other = PreferencesStore::OpenInMemory();
+  EXPECT_NE(other->KeyStamp("a"), store->KeyStamp("a"));
+  EXPECT_NE(other->KeyStamp("a"), unread);
+}
+
 }  // namespace
 }  // namespace lk
