@@ -45,11 +45,15 @@ Vec2 UiRenderer::PlaceText(const Rect& rect, Vec2 size, Vec2 pivot) {
 
 void UiRenderer::Render(World& world, glm::ivec2 viewport) {
   images_ = texts_ = 0;
+  // Texts gone (or not drawn for a few seconds) drop their names.
+  if (++frame_ % 120 == 0) std::erase_if(textKeys_, [&](const auto& e) { return frame_ - e.second.drawn > 120; });
   UISystem* ui = UISystem::Of(world);
   if (!ui || viewport.x <= 0 || viewport.y <= 0) return;
   ui->LayoutAll();
-  const std::vector<Canvas*> canvases = ui->canvases();
-  if (canvases.empty()) return;
+  ui->canvases(canvases_);
+  if (canvases_.empty()) return;
+  // Drawing resizes nothing: each rect's size is worked out once for the whole frame.
+  RectTransform::LayoutPass pass;
 
   gl::Viewport(0, 0, viewport.x, viewport.y);
   gl::Disable(GL_DEPTH_TEST);
@@ -59,7 +63,7 @@ void UiRenderer::Render(World& world, glm::ivec2 viewport) {
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   batch_.Begin(
       glm::ortho(0.0f, static_cast<float>(viewport.x), 0.0f, static_cast<float>(viewport.y), -1.0f, 1.0f));
-  for (Canvas* canvas : canvases) {
+  for (Canvas* canvas : canvases_) {
     if (!canvas->isActiveAndEnabled()) continue;
     objects_.clear();
     UISystem::CollectObjects(*canvas, objects_);
@@ -182,6 +186,20 @@ UiRenderer::TextRaster UiRenderer::RasterOf(const Text& text, const Rect& rect) 
   return r;
 }
 
+const UiRenderer::TextKeys& UiRenderer::KeysOf(const Text& text, const TextRaster& raster, float radius) {
+  TextKeys& k = textKeys_[&text];
+  k.drawn = frame_;
+  const TextShape shape{raster.pixelSize, raster.wrap, raster.style, raster.align, radius};
+  if (!k.key.empty() && k.shape == shape && k.text == text.text) return k;
+  k.text = text.text;
+  k.shape = shape;
+  k.key = "text:" + std::to_string(raster.pixelSize) + ":" + std::to_string(raster.wrap) + ":" +
+          std::to_string(static_cast<int>(raster.style)) + ":" + std::to_string(static_cast<int>(raster.align)) +
+          ":" + text.text;
+  k.outlineKey = radius > 0.0f ? "outline:" + std::to_string(radius) + ":" + k.key : std::string();
+  return k;
+}
+
 void UiRenderer::DrawText(Text& text, const Rect& rect) {
   if (text.text.empty() || text.color.a <= 0.0f || !fonts_ || !fonts_->isOpen()) return;
   const float scale = std::abs(text.transform().lossyScale().y);
@@ -192,15 +210,14 @@ void UiRenderer::DrawText(Text& text, const Rect& rect) {
   const LineAlign align = raster.align;
   const int wrap = raster.wrap;
   const FontStyle style = raster.style;
-  const std::string key = "text:" + std::to_string(pixelSize) + ":" + std::to_string(wrap) + ":" +
-                          std::to_string(static_cast<int>(style)) + ":" +
-                          std::to_string(static_cast<int>(align)) + ":" + text.text;
   // The rim in pixels, in quarter pixels so the cache sees few sizes; never thinner than
   // a pixel and a half, or a small screen would lose it in the letters' own soft edge.
   const Color outline = text.EffectiveOutlineColor();
   const float radius =
       outline.a > 0.0f ? std::round(std::max(kMinOutlinePixels, text.outlineWidth * scale) * 4.0f) / 4.0f : 0.0f;
-  const std::string outlineKey = radius > 0.0f ? "outline:" + std::to_string(radius) + ":" + key : std::string();
+  const TextKeys& keys = KeysOf(text, raster, radius);
+  const std::string& key = keys.key;
+  const std::string& outlineKey = keys.outlineKey;
 
   const GpuTexture* t = cache_->FindTexture(key);
   const GpuTexture* rim = radius > 0.0f ? cache_->FindTexture(outlineKey) : nullptr;

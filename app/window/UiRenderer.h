@@ -14,6 +14,7 @@
 // Each text's outline (Text::outlineWidth, scaled the same way) is a second bitmap
 // grown from the letters (TextOutline.h), drawn under them in the outline colour.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/window/Fonts.h"
@@ -23,6 +24,7 @@
 
 namespace lk {
 
+class Canvas;
 class Image;
 class RectTransform;
 class Text;
@@ -77,6 +79,25 @@ class UiRenderer {
   Fonts* fonts_ = nullptr;
   SpriteBatch batch_;
   std::vector<GameObject*> objects_;
+  std::vector<Canvas*> canvases_;
+  // Each text's texture names as last worked out, so a text drawn as the frame before
+  // builds no strings; an entry not drawn for a while goes.
+  struct TextShape {
+    int pixelSize = 0, wrap = 0;
+    FontStyle style = FontStyle::Normal;
+    LineAlign align = LineAlign::Left;
+    float radius = 0.0f;  // the rim's, 0 for none
+    bool operator==(const TextShape&) const = default;
+  };
+  struct TextKeys {
+    std::string text;
+    TextShape shape;
+    std::string key, outlineKey;
+    uint64_t drawn = 0;  // frame
+  };
+  const TextKeys& KeysOf(const Text& text, const TextRaster& raster, float radius);
+  std::unordered_map<const Text*, TextKeys> textKeys_;
+  uint64_t frame_ = 0;
   Turn turn_;
   int images_ = 0;
   int texts_ = 0;

@@ -9,6 +9,7 @@
 namespace lk {
 
 void Transform::NoteChanged() { owner_->world().NoteMoved(*this); }
+void Transform::NoteLayoutChanged() { owner_->world().NoteLayoutMoved(*this); }
 
 Vec3 Transform::position() const {
   return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -75,6 +76,7 @@ Vec3 Transform::InverseTransformDirection(const Vec3& world) const {
 
 void Transform::DetachFromParent() {
   if (!parent_) return;
+  CountParentChange();
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
@@ -90,6 +92,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   DetachFromParent();
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  CountParentChange();
   Touch();
   if (worldPositionStays) {
     SetPosition(worldPos);

@@ -78,6 +78,14 @@ class Transform {
   // list was last cleared (World::movedTransforms).
   bool inChangeList() const { return changeSlot_ != kNotListed; }
 
+  // Marks this transform as one the interface lays out: from now on its changes are
+  // also noted in its world's layout list (World::layoutMoves), and a parent change of
+  // it, or of a child of it, counts in layoutParentChanges().
+  void WatchForLayout() { layoutWatched_ = true; }
+  bool watchedForLayout() const { return layoutWatched_; }
+  // Parent changes of watched transforms and of their children, in every world.
+  static uint64_t layoutParentChanges() { return layoutParentChanges_; }
+
  private:
   friend class GameObject;
   friend class World;
@@ -91,10 +99,19 @@ class Transform {
   Vec3 localScale_{1.0f};
   static constexpr uint32_t kNotListed = UINT32_MAX;
   uint32_t changeSlot_ = kNotListed;  // index in the world's change list
+  uint32_t layoutSlot_ = kNotListed;  // index in the world's layout list
+  bool layoutWatched_ = false;
+  static inline uint64_t layoutParentChanges_ = 0;
   void Touch() {
     if (changeSlot_ == kNotListed) NoteChanged();
+    if (layoutWatched_ && layoutSlot_ == kNotListed) NoteLayoutChanged();
   }
   void NoteChanged();
+  void NoteLayoutChanged();
+  // Counts a parent change of this transform when the layout watches it or its parent.
+  void CountParentChange() {
+    if (layoutWatched_ || (parent_ && parent_->layoutWatched_)) ++layoutParentChanges_;
+  }
 };
 
 }  // namespace lk

@@ -84,6 +84,17 @@ void World::NoteMoved(Transform& t) {
   moved_.push_back(&t);
 }
 
+void World::NoteLayoutMoved(Transform& t) {
+  t.layoutSlot_ = static_cast<uint32_t>(layoutMoved_.size());
+  layoutMoved_.push_back(&t);
+}
+
+void World::ClearLayoutMoves() {
+  for (Transform* t : layoutMoved_)
+    if (t) t->layoutSlot_ = Transform::kNotListed;
+  layoutMoved_.clear();
+}
+
 void World::ClearChanges() {
   for (Transform* t : moved_)
     if (t) t->changeSlot_ = Transform::kNotListed;
@@ -317,6 +328,7 @@ void World::Compact() {
   for (auto& o : objects_) {
     if (!o || !o->gone_) continue;
     if (o->transform_.inChangeList()) moved_[o->transform_.changeSlot_] = nullptr;
+    if (o->transform_.layoutSlot_ != Transform::kNotListed) layoutMoved_[o->transform_.layoutSlot_] = nullptr;
     taggedDying |= o->tag_ != "Untagged";
     dying.push_back(std::move(o));
   }

@@ -154,6 +154,11 @@ class World {
   const std::vector<Transform*>& movedTransforms() const { return moved_; }
   bool layersChanged() const { return layersChanged_; }
   void ClearChanges();
+  // The same for the transforms the interface lays out (Transform::WatchForLayout):
+  // each changed one once, null where one was freed since. Kept apart from the list
+  // above, which the physics cache clears mid-frame; the interface's layout clears it.
+  const std::vector<Transform*>& layoutMoves() const { return layoutMoved_; }
+  void ClearLayoutMoves();
 
   // Counters for tests and benchmarks: components the frame's update and
   // after-update passes visit.
@@ -189,6 +194,7 @@ class World {
   ObjectId AllocateId() { return table_.Allocate(number_); }
   void ReleaseId(ObjectId id) { table_.Release(id); }
   void NoteMoved(Transform& t);
+  void NoteLayoutMoved(Transform& t);
   void NoteLayerChanged() { layersChanged_ = true; }
   void Retag(GameObject& go, const std::string& from, const std::string& to);
   void RegisterComponent(Component* c);
@@ -235,6 +241,7 @@ class World {
   uint32_t number_;
   ObjectTable table_;
   std::vector<Transform*> moved_;
+  std::vector<Transform*> layoutMoved_;
   bool layersChanged_ = false;
   struct TagHash {
     using is_transparent = void;

@@ -7,6 +7,7 @@
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
 namespace lk {
@@ -70,7 +71,21 @@ void Canvas::Describe(Schema& s) {
   s.Setting("sortingOrder", &Canvas::sortingOrder);
 }
 
-void Canvas::Awake() { Layout(); }
+bool Canvas::SettingsChanged() {
+  const Settings now = Current();
+  if (now == seen_) return false;
+  seen_ = now;
+  return true;
+}
+
+void Canvas::Awake() {
+  seen_ = Current();
+  transform().WatchForLayout();
+  RectTransform::NoteShapeChange();
+  Layout();
+}
+
+void Canvas::OnDestroy() { RectTransform::NoteShapeChange(); }
 
 void Canvas::OnEnable() {
   if (auto* ui = UISystem::Of(world())) ui->Add(this);

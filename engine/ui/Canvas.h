@@ -49,10 +49,29 @@ class Canvas final : public Component {
   // size now); the interface system does this every frame.
   void Layout();
 
+  // Whether a setting changed since the last call (the interface system's check before
+  // it skips a layout pass); false on the first call of one never changed since Awake.
+  bool SettingsChanged();
+
   static void Describe(Schema& s);
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  struct Settings {
+    Vec2 referenceResolution;
+    float matchWidthOrHeight;
+    bool expand, scaleWithScreenSize;
+    float safeAreaBottom;
+    int sortingOrder;
+    bool operator==(const Settings&) const = default;
+  };
+  Settings Current() const {
+    return {referenceResolution, matchWidthOrHeight, expand, scaleWithScreenSize, safeAreaBottom, sortingOrder};
+  }
+  Settings seen_{};
 };
 
 }  // namespace lk

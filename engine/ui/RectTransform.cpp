@@ -1,8 +1,5 @@
 #include "engine/ui/RectTransform.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Schema.h"
 #include "engine/render/Screen.h"
@@ -79,60 +76,46 @@ void RectTransform::SetAnchoredPosition(const Vec2& v) {
   Layout();
 }
 
-// Anchor, pivot and size changes move the anchor point; anchoredPosition stays.
-void RectTransform::SetAnchorMin(const Vec2& v) {
+// Anchor, pivot and size changes move the anchor point; anchoredPosition stays. They
+// also resize or move the rect the children lay out in, so all of them follow on the
+// next pass.
+void RectTransform::SetShape(Vec2& field, const Vec2& v) {
   Layout();
-  anchorMin_ = v;
-  Layout();
-}
-void RectTransform::SetAnchorMax(const Vec2& v) {
-  Layout();
-  anchorMax_ = v;
+  if (field != v) NoteShapeChange();
+  field = v;
   Layout();
 }
-void RectTransform::SetPivot(const Vec2& v) {
-  Layout();
-  pivot_ = v;
-  Layout();
-}
-void RectTransform::SetSizeDelta(const Vec2& v) {
-  Layout();
-  sizeDelta_ = v;
-  Layout();
-}
+void RectTransform::SetAnchorMin(const Vec2& v) { SetShape(anchorMin_, v); }
+void RectTransform::SetAnchorMax(const Vec2& v) { SetShape(anchorMax_, v); }
+void RectTransform::SetPivot(const Vec2& v) { SetShape(pivot_, v); }
+void RectTransform::SetSizeDelta(const Vec2& v) { SetShape(sizeDelta_, v); }
 
 Rect RectTransform::ScreenRect() { return ScreenRect(ScreenW(), ScreenH()); }
 
-Rect RectTransform::ScreenRect(int w, int h) {
-  // The chain from the top (a root canvas, or the topmost object) down to this one.
-  std::vector<Transform*> chain;
-  for (Transform* t = &transform(); t; t = t->parent()) {
-    chain.push_back(t);
-    if (RootCanvasHere(t->gameObject())) break;
+// A level's layout leaves the levels above it as they are, so each level can be laid
+// out right before it is mapped.
+void RectTransform::MapToScreen(Transform& t, int w, int h, Vec2& origin, Vec2& scale) {
+  const GameObject& go = t.gameObject();
+  if (const Canvas* c = RootCanvasHere(go)) {
+    origin = Vec2(static_cast<float>(w), static_cast<float>(h)) * 0.5f;
+    scale = Vec2(c->ScaleFactor(w, h));
+    return;
   }
-  std::reverse(chain.begin(), chain.end());
-  for (Transform* t : chain)
-    if (auto* rt = t->gameObject().GetComponent<RectTransform>(); rt && !RootCanvasHere(t->gameObject()))
-      rt->Layout();
+  if (Transform* p = t.parent()) MapToScreen(*p, w, h, origin, scale);
+  Vec2 local;
+  if (auto* rt = go.GetComponent<RectTransform>()) {
+    rt->Layout();
+    local = rt->AnchorPoint(w, h) + rt->anchoredPosition_;
+  } else {
+    local = Vec2(t.localPosition());
+  }
+  origin += scale * local;
+  scale *= Vec2(t.localScale());
+}
 
-  // Local-to-screen of each level as an offset and a per-axis scale.
+Rect RectTransform::ScreenRect(int w, int h) {
   Vec2 origin(0.0f), scale(1.0f);
-  for (size_t i = 0; i < chain.size(); ++i) {
-    Transform* t = chain[i];
-    const GameObject& go = t->gameObject();
-    if (const Canvas* c = RootCanvasHere(go)) {
-      origin = Vec2(static_cast<float>(w), static_cast<float>(h)) * 0.5f;
-      scale = Vec2(c->ScaleFactor(w, h));
-      continue;
-    }
-    Vec2 local;
-    if (const auto* rt = go.GetComponent<RectTransform>())
-      local = rt->AnchorPoint(w, h) + rt->anchoredPosition_;
-    else
-      local = Vec2(t->localPosition());
-    origin += scale * local;
-    scale *= Vec2(t->localScale());
-  }
+  MapToScreen(transform(), w, h, origin, scale);
   Rect own = LocalRectOf(transform(), w, h);
   Vec2 a = origin + scale * own.min(), b = origin + scale * own.max();
   return Rect::FromMinMax(glm::min(a, b), glm::max(a, b));
@@ -171,6 +154,12 @@ void RectTransform::Describe(Schema& s) {
       [](RectTransform& c, Vec2 v) { c.SetAnchoredPosition(v); });
 }
 
-void RectTransform::Awake() { Layout(); }
+void RectTransform::Awake() {
+  transform().WatchForLayout();
+  NoteShapeChange();
+  Layout();
+}
+
+void RectTransform::OnDestroy() { NoteShapeChange(); }
 
 }  // namespace lk

@@ -11,9 +11,10 @@
 // The transform and anchoredPosition describe the same position, and the last one
 // written wins: setting anchoredPosition (scene data, code) moves the transform;
 // moving the transform (code that places widgets in pixels) changes anchoredPosition
-// on the next layout pass. The interface system lays every rect out at the start of
-// each frame and before drawing, so anchors follow a resized screen. The transform's
-// z and rotation are left alone; rotation does not turn the hit rect.
+// on the next layout pass. The interface system lays the rects out at the start of
+// each frame and before drawing, so anchors follow a resized screen; it lays out only
+// what changed since its last pass (see UISystem::LayoutAll). The transform's z and
+// rotation are left alone; rotation does not turn the hit rect.
 #include "engine/core/Component.h"
 #include "engine/math/Types.h"
 #include "engine/ui/Rect.h"
@@ -71,14 +72,32 @@ class RectTransform final : public Component {
     uint64_t previous_;
   };
 
+  // Counts every change that can resize or re-anchor rects (a rect's settings, a rect
+  // or a canvas made, destroyed, enabled or disabled), in every world. The interface
+  // system lays everything out again when it moved on.
+  static uint64_t shapeChanges() { return shapeChanges_; }
+  static void NoteShapeChange() { ++shapeChanges_; }
+
   static void Describe(Schema& s);
   void Awake() override;
+  void OnDestroy() override;
 
  private:
+  friend class UISystem;
+  static inline uint64_t shapeChanges_ = 0;
+  // The UISystem's full layout pass that last laid this rect out: the rect is one that
+  // pass covers (under an enabled root canvas) while no full pass came after.
+  uint64_t fullPass_ = 0;
+
   static int ScreenW();
   static int ScreenH();
   // The anchor point in the parent's local space, in reference units.
   Vec2 AnchorPoint(int screenWidth, int screenHeight) const;
+  void SetShape(Vec2& field, const Vec2& v);
+  // Lays out the chain from the top (a root canvas, or the topmost object) down to `t`,
+  // each level before the one below, and gives t's local-to-screen map as an offset
+  // and a per-axis scale.
+  static void MapToScreen(Transform& t, int screenWidth, int screenHeight, Vec2& origin, Vec2& scale);
 
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};

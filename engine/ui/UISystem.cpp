@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FloatingJoystick.h"
@@ -43,8 +44,15 @@ bool IsRaycastTarget(const GameObject& go) {
 
 }  // namespace
 
-void UISystem::Add(Canvas* c) { AddTo(canvases_, c); }
-void UISystem::Remove(Canvas* c) { RemoveFrom(canvases_, c); }
+void UISystem::Add(Canvas* c) {
+  AddTo(canvases_, c);
+  world_ = &c->world();
+  RectTransform::NoteShapeChange();
+}
+void UISystem::Remove(Canvas* c) {
+  RemoveFrom(canvases_, c);
+  RectTransform::NoteShapeChange();
+}
 void UISystem::Add(FloatingJoystick* j) { AddTo(joysticks_, j); }
 void UISystem::Remove(FloatingJoystick* j) { RemoveFrom(joysticks_, j); }
 
@@ -67,7 +75,21 @@ void UISystem::CollectObjects(Canvas& canvas, std::vector<GameObject*>& out) {
   Collect(canvas.gameObject(), out, false);
 }
 
-void UISystem::LayoutAll() {
+bool UISystem::NeedsFullLayout() {
+  bool changed = RectTransform::shapeChanges() != seenShape_ || Transform::layoutParentChanges() != seenParents_ ||
+                 Screen::width() != seenWidth_ || Screen::height() != seenHeight_;
+  for (Canvas* c : canvases_) changed |= c->SettingsChanged();  // each one's note kept current
+  return changed;
+}
+
+void UISystem::ForceFullLayout() {
+  for (Canvas* c : canvases_) c->SettingsChanged();
+  seenShape_ = RectTransform::shapeChanges();
+  seenParents_ = Transform::layoutParentChanges();
+  seenWidth_ = Screen::width();
+  seenHeight_ = Screen::height();
+  const uint64_t passNumber = fullPassNumber_ = ++lastFullPass_;
+
   // Taken out while in use: a layout started from inside this one gets lists of its own.
   std::vector<Canvas*> roots = std::move(layoutCanvases_);
   std::vector<GameObject*> objects = std::move(layoutObjects_);
@@ -78,22 +100,68 @@ void UISystem::LayoutAll() {
     objects.clear();
     // Inactive ones too: a panel shown later this frame is already in place.
     Collect(c->gameObject(), objects, true);
-    for (GameObject* go : objects)
-      if (auto* rt = go->GetComponent<RectTransform>()) rt->Layout();
+    for (GameObject* go : objects) {
+      // Every object in between too: moving one of them under another parent moves the
+      // rects below it.
+      go->transform().WatchForLayout();
+      if (auto* rt = go->GetComponent<RectTransform>()) {
+        rt->fullPass_ = passNumber;
+        rt->Layout();
+      }
+    }
   }
   layoutCanvases_ = std::move(roots);
   layoutObjects_ = std::move(objects);
+  // What changed is laid out now, the pass's own moves included.
+  if (world_) world_->ClearLayoutMoves();
+}
+
+void UISystem::LayoutAll() {
+  if (NeedsFullLayout()) {
+    ++fullLayouts_;
+    return ForceFullLayout();
+  }
+  // Taken out while in use, as above.
+  std::vector<Canvas*> roots = std::move(layoutCanvases_);
+  canvases(roots);
+  // A canvas follows its parent too, which need not be watched: always laid out.
+  for (Canvas* c : roots) c->Layout();
+  layoutCanvases_ = std::move(roots);
+  if (!world_) return;
+  // A rect's place depends only on its own settings and transform and on the rects
+  // above it, whose sizes did not change (else this would be a full pass), so only the
+  // rects whose transform changed need laying out. Laying one out moves its own
+  // transform only, which is listed already: the list does not grow while walked.
+  const std::vector<Transform*>& moved = world_->layoutMoves();
+  if (moved.empty()) return;
+  RectTransform::LayoutPass pass;
+  for (size_t i = 0; i < moved.size(); ++i) {
+    Transform* t = moved[i];
+    if (!t) continue;
+    // Only those the last full pass covered: a rect outside every enabled root canvas
+    // is not the interface's to place.
+    if (auto* rt = t->gameObject().GetComponent<RectTransform>(); rt && rt->fullPass_ == fullPassNumber_) {
+      rt->Layout();
+      ++movedLayouts_;
+    }
+  }
+  world_->ClearLayoutMoves();
 }
 
 GameObject* UISystem::RaycastTop(const Vec2& screen) const {
   GameObject* top = nullptr;
-  std::vector<GameObject*> objects;
-  for (Canvas* c : canvases()) {
+  // Taken out while in use, like the layout's lists.
+  std::vector<Canvas*> roots = std::move(hitCanvases_);
+  std::vector<GameObject*> objects = std::move(hitObjects_);
+  canvases(roots);
+  for (Canvas* c : roots) {
     objects.clear();
     CollectObjects(*c, objects);
     for (GameObject* go : objects)
       if (IsRaycastTarget(*go) && go->GetComponent<RectTransform>()->Contains(screen)) top = go;
   }
+  hitCanvases_ = std::move(roots);
+  hitObjects_ = std::move(objects);
   return top;
 }
 

@@ -11,6 +11,14 @@
 //   3. joysticks read the pointer, the keys and the automation's axis.
 // Layout runs again after the after-update calls, so what is drawn is what the
 // frame left.
+//
+// A layout pass lays out only what changed since the last one: the root canvases
+// always (a handful, cheap), the rects only when something they depend on changed. A
+// rect's settings, a rect or canvas made, destroyed, enabled or disabled, a parent
+// changed under a canvas, a canvas's setting or the screen size lay out every rect
+// again; a rect or canvas whose transform changed is laid out alone (a rect's position
+// does not move its children's anchors). A frame where nothing changed costs a few
+// comparisons, and the result is always the one ForceFullLayout gives.
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -41,6 +49,12 @@ class UISystem : public WorldSystem {
   static void CollectObjects(Canvas& canvas, std::vector<GameObject*>& out);
 
   void LayoutAll();
+  // Every canvas and rect, whatever changed: the full pass LayoutAll falls back on.
+  void ForceFullLayout();
+  // Counters for tests and benchmarks: the full passes LayoutAll fell back on, and the
+  // rects it laid out alone because their transform changed.
+  uint64_t fullLayouts() const { return fullLayouts_; }
+  uint64_t movedLayouts() const { return movedLayouts_; }
 
   // The object of the top-most raycast target at a screen point; nullptr for none.
   GameObject* RaycastTop(const Vec2& screen) const;
@@ -71,6 +85,18 @@ class UISystem : public WorldSystem {
   std::vector<Canvas*> layoutCanvases_;
   std::vector<GameObject*> layoutObjects_;
   std::vector<FloatingJoystick*> sticks_;
+  // The hit test's, kept between taps.
+  mutable std::vector<Canvas*> hitCanvases_;
+  mutable std::vector<GameObject*> hitObjects_;
+  // What the last full pass saw.
+  uint64_t seenShape_ = 0, seenParents_ = 0;
+  int seenWidth_ = -1, seenHeight_ = -1;
+  World* world_ = nullptr;  // the canvases' world, once one was added
+  uint64_t fullLayouts_ = 0, movedLayouts_ = 0;
+  uint64_t fullPassNumber_ = 0;  // this system's last full pass (RectTransform::fullPass_)
+  // Numbers the full passes of every system, so a rect's mark names one pass only.
+  static inline uint64_t lastFullPass_ = 0;
+  bool NeedsFullLayout();
 };
 
 }  // namespace lk

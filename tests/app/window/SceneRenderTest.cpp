@@ -87,6 +87,36 @@ TEST_F(SceneRender, InterfaceImagesAndTextDrawOverTheSceneInTheirRects) {
   EXPECT_EQ(litOutside, 0);
 }
 
+// A text drawn frame after frame is drawn from what it was the frame before until its
+// words, its size or its style change, and then from what it is now.
+TEST_F(SceneRender, ATextRedrawsOnTheFrameItsWordsSizeOrStyleChange) {
+  GameObject& canvas = AddCanvas();
+  Text& label = AddWidget(canvas, "Label", {10, 100}, {160, 60}).AddComponent<Text>();
+  label.color = Color::White();
+  label.alignment = TextAnchor::MiddleLeft;
+  auto lit = [&] {
+    const RgbImage frame = Frame();
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) n += glm::ivec3(frame.At(x, y)).y > 200;
+    return n;
+  };
+  label.text = "1";
+  label.fontSize = 22;
+  const int one = lit();
+  EXPECT_EQ(lit(), one) << "the same text, the same pixels";
+  label.text = "1111";
+  const int four = lit();
+  EXPECT_GT(four, 3 * one);
+  label.fontSize = 11;
+  const int small = lit();
+  EXPECT_LT(small, four / 2);
+  label.fontSize = 22;
+  EXPECT_EQ(lit(), four);
+  label.bold = true;
+  EXPECT_GT(lit(), four);
+}
+
 TEST_F(SceneRender, TurnedImagesAndTextsDrawTurnedAboutTheirPivot) {
   GameObject& canvas = AddCanvas();
   // Centred on `centre` (from the top-left, y down) and turned by `degrees` about it.

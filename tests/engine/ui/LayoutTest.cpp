@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneLoader.h"
+#include "tests/engine/ui/LayoutCheck.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 namespace lk {
@@ -137,6 +140,96 @@ TEST(Layout, SceneDataWithoutAnAnchoredPositionPlacesTheRectAtItsAnchors) {
     }
   EXPECT_EQ(w.Find("Canvas/Bar/Fill")->GetComponent<RectTransform>()->anchoredPosition(), Vec2(0, 0));
   EXPECT_EQ(w.Find("Canvas/Bar/Stamp")->GetComponent<RectTransform>()->anchoredPosition(), Vec2(-100, 20));
+}
+
+// The layout lays out only what changed: after each kind of change the frame's layout
+// stands where a full pass puts it. A panel stretched over the canvas holds a badge in
+// its corner and, through an object without a rect, a stretched label; a second canvas
+// holds a bar. Rects are moved to where anchor + (position - anchor) rounds elsewhere,
+// so a rect laid out, or not, shows.
+struct Board : UiScene {
+  RectTransform& panel = Widget("Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40});
+  RectTransform& badge = Widget("Badge", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {30, 30}, &panel.gameObject());
+  GameObject& group = w.CreateObject("Group", &panel.transform());
+  RectTransform& label = Widget("Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 5}, {-20, 0}, &group);
+  GameObject& sideObject = w.CreateObject("Side Canvas");
+  Canvas& side = sideObject.AddComponent<Canvas>();
+  RectTransform& bar = Widget("Bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-16, 40}, &sideObject);
+  void TestBody() override {}
+};
+
+TEST(LayoutOnDemand, EachKindOfChangeLaysOutAsAFullPass) {
+  struct Case {
+    const char* change;
+    std::function<void(Board&)> make;
+    bool atFrameEnd = false;  // takes effect at the end of the frame (a deferred destroy)
+  };
+  const Case cases[] = {
+      {"a rect moved by its transform", [](Board& b) { b.badge.transform().SetPosition({10.1f, 20.3f, 0}); }},
+      {"a rect moved and scaled by an animation", [](Board& b) {
+         b.label.transform().SetLocalPosition({3.3f, 4.1f, 0});
+         b.label.transform().SetLocalScale({2, 2, 1});
+       }},
+      {"a parent resized", [](Board& b) { b.panel.SetSizeDelta({-100, -60}); }},
+      {"a parent's pivot and anchors", [](Board& b) {
+         b.panel.SetPivot({0, 0});
+         b.panel.SetAnchorMax({0.5f, 1});
+       }},
+      {"an object in between moved under another rect",
+       [](Board& b) { b.group.transform().SetParent(&b.badge.transform(), false); }},
+      {"a rect moved to the other canvas", [](Board& b) { b.label.transform().SetParent(&b.sideObject.transform()); }},
+      {"a canvas moved under a rect", [](Board& b) { b.sideObject.transform().SetParent(&b.panel.transform()); }},
+      {"a canvas setting written", [](Board& b) { b.canvas.referenceResolution = {1080, 1920}; }},
+      {"the safe area", [](Board& b) { b.side.safeAreaBottom = 50; }},
+      {"the screen resized", [](Board&) { Screen::SetSize(1920, 1080); }},
+      {"the canvas's own transform moved", [](Board& b) { b.canvasObject.transform().SetPosition({0, 0, 0}); }},
+      {"a rect added in between", [](Board& b) { b.group.AddComponent<RectTransform>().SetSizeDelta({60, 20}); }},
+      {"a parent's rect destroyed", [](Board& b) { b.w.Destroy(&b.panel); }, true},
+      {"a copy made under a rect", [](Board& b) {
+         b.w.Instantiate(b.badge.gameObject(), Vec3(50, 60, 0), Quat(1, 0, 0, 0), &b.panel.transform());
+       }},
+      {"a canvas switched off while a rect moves", [](Board& b) {
+         b.side.SetEnabled(false);
+         b.bar.transform().SetPosition({1.1f, 2.7f, 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Board b;
+    test::LayoutCheck check;
+    b.w.Step(1.0f / 60);
+    c.make(b);
+    b.w.Step(1.0f / 60);
+    check.MatchesFullPass(b.w, "the frame after", !c.atFrameEnd);
+    b.w.Step(1.0f / 60);
+    check.MatchesFullPass(b.w, "a frame later");
+  }
+}
+
+TEST_F(UiScene, AStillFrameLaysNothingOutAndAMovedRectOnlyItself) {
+  RectTransform& panel = Widget("Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40});
+  RectTransform& icon = Box("Icon", {0, 0}, {40, 40}, &panel.gameObject());
+  for (int i = 0; i < 30; ++i) Box("Row", {0, static_cast<float>(i)}, {40, 10}, &panel.gameObject());
+  w.Step(1.0f / 60);
+  const uint64_t full = ui.fullLayouts(), moved = ui.movedLayouts();
+  for (int i = 0; i < 3; ++i) w.Step(1.0f / 60);
+  EXPECT_EQ(ui.fullLayouts(), full);
+  EXPECT_EQ(ui.movedLayouts(), moved);
+  icon.transform().SetPosition({100, 200, 0});
+  w.Step(1.0f / 60);
+  EXPECT_EQ(ui.fullLayouts(), full);
+  EXPECT_EQ(ui.movedLayouts(), moved + 1);
+  EXPECT_EQ(icon.anchoredPosition(), Vec2(-170, -280));
+  panel.SetSizeDelta({-20, -20});
+  w.Step(1.0f / 60);
+  EXPECT_EQ(ui.fullLayouts(), full + 1);
+  // A rect outside every canvas is not the interface's to place: a transform put where
+  // anchor + (position - anchor) rounds elsewhere stays exactly where it was put.
+  RectTransform& loose = w.CreateObject("Loose").AddComponent<RectTransform>();
+  w.Step(1.0f / 60);
+  loose.transform().SetPosition({0.1f, 0.3f, 0});
+  w.Step(1.0f / 60);
+  EXPECT_EQ(loose.transform().position(), Vec3(0.1f, 0.3f, 0));
 }
 
 }  // namespace
