@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
@@ -15,6 +17,7 @@
 #include "app/AppOptions.h"
 #include "app/Frontend.h"
 #include "app/HeadlessFrontend.h"
+#include "app/Replay.h"
 #include "app/RunFiles.h"
 #include "app/Session.h"
 #include "engine/core/Log.h"
@@ -33,6 +36,11 @@ namespace lk {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::function<void(World&, long long)>& FrameHook() {
+  static std::function<void(World&, long long)> hook;
+  return hook;
+}
 
 fs::path ExecutableDir(const char* argv0) {
   std::error_code ec;
@@ -81,12 +89,14 @@ std::string ClaimOutputs(const AppOptions& o, const std::string& store, const fs
       files.Reads("the preferences store file " + file, file);
   }
   files.Reads("the script", o.script);
+  if (!o.replay.empty()) files.Reads("the replay", o.replay);
   if (!assets.empty()) {
     files.ReadsFolder("inside the assets folder " + assets.string(), assets);
     files.Reads("the scene", SceneLoader::SceneFile(o.scene));
   }
   files.Reads("the game's program", "/proc/self/exe");
-  for (const auto& [option, file] : {std::pair{"--events", &o.events}, std::pair{"--log", &o.log}})
+  for (const auto& [option, file] :
+       {std::pair{"--events", &o.events}, std::pair{"--log", &o.log}, std::pair{"--record", &o.record}})
     if (!file->empty())
       if (std::string clash = files.Claim(option, *file); !clash.empty()) return clash;
   // A picture may be written over by another (the script's own screenshot of the last frame).
@@ -95,8 +105,10 @@ std::string ClaimOutputs(const AppOptions& o, const std::string& store, const fs
 }
 
 // Everything outside the world that the run uses: log, assets, settings, store, events,
-// platform, random seed. False with the message logged.
-bool SetUpServices(const AppOptions& o, const char* argv0) {
+// platform, random seed. False with the message logged. A replay's run keeps its store in
+// memory, filled as the recorded run found it; `start` is what a replay of this run starts
+// from.
+bool SetUpServices(const AppOptions& o, const char* argv0, const Replay* playing, Replay& start) {
   const std::string store = o.prefs.empty() ? PreferencesStore::DefaultPath() : o.prefs;
   // The assets are found before any output opens, so that none lands among them; a missing
   // folder is reported once the log is open.
@@ -123,7 +135,24 @@ bool SetUpServices(const AppOptions& o, const char* argv0) {
     return false;
   }
 
-  SetPrefs(PreferencesStore::Open(store));
+  if (playing) {
+    SetPrefs(PreferencesStore::OpenInMemory());
+    for (const PreferencesStore::Entry& e : playing->prefs)
+      std::visit(
+          [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int>)
+              Prefs().SetInt(e.key, v);
+            else if constexpr (std::is_same_v<T, float>)
+              Prefs().SetFloat(e.key, v);
+            else
+              Prefs().SetString(e.key, v);
+          },
+          e.value);
+  } else {
+    SetPrefs(PreferencesStore::Open(store));
+  }
+  start.prefs = Prefs().Entries();
   if (!o.events.empty() && !EventLog::Open(o.events)) return false;
 
   Platform().DetectSystem();
@@ -137,6 +166,15 @@ bool SetUpServices(const AppOptions& o, const char* argv0) {
     return false;
   }
   if (o.seed) Rng().Seed(*o.seed);
+  start.version = BuildVersion();
+  start.seed = o.seed;
+  start.fps = o.fps;
+  start.device.platform = std::string(PlatformName(Platform().platform));
+  start.device.language = Platform().systemLanguage;
+  start.device.region = Platform().deviceRegion;
+  start.device.offline = Platform().offline;
+  start.device.ads = o.ads;
+  start.device.backend = o.backend;
 
   ServiceOptions services;
   // The store as opened: the local reminders are kept beside it, in memory with it when it
@@ -242,12 +280,32 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
       ->check(CLI::IsMember({"core", "es"}));
   cli.add_option("--scene", o.scene, "Scene name under assets/scenes, or a scene file (default: game)");
   cli.add_option("--assets", o.assets, "Assets folder (default: ./assets, else beside the binary)");
+  cli.add_option("--replay", o.replay,
+                 "Play a replay back (in the window, or headless) and check it reaches the recorded end");
+  cli.add_option("--record", o.record, "Write this run's replay to this file");
   cli.add_flag("--describe", o.describe,
                "Print every component class's fields (type, kind, usage, default) and operations as JSON, "
                "and exit");
 }
 
-int RunSession(AppOptions& o) {
+// The run as the replay recorded it; the rest of the command line (--headless, --events,
+// --log, --frames) still holds.
+void TakeReplaySettings(const Replay& r, AppOptions& o) {
+  o.seed = r.seed;
+  o.scene = r.scene;
+  o.sceneGiven = true;
+  o.fps = r.fps;
+  o.width = r.width;
+  o.height = r.height;
+  o.platform = r.device.platform;
+  o.language = r.device.language;
+  o.region = r.device.region;
+  o.offline = r.device.offline;
+  o.ads = r.device.ads;
+  o.backend = r.device.backend;
+}
+
+int RunSession(AppOptions& o, Replay* playing, Replay& start) {
   // In the browser the frames run after the thread went back to the page, with this
   // function's stack gone: there the session and its frontend are kept for good.
   auto owned = std::make_unique<Session>(o);
@@ -255,6 +313,17 @@ int RunSession(AppOptions& o) {
 #ifdef __EMSCRIPTEN__
   owned.release();
 #endif
+  session.frameHook = FrameHook();
+  if (playing) {
+    session.Play(std::move(*playing), o.replay);
+  } else if (!o.record.empty()) {
+    session.Record(start, o.record, true);
+  } else if (!o.headless) {
+    // Every run in the window leaves a replay in the data folder; kept from the start, and
+    // dropped if no window opens.
+    const fs::path folder = ReplayFolder(o.prefs.empty() ? PreferencesStore::DefaultPath() : o.prefs);
+    session.Record(start, NextReplayFile(folder), false);
+  }
   if (!session.Start()) return session.exitCode();
 
   std::unique_ptr<Frontend> frontend;
@@ -268,6 +337,7 @@ int RunSession(AppOptions& o) {
     }
   }
   if (!frontend) {
+    if (!playing && o.record.empty()) session.CancelRecording();
     if (!o.screenshot.empty())
       Log::Warningf("--screenshot {} needs the window frontend; no file is written", o.screenshot);
     frontend = std::make_unique<HeadlessFrontend>();
@@ -280,13 +350,15 @@ int RunSession(AppOptions& o) {
 #else
   int code = frontend->Run(session);
 #endif
-  if (o.headless && !session.automation() && !o.frames && !o.seconds)
+  if (o.headless && !session.automation() && !playing && !o.frames && !o.seconds)
     std::printf("Headless demo ended after %lld frames (%.1f s).\n", session.framesRun(),
                 session.secondsRun());
   return code;
 }
 
 }  // namespace
+
+void SetAppFrameHook(std::function<void(World&, long long frame)> hook) { FrameHook() = std::move(hook); }
 
 int RunApp(int argc, char** argv) {
   CLI::App cli{"Lookout: survivors, impostors and vision cones on a small arena."};
@@ -300,8 +372,32 @@ int RunApp(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
+  std::optional<Replay> replay;
+  if (!o.replay.empty()) {
+    if (!o.script.empty() || !o.record.empty()) {
+      std::fprintf(stderr, "--replay plays a recorded run back: it takes no --script or --record\n");
+      return 2;
+    }
+    std::string error;
+    replay.emplace();
+    if (!ReadReplay(o.replay, *replay, error)) {
+      std::fprintf(stderr, "--replay %s\n", error.c_str());
+      return 2;
+    }
+    TakeReplaySettings(*replay, o);
+  }
+
   int code = 1;
-  if (SetUpServices(o, argc > 0 ? argv[0] : "lookout")) code = RunSession(o);
+  Replay start;
+  if (SetUpServices(o, argc > 0 ? argv[0] : "lookout", replay ? &*replay : nullptr, start)) {
+    if (replay && SceneLoader::SceneFile(o.scene).empty()) {
+      Log::Errorf("--replay {}: the scene \"{}\" it was recorded in is not in this build's assets", o.replay,
+                  o.scene);
+      code = 2;
+    } else {
+      code = RunSession(o, replay ? &*replay : nullptr, start);
+    }
+  }
   std::fflush(stdout);
   TearDownServices();
   return code;

@@ -31,6 +31,8 @@ struct AppOptions {
   bool sceneGiven = false;
   std::string assets;  // empty: ./assets, else beside the binary
   bool describe = false;  // print the component classes' schemas and exit
+  std::string replay;  // play this replay back instead of taking the player's input
+  std::string record;  // write the run's replay here
 };
 
 }  // namespace lk

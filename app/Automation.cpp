@@ -453,6 +453,9 @@ Automation::Status Automation::BeforeFrame(World& world) {
     if (pc_ >= script_.commands.size()) return Status::Finished;
     const Command& c = script_.commands[pc_++];
     if (!Execute(c, world)) return Status::Failed;
+    if (acted && (c.op == Op::Press || c.op == Op::Call || c.op == Op::Set || c.op == Op::SetPrefs ||
+                  c.op == Op::Role))
+      acted(c);
     if (quit_) return Status::Quit;
   }
 }

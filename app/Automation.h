@@ -56,6 +56,9 @@ class Automation {
   // Writes a screenshot; the window frontend sets it. Without it `screenshot` warns and
   // the run goes on.
   std::function<bool(const std::string& path, std::string& error)> screenshot;
+  // Told of each command that changes the game other than through the input (press, call,
+  // set, role), once it has run; a replay records them.
+  std::function<void(const automation::Command&)> acted;
   // Where print writes; standard output unless a test changes it.
   std::ostream* out;
 

@@ -200,6 +200,7 @@ bool ParseScript(const std::string& text, const std::string& origin, Script& out
     const std::string& verb = w[0];
     Command c;
     c.line = lineNo;
+    c.text = line;
     // Everything after the verb, as written.
     std::string rest = Trim(std::string_view(line).substr(verb.size()));
 

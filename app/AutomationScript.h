@@ -52,6 +52,8 @@ enum class Op {
 
 struct Command {
   int line = 0;
+  std::string text;  // the line as written, without its comment
+
   Op op = Op::Quit;
   Target target;
   std::string name;   // press/goto/role object, screenshot path, play strategy

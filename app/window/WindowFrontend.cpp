@@ -192,6 +192,8 @@ bool WindowFrontend::PumpEvents(World& world) {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.windowID != s_->window.windowId()) break;
+        // A replay plays as recorded, whether or not the window has the focus.
+        if (!s_->options.liveInput && e.window.event != SDL_WINDOWEVENT_CLOSE) break;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
           s_->SyncSize();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -202,13 +204,16 @@ bool WindowFrontend::PumpEvents(World& world) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) s_->quit = true;
         break;
       case SDL_APP_WILLENTERBACKGROUND:
+        if (!s_->options.liveInput) break;
         if (input) s_->input.ReleaseAll(*input);
         Platform().ReportFocus(false);
         break;
       case SDL_APP_DIDENTERFOREGROUND:
+        if (!s_->options.liveInput) break;
         Platform().ReportFocus(true);
         break;
       default:
+        if (!s_->options.liveInput) break;
         if (s_->HandleTyping(world, e)) break;
         if (input) s_->input.Handle(e, *input, now);
         break;
@@ -218,12 +223,14 @@ bool WindowFrontend::PumpEvents(World& world) {
   return !s_->quit;
 }
 
-void WindowFrontend::Frame(World& world) {
+void WindowFrontend::Frame(World& world) { Frame(world, -1.0f); }
+
+void WindowFrontend::Frame(World& world, float step) {
   if (!isOpen()) return;
   const Uint64 counter = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  float dt = s_->options.fixedStep;
-  if (dt <= 0.0f) {
+  float dt = step >= 0.0f ? step : s_->options.fixedStep;
+  if (dt <= 0.0f && step < 0.0f) {
     dt = static_cast<float>(static_cast<double>(counter - s_->lastCounter) / freq);
     dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
   }

@@ -40,6 +40,9 @@ struct WindowOptions {
   // the frame came early, so the game runs at its speed on screens where vsync does
   // not wait; never on the offscreen driver (nobody watches) nor in tests.
   bool paced = true;
+  // False: the player's keys, pointer and controllers are not fed to the world (a replay
+  // plays instead); closing the window still ends the run.
+  bool liveInput = true;
   // Stop conditions for RunWindow: after this many frames, or this many seconds of
   // unscaled game time; negative for no limit (the window is closed by the player).
   long long frames = -1;
@@ -73,6 +76,8 @@ class WindowFrontend {
   bool PumpEvents(World& world);
   // Runs one world frame (which draws) and shows it.
   void Frame(World& world);
+  // The same with a given time step (a replay's), whatever the options say.
+  void Frame(World& world, float step);
   // Draws the world as it is now, without running a frame, and writes it as PNG.
   bool SaveScreenshot(World& world, const std::string& path, std::string& error);
   // Draws the world as it is now, without running a frame, and reads the drawing back

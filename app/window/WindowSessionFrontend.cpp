@@ -27,6 +27,8 @@ WindowOptions WindowSessionFrontend::OptionsFor(const Session& session) {
   if (std::optional<GlApi> api = ParseGlApi(o.gl)) w.gl = *api;
   const bool automated = !o.script.empty() || o.frames.has_value() || o.seconds.has_value();
   if (automated) w.fixedStep = 1.0f / static_cast<float>(o.fps);
+  // A replay feeds the recorded input and time steps; the player only watches.
+  if (session.player()) w.liveInput = false;
   return w;
 }
 
@@ -36,7 +38,8 @@ bool WindowSessionFrontend::Open(Session& session, std::string& error) {
   session_ = &session;
   // Only play on the real clock holds game time for a kill: a scripted or timed run steps
   // the same frames as the headless one.
-  FXManager::SetHitStopAllowed(options.fixedStep <= 0.0f);
+  FXManager::SetHitStopAllowed(session.player() ? session.player()->replay().hitStop
+                                                : options.fixedStep <= 0.0f);
   if (Automation* automation = session.automation())
     automation->screenshot = [this](const std::string& path, std::string& err) {
       return window_.SaveScreenshot(session_->world(), path, err);
@@ -51,7 +54,10 @@ bool WindowSessionFrontend::Step(Session& session) {
     return false;
   }
   if (!session.BeforeFrame()) return false;
-  window_.Frame(world);
+  if (session.player())
+    window_.Frame(world, session.frameStep());
+  else
+    window_.Frame(world);
   session.AfterFrame();
   return true;
 }

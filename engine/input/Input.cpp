@@ -18,6 +18,7 @@ void Input::BeginFrame(World&) {
 
 void Input::SetKey(Key k, bool down) {
   if (down && keyboardCaptured_) return;
+  Report(down ? InputRecorder::Kind::KeyDown : InputRecorder::Kind::KeyUp, k, Vec2(0.0f));
   bool& held = keys_[k];
   if (down && !held) keysDownPending_.insert(k);
   held = down;
@@ -36,14 +37,19 @@ void Input::SetKeyboardCaptured(bool captured) {
 }
 
 void Input::PointerDown(const Vec2& screen) {
+  Report(InputRecorder::Kind::PointerDown, Key::Up, screen);
   pointer_.down = true;
   pointer_.position = pointer_.pressPosition = screen;
   pressedPending_ = true;
 }
 
-void Input::PointerMove(const Vec2& screen) { pointer_.position = screen; }
+void Input::PointerMove(const Vec2& screen) {
+  Report(InputRecorder::Kind::PointerMove, Key::Up, screen);
+  pointer_.position = screen;
+}
 
 void Input::PointerUp(const Vec2& screen) {
+  Report(InputRecorder::Kind::PointerUp, Key::Up, screen);
   pointer_.down = false;
   pointer_.position = screen;
   releasedPending_ = true;

@@ -22,6 +22,16 @@ struct PointerState {
   Vec2 pressPosition{0.0f};
 };
 
+// Sees what a frontend or a script feeds the input between frames, in the order it was fed
+// (a replay records it). Nothing is reported while the recorder is unset.
+class InputRecorder {
+ public:
+  enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Tap, GamepadAxis, AxisOverride, AxisRelease };
+  virtual ~InputRecorder() = default;
+  // `key` for the key events, `at` for the rest (the axis for GamepadAxis and AxisOverride).
+  virtual void Fed(Kind kind, Key key, const Vec2& at) = 0;
+};
+
 class Input : public WorldSystem {
  public:
   static Input* Of(World& w) { return w.GetSystem<Input>(); }
@@ -41,7 +51,10 @@ class Input : public WorldSystem {
   void SetKeyboardCaptured(bool captured);
   bool keyboardCaptured() const { return keyboardCaptured_; }
   // A tap queued for this frame: hit-tested against interface widgets, then scene colliders.
-  void QueueTap(const Vec2& screen) { taps_.push_back(screen); }
+  void QueueTap(const Vec2& screen) {
+    Report(InputRecorder::Kind::Tap, Key::Up, screen);
+    taps_.push_back(screen);
+  }
 
   bool GetKey(Key k) const {
     auto it = keys_.find(k);
@@ -57,19 +70,34 @@ class Input : public WorldSystem {
 
   // The automation script holds the joystick at a value until changed; nullopt lets
   // the touch and keyboard drive it again.
-  void SetAxisOverride(std::optional<Vec2> v) { axisOverride_ = v; }
+  void SetAxisOverride(std::optional<Vec2> v) {
+    if (v != axisOverride_)
+      Report(v ? InputRecorder::Kind::AxisOverride : InputRecorder::Kind::AxisRelease, Key::Up, v.value_or(Vec2(0.0f)));
+    axisOverride_ = v;
+  }
   const std::optional<Vec2>& axisOverride() const { return axisOverride_; }
 
   // Keyboard direction from WASD and the arrows, each axis in [-1, 1].
   Vec2 KeyboardAxis() const;
   // A gamepad's direction (stick past its dead zone, d-pad), y up, each axis in
   // [-1, 1]; held until the frontend sets another.
-  void SetGamepadAxis(const Vec2& v) { gamepadAxis_ = v; }
+  void SetGamepadAxis(const Vec2& v) {
+    if (v != gamepadAxis_) Report(InputRecorder::Kind::GamepadAxis, Key::Up, v);
+    gamepadAxis_ = v;
+  }
   // What steers on desktop when nothing touches the screen: the keyboard and the
   // gamepad added, each axis kept within [-1, 1].
   Vec2 DeviceAxis() const;
 
+  // nullptr stops the reports; the recorder must outlive its use here.
+  void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+
  private:
+  void Report(InputRecorder::Kind kind, Key key, const Vec2& at) {
+    if (recorder_) recorder_->Fed(kind, key, at);
+  }
+
+  InputRecorder* recorder_ = nullptr;
   std::unordered_map<Key, bool> keys_;
   std::unordered_set<Key> keysDownPending_;
   std::unordered_set<Key> keysDownThisFrame_;

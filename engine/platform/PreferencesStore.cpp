@@ -318,6 +318,30 @@ PreferencesStore::Row PreferencesStore::Find(std::string_view key, std::optional
   return row;
 }
 
+std::vector<PreferencesStore::Entry> PreferencesStore::Entries() const {
+  std::vector<Entry> out;
+  if (!db_) return out;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT key, kind FROM prefs ORDER BY key", -1, &stmt, nullptr) != SQLITE_OK)
+    return out;
+  std::vector<std::pair<std::string, sqlite3_int64>> keys;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    const unsigned char* key = sqlite3_column_text(stmt, 0);
+    keys.emplace_back(key ? reinterpret_cast<const char*>(key) : "", sqlite3_column_int64(stmt, 1));
+  }
+  sqlite3_finalize(stmt);
+  // Read back through the getters, so a value another program wrote is taken as the game takes it.
+  for (auto& [key, kind] : keys) {
+    if (kind == static_cast<sqlite3_int64>(Kind::Int))
+      out.push_back({key, GetInt(key)});
+    else if (kind == static_cast<sqlite3_int64>(Kind::Float))
+      out.push_back({key, GetFloat(key)});
+    else if (kind == static_cast<sqlite3_int64>(Kind::String))
+      out.push_back({key, GetString(key)});
+  }
+  return out;
+}
+
 int PreferencesStore::GetInt(std::string_view key, int def) const {
   Row row = Find(key, Kind::Int);
   if (!row) return def;

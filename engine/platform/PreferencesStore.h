@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 #include <string_view>
 
 struct sqlite3;
@@ -39,6 +41,12 @@ class PreferencesStore {
   float GetFloat(std::string_view key, float def = 0.0f) const;
   std::string GetString(std::string_view key, std::string def = "") const;
   bool HasKey(std::string_view key) const;
+  // Every key with its value, in key order, typed as written: the store copied whole.
+  struct Entry {
+    std::string key;
+    std::variant<int, float, std::string> value;
+  };
+  std::vector<Entry> Entries() const;
 
   // Each write has reached permanent storage when the call returns (inside WriteTogether:
   // when the outermost one returns). Writing a key that holds another kind replaces the old

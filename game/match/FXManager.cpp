@@ -53,6 +53,7 @@ bool FXManager::ReducedMotion() {
 }
 void FXManager::SetReducedMotion(bool on) { Prefs().SetInt(keys::kReducedMotion, on ? 1 : 0); }
 void FXManager::SetHitStopAllowed(bool allowed) { gHitStopAllowed = allowed; }
+bool FXManager::hitStopAllowed() { return gHitStopAllowed; }
 
 void FXManager::OnKill(bool playerInvolved) {
   if (ReducedMotion()) return;

@@ -54,6 +54,8 @@ class FXManager final : public Component {
   static void SetReducedMotion(bool on);
   // The window frontend allows the hit-stop when it runs on the real clock.
   static void SetHitStopAllowed(bool allowed);
+  // A replay records it, so that its kills hold game time as they did.
+  static bool hitStopAllowed();
 
   // A kill: the player's own (made or suffered) shakes harder and holds time; one
   // elsewhere in the arena only nudges the camera.

@@ -22,6 +22,7 @@
 #include <vector>
 #include <string>
 
+#include "app/Replay.h"
 #include "engine/core/Event.h"
 #include "tests/game/GameSceneFixture.h"
 
@@ -204,7 +205,7 @@ TEST(EventAllocationTest, InvokeTakesNoMemory) {
   gCounting = true;
   event.Invoke();
   gCounting = false;
-  EXPECT_EQ(gCount, 0) << KeptStacks(gCount);
+  EXPECT_EQ(gCount, 0) << lk::KeptStacks(gCount);
   EXPECT_EQ(a.calls, 2);
   EXPECT_EQ(b.calls, 2);
   EXPECT_EQ(c.calls, 0);
@@ -213,3 +214,22 @@ TEST(EventAllocationTest, InvokeTakesNoMemory) {
 
 }  // namespace
 }  // namespace lk
+
+// A replay's recording takes no memory frame by frame: it reserved a round's worth of
+// frames and inputs when it was made.
+TEST(ReplayAllocationTest, RecordingARoundsFramesTakesNoMemory) {
+  lk::ReplayRecorder recorder{lk::Replay{}};
+  gCount = 0;
+  gCounting = true;
+  for (uint32_t frame = 0; frame < 60 * 30; ++frame) {
+    recorder.SetFrame(frame);
+    const lk::Vec2 at(static_cast<float>(frame % 540), 300.0f);
+    recorder.Fed(lk::InputRecorder::Kind::PointerMove, lk::Key::Up, at);
+    recorder.Fed(lk::InputRecorder::Kind::AxisOverride, lk::Key::Up, at / 540.0f);
+    if (frame % 20 == 0) recorder.Fed(lk::InputRecorder::Kind::KeyDown, lk::Key::W, lk::Vec2(0.0f));
+    recorder.FrameDone(1.0f / 60.0f);
+  }
+  gCounting = false;
+  EXPECT_EQ(gCount, 0) << lk::KeptStacks(gCount);
+  EXPECT_EQ(recorder.replay().steps.size(), 60u * 30u);
+}
