@@ -1,5 +1,8 @@
 #include "app/App.h"
 
+#include <fmt/format.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
@@ -10,9 +13,6 @@
 #include <system_error>
 #include <variant>
 #include <vector>
-
-#include <fmt/format.h>
-#include <unistd.h>
 
 #include "app/AppOptions.h"
 #include "app/Frontend.h"
@@ -27,9 +27,9 @@
 #include "engine/platform/EventLog.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PreferencesStore.h"
-#include "engine/services/NotificationService.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/services/NotificationService.h"
 #include "engine/services/Services.h"
 
 namespace lk {
@@ -237,7 +237,8 @@ const CLI::Validator kScreenSize(
         return std::stoi(std::string(digits));
       };
       if (x != std::string::npos) {
-        const int w = side(std::string_view(text).substr(0, x)), h = side(std::string_view(text).substr(x + 1));
+        const int w = side(std::string_view(text).substr(0, x)),
+                  h = side(std::string_view(text).substr(x + 1));
         if (w >= 64 && w <= 8192 && h >= 64 && h <= 8192) return {};
       }
       return "expected WIDTHxHEIGHT, each from 64 to 8192 pixels, got " + text;

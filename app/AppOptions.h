@@ -17,8 +17,8 @@ struct AppOptions {
   std::optional<std::string> language;
   std::optional<std::string> platform;
   bool offline = false;
-  std::string ads;      // the local ad service: "fill=0.8,fail=0.1,delay=0.5,..."
-  std::string backend;  // the backend's dependency check answers this status
+  std::string ads;                // the local ad service: "fill=0.8,fail=0.1,delay=0.5,..."
+  std::string backend;            // the backend's dependency check answers this status
   std::optional<double> seconds;  // run time limit, in frame time (fps steps)
   std::optional<long long> frames;
   std::string script;
@@ -26,13 +26,13 @@ struct AppOptions {
   // --size WxH: the screen in pixels: the window's size, or the layout's without one.
   int width = 540;
   int height = 960;
-  std::string gl;          // "core" or "es" alone; empty tries core, then ES
+  std::string gl;  // "core" or "es" alone; empty tries core, then ES
   std::string scene = "game";
   bool sceneGiven = false;
-  std::string assets;  // empty: ./assets, else beside the binary
+  std::string assets;     // empty: ./assets, else beside the binary
   bool describe = false;  // print the component classes' schemas and exit
-  std::string replay;  // play this replay back instead of taking the player's input
-  std::string record;  // write the run's replay here
+  std::string replay;     // play this replay back instead of taking the player's input
+  std::string record;     // write the run's replay here
 };
 
 }  // namespace lk

@@ -14,13 +14,13 @@
 #include "engine/math/MathUtil.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/platform/PreferencesStore.h"
-#include "engine/scene/AssetDatabase.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/AssetDatabase.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UISystem.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/player/Controls.h"
 
 namespace lk {

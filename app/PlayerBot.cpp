@@ -103,7 +103,8 @@ bool PlayerBot::Begin(World& world, Strategy strategy, std::string& error) {
   if (!Input::Of(world)) return error = "the world has no input system", false;
   // A first round stands still under its teaching card until a tap takes it away.
   if (const TeachingCard* card = TeachingCard::instance.get(); card && card->holding())
-    return error = "a teaching card holds the round: press it first (press Survivor Card or press Impostor Card)",
+    return error =
+               "a teaching card holds the round: press it first (press Survivor Card or press Impostor Card)",
            false;
   survivor_ = me->isSurvivor;
   if (strategy == Strategy::Survivor && !survivor_)

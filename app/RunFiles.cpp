@@ -1,9 +1,9 @@
 #include "app/RunFiles.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <system_error>
-
-#include <fmt/format.h>
 
 namespace lk {
 namespace fs = std::filesystem;

@@ -1,9 +1,9 @@
 #include "app/Session.h"
 
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <variant>
-
-#include <fmt/format.h>
 
 #include "app/RunFiles.h"
 #include "engine/core/GameObject.h"
@@ -12,10 +12,10 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneLoader.h"
-#include "game/match/FXManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/match/FXManager.h"
 
 namespace lk {
 namespace {
@@ -218,7 +218,8 @@ bool Session::CheckReplayEnd() {
     differs = "the preferences ended as " + PrefsText(prefs) + " where the recording ended with " +
               PrefsText(want.prefs);
   else if (const std::optional<Vec3> at = PlayerAt(*world_); at != want.player)
-    differs = "the player ended at " + PlaceText(at) + " where the recording ended at " + PlaceText(want.player);
+    differs =
+        "the player ended at " + PlaceText(at) + " where the recording ended at " + PlaceText(want.player);
   if (!differs.empty()) {
     Log::Errorf("replay {}: the run differs from the recording: {}", replayOrigin_, differs);
     return false;

@@ -31,7 +31,9 @@ class Session {
   const AppOptions& options() const { return options_; }
   float fixedStep() const { return 1.0f / static_cast<float>(options_.fps); }
   // The time step of the next frame: the recorded one when playing a replay, else fixedStep.
-  float frameStep() const { return player_ && player_->HasFrame(frames_) ? player_->Step(frames_) : fixedStep(); }
+  float frameStep() const {
+    return player_ && player_->HasFrame(frames_) ? player_->Step(frames_) : fixedStep();
+  }
 
   // Before the first frame: the run records its input from the start `start` describes, and
   // writes the replay to `file` when it ends (`required`: a failed write fails the run).

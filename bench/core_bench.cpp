@@ -36,9 +36,8 @@ void BM_CreateUpdateDestroy(benchmark::State& state) {
     world.Step(1.0f / 60.0f);
   }
   state.SetItemsProcessed(state.iterations() * n);
-  state.counters["ns_per_object"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+  state.counters["ns_per_object"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CreateUpdateDestroy)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,9 @@
 //
 // Not a benchmark library program: it replaces operator new, so it is a tool of its own
 // and the game's binary keeps the normal allocation functions.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,9 +23,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/App.h"
 #include "app/HeadlessFrontend.h"
@@ -72,10 +72,14 @@ int main(int argc, char** argv) {
   bool verbose = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--seeds" && i + 1 < argc) seeds = std::atoi(argv[++i]);
-    else if (a == "--first" && i + 1 < argc) gFirst = std::atoi(argv[++i]);
-    else if (a == "--last" && i + 1 < argc) gLast = std::atoi(argv[++i]);
-    else if (a == "--verbose") verbose = true;
+    if (a == "--seeds" && i + 1 < argc)
+      seeds = std::atoi(argv[++i]);
+    else if (a == "--first" && i + 1 < argc)
+      gFirst = std::atoi(argv[++i]);
+    else if (a == "--last" && i + 1 < argc)
+      gLast = std::atoi(argv[++i]);
+    else if (a == "--verbose")
+      verbose = true;
     else {
       std::fprintf(stderr, "usage: %s [--seeds N] [--first F] [--last L] [--verbose]\n", argv[0]);
       return 2;
@@ -83,7 +87,8 @@ int main(int argc, char** argv) {
   }
   if (gLast <= gFirst || seeds < 1) return 2;
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("lookout_frame_allocations_" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("lookout_frame_allocations_" + std::to_string(::getpid()));
   fs::create_directories(dir);
 #ifdef LOOKOUT_SOURCE_DIR
   const std::string assets = std::string(LOOKOUT_SOURCE_DIR) + "/assets";
@@ -106,10 +111,13 @@ int main(int argc, char** argv) {
       gChanged = &changed;
       gObjects.reserve(8192);
       const fs::path prefs = dir / (std::string(side) + std::to_string(seed) + ".db");
-      std::vector<std::string> args = {"lookout",       "--headless", "--seed",   std::to_string(seed),
-                                       "--script",      script.string(), "--frames", std::to_string(gLast),
-                                       "--prefs",       prefs.string(),  "--assets", assets,
-                                       "--log",         (dir / "log.txt").string()};
+      std::vector<std::string> args = {"lookout",  "--headless",
+                                       "--seed",   std::to_string(seed),
+                                       "--script", script.string(),
+                                       "--frames", std::to_string(gLast),
+                                       "--prefs",  prefs.string(),
+                                       "--assets", assets,
+                                       "--log",    (dir / "log.txt").string()};
       std::vector<char*> argvRun;
       for (std::string& s : args) argvRun.push_back(s.data());
       // Each run in a process of its own, as the binary runs: nothing of one run's
@@ -142,7 +150,8 @@ int main(int argc, char** argv) {
       std::printf(
           "%-8s seed %2d: exit %d, %d frames, %d allocated (%d of the %d that made or removed objects), "
           "%lld allocations, worst %lld (frame %d)\n",
-          side, seed, code, frames, allocating, allocating - steadyAllocating, changing, total, worst, worstFrame);
+          side, seed, code, frames, allocating, allocating - steadyAllocating, changing, total, worst,
+          worstFrame);
       if (verbose && !list.empty()) std::printf("   %s   (* made or removed objects)\n", list.c_str());
       std::fflush(stdout);
       _exit(allocating > 0 || frames == 0 ? 1 : 0);
@@ -152,6 +161,7 @@ int main(int argc, char** argv) {
   lk::HeadlessFrontend::stepObserver = nullptr;
   std::error_code ec;
   fs::remove_all(dir, ec);
-  std::printf("%d of %d runs had a frame in %d..%d that allocated\n", failedRuns, 2 * seeds, gFirst, gLast - 1);
+  std::printf("%d of %d runs had a frame in %d..%d that allocated\n", failedRuns, 2 * seeds, gFirst,
+              gLast - 1);
   return failedRuns == 0 ? 0 : 1;
 }

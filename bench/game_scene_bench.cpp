@@ -42,7 +42,7 @@ namespace {
 
 constexpr int kFrames = 600;
 constexpr float kStep = 1.0f / 60.0f;
-constexpr int kAgentsPerTile = 8;  // the shipped scene's
+constexpr int kAgentsPerTile = 8;    // the shipped scene's
 constexpr float kTilePitch = 24.0f;  // the arena's inside, wall to wall
 
 using lk::support::UseShippedAssets;
@@ -76,7 +76,8 @@ struct Round {
         stretch("Search Field", middle, lk::Vec3(grown, 0.0f, grown));
     if (!stretched) return error = "the game scene lacks a floor, a wall or the search field", false;
     std::vector<lk::GameObject*> originals;
-    for (int k = 1; k <= 7; ++k) originals.push_back(world->Find("Arena/Obstacle " + std::to_string(k), true));
+    for (int k = 1; k <= 7; ++k)
+      originals.push_back(world->Find("Arena/Obstacle " + std::to_string(k), true));
     for (int k = 1; k <= 4; ++k) originals.push_back(world->Find("Generator " + std::to_string(k), true));
     for (lk::GameObject* go : originals)
       if (!go) return error = "the game scene lacks an obstacle or a generator", false;

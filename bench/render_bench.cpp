@@ -21,12 +21,12 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneLoader.h"
-#include "game/match/LevelCurve.h"
-#include "game/progression/SaveKeys.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/match/LevelCurve.h"
+#include "game/progression/SaveKeys.h"
 #include "support/ShippedGame.h"
 
 namespace {
@@ -192,13 +192,22 @@ void BM_GameSceneFrame(benchmark::State& state, int level, const char* theme) {
     state.counters["ms_per_frame"] = seconds * 1e3 / static_cast<double>(frames);
   }
 }
-BENCHMARK_CAPTURE(BM_GameSceneFrame, yard, 1, "yard")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_GameSceneFrame, yard, 1, "yard")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 BENCHMARK_CAPTURE(BM_GameSceneFrame, warehouse, 4, "warehouse")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
-BENCHMARK_CAPTURE(BM_GameSceneFrame, snow, 7, "snow")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK_CAPTURE(BM_GameSceneFrame, desert, 10, "desert")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_GameSceneFrame, snow, 7, "snow")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_GameSceneFrame, desert, 10, "desert")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 }  // namespace
 

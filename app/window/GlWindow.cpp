@@ -85,8 +85,8 @@ bool GlWindow::Open(const GlWindowOptions& options, std::string& error) {
   for (const ContextRequest& r : kRequests) {
     if (options.api != GlApi::Any && options.api != r.api) continue;
     SetAttributes(r);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               size.x, size.y, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                               size.y, flags);
     if (!window_) {
       attempts += std::string("\n  ") + r.label + ": window: " + SDL_GetError();
       continue;
@@ -111,7 +111,8 @@ bool GlWindow::Open(const GlWindowOptions& options, std::string& error) {
   }
   if (!window_) {
     const char* current = SDL_GetCurrentVideoDriver();
-    error = std::string("no OpenGL context on video driver \"") + (current ? current : "?") + "\":" + attempts;
+    error =
+        std::string("no OpenGL context on video driver \"") + (current ? current : "?") + "\":" + attempts;
     Close();
     return false;
   }

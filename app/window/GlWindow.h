@@ -2,8 +2,8 @@
 // The SDL window and its OpenGL context.
 //
 // Asks for OpenGL 3.3 core first and falls back to OpenGL ES 3.0 (what phones and
-// some EGL-only drivers give), unless told to take one of them only. Works on X11/Wayland and on SDL's offscreen EGL driver,
-// which renders with no display at all (SDL_VIDEODRIVER=offscreen).
+// some EGL-only drivers give), unless told to take one of them only. Works on X11/Wayland and on SDL's
+// offscreen EGL driver, which renders with no display at all (SDL_VIDEODRIVER=offscreen).
 #include <optional>
 #include <string>
 #include <string_view>

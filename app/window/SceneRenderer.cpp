@@ -138,9 +138,14 @@ void SceneRenderer::UsePass(Pass pass) {
   if (pass_ == Pass::Blob) gl::Enable(GL_CULL_FACE);
   pass_ = pass;
   switch (pass) {
-    case Pass::None: break;
-    case Pass::Flat: mesh_.Use(); break;
-    case Pass::Textured: meshTextured_.Use(); break;
+    case Pass::None:
+      break;
+    case Pass::Flat:
+      mesh_.Use();
+      break;
+    case Pass::Textured:
+      meshTextured_.Use();
+      break;
     case Pass::Blob:
       blob_.Use();
       gl::BindVertexArray(blobVao_);
@@ -183,7 +188,8 @@ void SceneRenderer::AddBlobs(World& world, const Mat4& view) {
     if (!c->GetComponent<ContactShadow>()) AddBlob(c->gameObject(), view);
   for (const char* tag : {"Player", "AI"})
     for (const GameObject* go : world.ObjectsTagged(tag))
-      if (go->activeInHierarchy() && !go->GetComponent<CharacterController>() && !go->GetComponent<ContactShadow>())
+      if (go->activeInHierarchy() && !go->GetComponent<CharacterController>() &&
+          !go->GetComponent<ContactShadow>())
         AddBlob(*go, view);
 }
 
@@ -198,8 +204,15 @@ void SceneRenderer::AddBlob(const GameObject& character, const Mat4& view) {
     radius = c->radius() * std::max(scale.x, scale.z) * kBlobRadiusScale;
   }
   feet.y += kBlobLift;
-  Item item{nullptr, nullptr, 0, nullptr, Mat4(1.0f), Material::kQueueTransparent,
-            (view * Vec4(feet, 1.0f)).z, Vec4(feet, radius), kBlobStrength};
+  Item item{nullptr,
+            nullptr,
+            0,
+            nullptr,
+            Mat4(1.0f),
+            Material::kQueueTransparent,
+            (view * Vec4(feet, 1.0f)).z,
+            Vec4(feet, radius),
+            kBlobStrength};
   blended_.push_back(item);
 }
 

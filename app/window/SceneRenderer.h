@@ -82,8 +82,8 @@ class SceneRenderer {
     const Material* material;
     Mat4 model;
     int queue;
-    float distance;  // along the camera's forward axis
-    Vec4 blob{0.0f};  // a blob shadow's centre on the floor and radius
+    float distance;             // along the camera's forward axis
+    Vec4 blob{0.0f};            // a blob shadow's centre on the floor and radius
     float blobStrength = 0.0f;  // and its alpha at the centre
   };
   enum class Pass { None, Flat, Textured, Blob };
@@ -97,10 +97,10 @@ class SceneRenderer {
   GLuint ParticleTexture();
 
   GpuCache* cache_ = nullptr;
-  ShaderProgram mesh_;          // untextured materials: no texture fetch
+  ShaderProgram mesh_;  // untextured materials: no texture fetch
   ShaderProgram meshTextured_;
   ShaderProgram blob_;
-  GLuint blobVao_ = 0;          // no attributes; the blob quad comes from gl_VertexID
+  GLuint blobVao_ = 0;  // no attributes; the blob quad comes from gl_VertexID
   Pass pass_ = Pass::None;
   std::vector<CharacterController*> controllers_;
   std::vector<ContactShadow*> shadows_;

@@ -1,11 +1,11 @@
 #include "app/window/Screenshot.h"
 
+#include <stb_image_write.h>
+
 #include <cerrno>
 #include <cstring>
 
 #include "app/window/GlFunctions.h"
-
-#include <stb_image_write.h>
 
 namespace lk {
 

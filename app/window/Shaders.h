@@ -123,7 +123,8 @@ struct ProgramSource {
 };
 
 inline constexpr ProgramSource kMesh{"mesh", "", kMeshVertex, kMeshFragment};
-inline constexpr ProgramSource kMeshTextured{"textured mesh", kMeshTexturedDefine, kMeshVertex, kMeshFragment};
+inline constexpr ProgramSource kMeshTextured{"textured mesh", kMeshTexturedDefine, kMeshVertex,
+                                             kMeshFragment};
 inline constexpr ProgramSource kBlob{"blob shadow", "", kBlobVertex, kBlobFragment};
 inline constexpr ProgramSource kSprite{"sprite", "", kSpriteVertex, kSpriteFragment};
 inline constexpr ProgramSource kPrograms[] = {kMesh, kMeshTextured, kBlob, kSprite};

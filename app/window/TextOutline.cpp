@@ -18,8 +18,8 @@ TextOutline OutlineOf(const TextBitmap& letters, float radius) {
   std::vector<Tap> brush;
   for (int dy = -reach; dy <= reach; ++dy)
     for (int dx = -reach; dx <= reach; ++dx) {
-      const float w = std::clamp(radius + 0.5f - std::hypot(static_cast<float>(dx), static_cast<float>(dy)),
-                                 0.0f, 1.0f);
+      const float w =
+          std::clamp(radius + 0.5f - std::hypot(static_cast<float>(dx), static_cast<float>(dy)), 0.0f, 1.0f);
       if (w > 0.0f) brush.push_back({dx, dy, w});
     }
 
@@ -29,8 +29,11 @@ TextOutline OutlineOf(const TextBitmap& letters, float radius) {
   // Each covered letter pixel stamps the brush; the rim keeps the strongest stamp.
   for (int y = 0; y < letters.height; ++y)
     for (int x = 0; x < letters.width; ++x) {
-      const uint8_t a = letters.rgba[(static_cast<size_t>(y) * static_cast<size_t>(letters.width) +
-                                      static_cast<size_t>(x)) * 4 + 3];
+      const uint8_t a =
+          letters
+              .rgba[(static_cast<size_t>(y) * static_cast<size_t>(letters.width) + static_cast<size_t>(x)) *
+                        4 +
+                    3];
       if (a == 0) continue;
       const float coverage = static_cast<float>(a) / 255.0f;
       for (const Tap& t : brush) {

@@ -46,7 +46,8 @@ Vec2 UiRenderer::PlaceText(const Rect& rect, Vec2 size, Vec2 pivot) {
 void UiRenderer::Render(World& world, glm::ivec2 viewport) {
   images_ = texts_ = 0;
   // Texts gone (or not drawn for a few seconds) drop their names.
-  if (++frame_ % 120 == 0) std::erase_if(textKeys_, [&](const auto& e) { return frame_ - e.second.drawn > 120; });
+  if (++frame_ % 120 == 0)
+    std::erase_if(textKeys_, [&](const auto& e) { return frame_ - e.second.drawn > 120; });
   UISystem* ui = UISystem::Of(world);
   if (!ui || viewport.x <= 0 || viewport.y <= 0) return;
   ui->LayoutAll();
@@ -194,8 +195,8 @@ const UiRenderer::TextKeys& UiRenderer::KeysOf(const Text& text, const TextRaste
   k.text = text.text;
   k.shape = shape;
   k.key = "text:" + std::to_string(raster.pixelSize) + ":" + std::to_string(raster.wrap) + ":" +
-          std::to_string(static_cast<int>(raster.style)) + ":" + std::to_string(static_cast<int>(raster.align)) +
-          ":" + text.text;
+          std::to_string(static_cast<int>(raster.style)) + ":" +
+          std::to_string(static_cast<int>(raster.align)) + ":" + text.text;
   k.outlineKey = radius > 0.0f ? "outline:" + std::to_string(radius) + ":" + k.key : std::string();
   return k;
 }
@@ -213,8 +214,9 @@ void UiRenderer::DrawText(Text& text, const Rect& rect) {
   // The rim in pixels, in quarter pixels so the cache sees few sizes; never thinner than
   // a pixel and a half, or a small screen would lose it in the letters' own soft edge.
   const Color outline = text.EffectiveOutlineColor();
-  const float radius =
-      outline.a > 0.0f ? std::round(std::max(kMinOutlinePixels, text.outlineWidth * scale) * 4.0f) / 4.0f : 0.0f;
+  const float radius = outline.a > 0.0f
+                           ? std::round(std::max(kMinOutlinePixels, text.outlineWidth * scale) * 4.0f) / 4.0f
+                           : 0.0f;
   const TextKeys& keys = KeysOf(text, raster, radius);
   const std::string& key = keys.key;
   const std::string& outlineKey = keys.outlineKey;
@@ -235,7 +237,8 @@ void UiRenderer::DrawText(Text& text, const Rect& rect) {
   const Vec2 at = PlaceText(rect, size, pivot);
   if (rim) {
     // The letters sit `margin` pixels in from the rim bitmap's corner.
-    const Vec2 margin(static_cast<float>((rim->width - t->width) / 2), static_cast<float>((rim->height - t->height) / 2));
+    const Vec2 margin(static_cast<float>((rim->width - t->width) / 2),
+                      static_cast<float>((rim->height - t->height) / 2));
     DrawRect(at - margin, at + size + margin, outline.WithAlpha(outline.a * text.color.a), rim->id);
   }
   DrawRect(at, at + size, text.color, t->id);

@@ -63,7 +63,8 @@ bool Animator::FirstWarning(std::string_view kind, std::string_view what) const 
 int Animator::Param(std::string_view name, AnimatorParameterType want, const char* op) const {
   if (!EnsureRuntime()) {
     if (FirstWarning("nocontroller", ""))
-      Log::Warning(fmt::format("Animator on \"{}\": {}(\"{}\") without a controller", this->name(), op, name));
+      Log::Warning(
+          fmt::format("Animator on \"{}\": {}(\"{}\") without a controller", this->name(), op, name));
     return -1;
   }
   int i = controller->FindParameter(name);
@@ -399,7 +400,8 @@ void Animator::ApplyPose(const AnimationClipInfo* clip, int key, float degrees, 
     NotePosed(clip->leanChildren);
     NotePosed(clip->squashChildren);
   }
-  if (key == poseKey_ && degrees == leanDegrees_ && squash.scale == squash_.scale && squash.lift == squash_.lift)
+  if (key == poseKey_ && degrees == leanDegrees_ && squash.scale == squash_.scale &&
+      squash.lift == squash_.lift)
     return;
   poseKey_ = key;
   leanDegrees_ = degrees;

@@ -84,8 +84,8 @@ bool ReadState(const Json& j, const std::string& where, AnimatorState& s, std::s
   if (s.name.empty()) return r.Fail("a state needs a name");
   if (!r.Has("clip")) return true;
   Reader c(r["clip"], where + ".clip", error);
-  if (!c.Object({"name", "length", "loop", "events", "scale", "lean", "squash"}) || !c.Get("length", s.clip.length) ||
-      !c.Get("loop", s.clip.loop))
+  if (!c.Object({"name", "length", "loop", "events", "scale", "lean", "squash"}) ||
+      !c.Get("length", s.clip.length) || !c.Get("loop", s.clip.loop))
     return false;
   if (s.clip.length < 0.0f) return c.Fail("\"length\" must not be negative");
   if (c.Has("scale")) {
@@ -109,7 +109,8 @@ bool ReadState(const Json& j, const std::string& where, AnimatorState& s, std::s
     for (size_t i = 0; i < keys.size(); ++i) {
       LeanKey k;
       Reader kr(keys[i], where + ".clip.lean." + At("keys", i), error);
-      if (!kr.Object({"time", "degrees"}) || !kr.Get("time", k.time, true) || !kr.Get("degrees", k.degrees, true))
+      if (!kr.Object({"time", "degrees"}) || !kr.Get("time", k.time, true) ||
+          !kr.Get("degrees", k.degrees, true))
         return false;
       s.clip.lean.push_back(k);
     }
@@ -124,8 +125,8 @@ bool ReadState(const Json& j, const std::string& where, AnimatorState& s, std::s
     for (size_t i = 0; i < keys.size(); ++i) {
       SquashKey k;
       Reader kr(keys[i], where + ".clip.squash." + At("keys", i), error);
-      if (!kr.Object({"time", "scale", "lift"}) || !kr.Get("time", k.time, true) || !kr.Get("scale", k.scale) ||
-          !kr.Get("lift", k.lift))
+      if (!kr.Object({"time", "scale", "lift"}) || !kr.Get("time", k.time, true) ||
+          !kr.Get("scale", k.scale) || !kr.Get("lift", k.lift))
         return false;
       s.clip.squash.push_back(k);
     }

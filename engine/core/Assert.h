@@ -11,10 +11,10 @@ namespace lk::detail {
 
 #ifndef NDEBUG
 #define LK_CHECKS_ENABLED 1
-#define LK_ASSERT(condition, ...)                                                               \
-  do {                                                                                          \
-    if (!(condition)) [[unlikely]]                                                              \
-      ::lk::detail::AssertFailed(__FILE__, __LINE__, #condition, ::fmt::format(__VA_ARGS__));   \
+#define LK_ASSERT(condition, ...)                                                             \
+  do {                                                                                        \
+    if (!(condition)) [[unlikely]]                                                            \
+      ::lk::detail::AssertFailed(__FILE__, __LINE__, #condition, ::fmt::format(__VA_ARGS__)); \
   } while (false)
 #else
 #define LK_CHECKS_ENABLED 0

@@ -87,7 +87,7 @@ class Component {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool live_ = false;  // OnEnable called without a matching OnDisable
+  bool live_ = false;     // OnEnable called without a matching OnDisable
   bool running_ = false;  // in the world's frame passes
   bool dying_ = false;    // its destroy callbacks are running or have run
   bool destroyed_ = false;
@@ -96,19 +96,19 @@ class Component {
 }  // namespace lk
 
 // Inside a component class body: names the type and gives its schema.
-#define LK_COMPONENT(T)                                                                                   \
- public:                                                                                                  \
-  static constexpr const char* kTypeName = #T;                                                            \
-  const char* TypeName() const override { return kTypeName; }                                             \
-  static const void* StaticTypeId() {                                                                     \
-    static const char id = 0;                                                                             \
-    return &id;                                                                                           \
-  }                                                                                                       \
-  const void* TypeId() const override { return StaticTypeId(); }                                          \
-  unsigned FramePasses() const override {                                                                 \
-    return (std::is_same_v<decltype(&T::Update), void (::lk::Component::*)()> ? 0u : kUpdatePass) |       \
-           (std::is_same_v<decltype(&T::LateUpdate), void (::lk::Component::*)()> ? 0u : kLateUpdatePass);  \
-  }                                                                                                       \
-  const ::lk::Schema& schema() const override { return ::lk::Schema::Of<T>(); }                          \
-                                                                                                          \
+#define LK_COMPONENT(T)                                                                                    \
+ public:                                                                                                   \
+  static constexpr const char* kTypeName = #T;                                                             \
+  const char* TypeName() const override { return kTypeName; }                                              \
+  static const void* StaticTypeId() {                                                                      \
+    static const char id = 0;                                                                              \
+    return &id;                                                                                            \
+  }                                                                                                        \
+  const void* TypeId() const override { return StaticTypeId(); }                                           \
+  unsigned FramePasses() const override {                                                                  \
+    return (std::is_same_v<decltype(&T::Update), void (::lk::Component::*)()> ? 0u : kUpdatePass) |        \
+           (std::is_same_v<decltype(&T::LateUpdate), void (::lk::Component::*)()> ? 0u : kLateUpdatePass); \
+  }                                                                                                        \
+  const ::lk::Schema& schema() const override { return ::lk::Schema::Of<T>(); }                            \
+                                                                                                           \
  private:

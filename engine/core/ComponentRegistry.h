@@ -25,8 +25,8 @@ class ComponentRegistry {
 }  // namespace lk
 
 // In exactly one source file per component type.
-#define LK_REGISTER_COMPONENT(T)                                                               \
-  namespace {                                                                                  \
-  [[maybe_unused]] const bool kRegistered_##T =                                                \
-      ::lk::ComponentRegistry::Register(T::kTypeName, [] { return std::make_unique<T>(); });   \
+#define LK_REGISTER_COMPONENT(T)                                                             \
+  namespace {                                                                                \
+  [[maybe_unused]] const bool kRegistered_##T =                                              \
+      ::lk::ComponentRegistry::Register(T::kTypeName, [] { return std::make_unique<T>(); }); \
   }

@@ -49,8 +49,8 @@ class Callback {
   template <class T, class C>
   static Callback Bind(T* obj, void (C::*method)()) {
     C* target = obj;
-    return Callback(target, const_cast<void*>(static_cast<const void*>(target)), &CallMethod<C, void (C::*)()>,
-                    method);
+    return Callback(target, const_cast<void*>(static_cast<const void*>(target)),
+                    &CallMethod<C, void (C::*)()>, method);
   }
 
   template <class T, class C>
@@ -228,8 +228,9 @@ class Event {
   }
   void Compact() {
     if (live_ != entries_.size())
-      entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
-                     entries_.end());
+      entries_.erase(
+          std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
+          entries_.end());
   }
   void CopyFrom(const Event& other) {
     for (const Entry& e : other.entries_)

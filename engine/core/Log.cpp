@@ -31,9 +31,12 @@ LogState& State() {
 
 const char* LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -109,7 +112,8 @@ void Log::FlushDropped() {
   LogState& s = State();
   if (s.droppedLines == 0) return;
   Emit(s, LogLevel::Warning,
-       fmt::format("log: {} more lines ({} bytes) dropped this launch", s.droppedLines, s.droppedBytes), s.echo);
+       fmt::format("log: {} more lines ({} bytes) dropped this launch", s.droppedLines, s.droppedBytes),
+       s.echo);
   s.droppedLines = s.droppedBytes = 0;
 }
 

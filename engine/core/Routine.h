@@ -12,9 +12,10 @@
 // A routine runs at once up to its first wait. The world resumes it after the
 // per-frame updates of the frame in which its wait has run out; it stops when its
 // component's object is destroyed or deactivated.
-#include "engine/core/Compat.h"
 #include <functional>
 #include <utility>
+
+#include "engine/core/Compat.h"
 
 namespace lk {
 
@@ -30,9 +31,7 @@ class Routine {
     double wakeAt = 0.0;
     std::function<bool()> condition;
 
-    Routine get_return_object() {
-      return Routine(co::Handle<promise_type>::from_promise(*this));
-    }
+    Routine get_return_object() { return Routine(co::Handle<promise_type>::from_promise(*this)); }
     co::SuspendAlways initial_suspend() noexcept { return {}; }
     co::SuspendAlways final_suspend() noexcept { return {}; }
     void return_void() {}

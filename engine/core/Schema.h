@@ -94,30 +94,28 @@ class Schema {
   static const Schema& Of();
 
   template <class C, class M>
-    requires(!std::is_function_v<M>)
-  Schema& Setting(const char* name, M C::*field) {
+  requires(!std::is_function_v<M>) Schema& Setting(const char* name, M C::*field) {
     return AddField<C, M>(name, field, FieldKind::Setting);
   }
   template <class C, class M>
-    requires(!std::is_function_v<M>)
-  Schema& State(const char* name, M C::*field) {
+  requires(!std::is_function_v<M>) Schema& State(const char* name, M C::*field) {
     return AddField<C, M>(name, field, FieldKind::State);
   }
   template <class C, class M>
-    requires(!std::is_function_v<M>)
-  Schema& ReadOnly(const char* name, M C::*field) {
+  requires(!std::is_function_v<M>) Schema& ReadOnly(const char* name, M C::*field) {
     FieldDesc& d = Add(name, FieldTraits<M>::kName, FieldKind::ReadOnly);
     d.get = [field](const Component& c) { return FieldTraits<M>::Get(static_cast<const C&>(c).*field); };
     return *this;
   }
   // A read-only value computed by a getter: a const member function or a lambda taking the component.
   template <class G>
-    requires(!std::is_member_object_pointer_v<G>)
-  Schema& ReadOnly(const char* name, G getter) {
+  requires(!std::is_member_object_pointer_v<G>) Schema& ReadOnly(const char* name, G getter) {
     using C = typename schema_detail::GetterClass<G>::type;
     using T = std::remove_cvref_t<std::invoke_result_t<G, const C&>>;
     FieldDesc& d = Add(name, FieldTraits<T>::kName, FieldKind::ReadOnly);
-    d.get = [getter](const Component& c) { return FieldTraits<T>::Get(std::invoke(getter, static_cast<const C&>(c))); };
+    d.get = [getter](const Component& c) {
+      return FieldTraits<T>::Get(std::invoke(getter, static_cast<const C&>(c)));
+    };
     return *this;
   }
 
@@ -146,13 +144,13 @@ class Schema {
     return *this;
   }
   template <class F>
-    requires(!std::is_member_function_pointer_v<F>)
-  Schema& Operation(const char* name, F f) {
+  requires(!std::is_member_function_pointer_v<F>) Schema& Operation(const char* name, F f) {
     using C = schema_detail::LambdaArg<F, 0>;
     if constexpr (schema_detail::LambdaArgs<F>::kArity == 1)
       operations_.push_back({name, [f](Component& c) { f(static_cast<C&>(c)); }, nullptr});
     else
-      operations_.push_back({name, nullptr, [f](Component& c, const std::string& a) { f(static_cast<C&>(c), a); }});
+      operations_.push_back(
+          {name, nullptr, [f](Component& c, const std::string& a) { f(static_cast<C&>(c), a); }});
     return *this;
   }
 
@@ -185,7 +183,9 @@ class Schema {
         static_cast<C&>(to).*field = static_cast<const C&>(from).*field;
       };
       if constexpr (HasRemap<M>::value)
-        d.remap = [field](Component& c, ReferenceRemapper& m) { FieldTraits<M>::Remap(static_cast<C&>(c).*field, m); };
+        d.remap = [field](Component& c, ReferenceRemapper& m) {
+          FieldTraits<M>::Remap(static_cast<C&>(c).*field, m);
+        };
     }
     return *this;
   }
@@ -195,7 +195,9 @@ class Schema {
     using C = typename schema_detail::GetterClass<G>::type;
     using T = std::remove_cvref_t<std::invoke_result_t<G, const C&>>;
     FieldDesc& d = Add(name, FieldTraits<T>::kName, kind);
-    d.get = [getter](const Component& c) { return FieldTraits<T>::Get(std::invoke(getter, static_cast<const C&>(c))); };
+    d.get = [getter](const Component& c) {
+      return FieldTraits<T>::Get(std::invoke(getter, static_cast<const C&>(c)));
+    };
     d.set = [setter](Component& c, const Json& j, ReferenceResolver* r, std::string& e) {
       T v{};
       if (!FieldTraits<T>::Set(v, j, r, e)) return false;

@@ -1,10 +1,10 @@
 #include "engine/core/SchemaValue.h"
 
+#include <cmath>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/MathUtil.h"
-
-#include <cmath>
 
 namespace lk {
 

@@ -90,7 +90,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
     long long s = 0;
     unsigned long long u = 0;
     if (!schema_detail::ReadInteger(j, static_cast<long long>(std::numeric_limits<T>::min()),
-                                    static_cast<unsigned long long>(std::numeric_limits<T>::max()), s, u, err))
+                                    static_cast<unsigned long long>(std::numeric_limits<T>::max()), s, u,
+                                    err))
       return false;
     v = std::is_signed_v<T> ? static_cast<T>(s) : static_cast<T>(u);
     return true;
@@ -222,7 +223,8 @@ struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<IsAsset<A>::value>> {
     if (!j.is_string()) return err = std::string("expected a ") + A::kAssetKind + " name or null", false;
     if (!res) return err = "assets cannot be set here", false;
     auto p = res->ResolveAsset(typeid(A), A::kAssetKind, j.get<std::string>());
-    if (!p) return err = std::string("no ") + A::kAssetKind + " named \"" + j.get<std::string>() + "\"", false;
+    if (!p)
+      return err = std::string("no ") + A::kAssetKind + " named \"" + j.get<std::string>() + "\"", false;
     a = std::static_pointer_cast<A>(p);
     return true;
   }
@@ -231,8 +233,8 @@ struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<IsAsset<A>::value>> {
 template <class T, class = void>
 struct HasRemap : std::false_type {};
 template <class T>
-struct HasRemap<T, std::void_t<decltype(FieldTraits<T>::Remap(std::declval<T&>(),
-                                                              std::declval<ReferenceRemapper&>()))>>
+struct HasRemap<
+    T, std::void_t<decltype(FieldTraits<T>::Remap(std::declval<T&>(), std::declval<ReferenceRemapper&>()))>>
     : std::true_type {};
 
 template <class T>
@@ -256,9 +258,7 @@ struct FieldTraits<std::vector<T>> {
     return true;
   }
   // Only lists of references have something to remap.
-  static void Remap(std::vector<T>& v, ReferenceRemapper& m)
-    requires HasRemap<T>::value
-  {
+  static void Remap(std::vector<T>& v, ReferenceRemapper& m) requires HasRemap<T>::value {
     for (auto& e : v) FieldTraits<T>::Remap(e, m);
   }
 };

@@ -104,8 +104,7 @@ void World::ClearChanges() {
 
 void World::Retag(GameObject& go, const std::string& from, const std::string& to) {
   if (from != "Untagged")
-    if (auto it = tagged_.find(from); it != tagged_.end())
-      std::erase(it->second, &go);
+    if (auto it = tagged_.find(from); it != tagged_.end()) std::erase(it->second, &go);
   if (to == "Untagged") return;
   auto& list = tagged_[to];
   auto at = std::lower_bound(list.begin(), list.end(), go.serial_,

@@ -26,7 +26,17 @@ struct PointerState {
 // (a replay records it). Nothing is reported while the recorder is unset.
 class InputRecorder {
  public:
-  enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Tap, GamepadAxis, AxisOverride, AxisRelease };
+  enum class Kind {
+    KeyDown,
+    KeyUp,
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    Tap,
+    GamepadAxis,
+    AxisOverride,
+    AxisRelease
+  };
   virtual ~InputRecorder() = default;
   // `key` for the key events, `at` for the rest (the axis for GamepadAxis and AxisOverride).
   virtual void Fed(Kind kind, Key key, const Vec2& at) = 0;
@@ -72,7 +82,8 @@ class Input : public WorldSystem {
   // the touch and keyboard drive it again.
   void SetAxisOverride(std::optional<Vec2> v) {
     if (v != axisOverride_)
-      Report(v ? InputRecorder::Kind::AxisOverride : InputRecorder::Kind::AxisRelease, Key::Up, v.value_or(Vec2(0.0f)));
+      Report(v ? InputRecorder::Kind::AxisOverride : InputRecorder::Kind::AxisRelease, Key::Up,
+             v.value_or(Vec2(0.0f)));
     axisOverride_ = v;
   }
   const std::optional<Vec2>& axisOverride() const { return axisOverride_; }

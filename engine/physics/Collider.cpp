@@ -34,9 +34,7 @@ bool Collider::Raycast(const Vec3& origin, const Vec3& direction, float maxDista
 
 Vec3 Collider::ClosestPoint(const Vec3& point) const { return geom::ClosestPoint(WorldShape(), point); }
 
-void Collider::Describe(Schema& s) {
-  s.Setting("isTrigger", &Collider::isTrigger);
-}
+void Collider::Describe(Schema& s) { s.Setting("isTrigger", &Collider::isTrigger); }
 
 void Collider::ShapeChanged() {
   ++shapeVersion_;

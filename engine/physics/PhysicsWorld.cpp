@@ -134,7 +134,8 @@ void PhysicsWorld::Sync() {
   if (!world_) return;
   const std::vector<Transform*>& moved = world_->movedTransforms();
   const bool layersChanged = world_->layersChanged();
-  if (!membershipDirty_ && !staticsDirty_ && !firstSync_ && moved.empty() && !shapesChanged_ && !layersChanged)
+  if (!membershipDirty_ && !staticsDirty_ && !firstSync_ && moved.empty() && !shapesChanged_ &&
+      !layersChanged)
     return;
   bool staticLayersChanged = false, movingLayersChanged = false;
   if (layersChanged || firstSync_) {
@@ -364,7 +365,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
                          HitTriggers(triggers));
 }
 
-void PhysicsWorld::BeginFan(const Vec3& origin, float reach, RayFan& fan, LayerMask mask, QueryTriggers triggers) {
+void PhysicsWorld::BeginFan(const Vec3& origin, float reach, RayFan& fan, LayerMask mask,
+                            QueryTriggers triggers) {
   geom::Aabb box;
   const bool reaches = BeginFanSetup(fan, origin, reach, mask, triggers, box);
   fan.statics.clear();
@@ -379,7 +381,8 @@ void PhysicsWorld::BeginFan(const Vec3& origin, float reach, RayFan& fan, LayerM
   room(fan.movers, moving_.size());
   if (!reaches) return;
   bvh_.QueryBox(box, mask.bits, [&](uint32_t k) {
-    if ((hot_[k].layerBit & mask.bits) && Accepts(statics_[k].collider, fan.hitTriggers)) fan.statics.push_back(k);
+    if ((hot_[k].layerBit & mask.bits) && Accepts(statics_[k].collider, fan.hitTriggers))
+      fan.statics.push_back(k);
   });
   if (movingLayers_ & mask.bits)
     grid_.Query(box, mask.bits, [&](int slot) {

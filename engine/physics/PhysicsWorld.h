@@ -293,7 +293,7 @@ class PhysicsWorld : public WorldSystem {
   bool shapesChanged_ = false;  // a registered collider's shape setting changed since the last sync
   size_t bvhBuilds_ = 0;
   size_t lastRevalidated_ = 0;
-  uint64_t syncs_ = 0;  // syncs that changed something: statics, movers or shapes
+  uint64_t syncs_ = 0;                 // syncs that changed something: statics, movers or shapes
   std::vector<PairKey> triggerPairs_;  // sorted
   // A trigger pass's lists, kept between frames.
   struct TriggerEvent {

@@ -240,9 +240,10 @@ std::unique_ptr<PreferencesStore> PreferencesStore::OpenInMemory() {
 
 std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::string& path) {
   auto inMemory = [&](const std::string& why) {
-    Log::Errorf("Preferences: cannot use {} ({}); the file is left as it is and preferences are kept in "
-                "memory for this run",
-                path, why);
+    Log::Errorf(
+        "Preferences: cannot use {} ({}); the file is left as it is and preferences are kept in "
+        "memory for this run",
+        path, why);
     auto store = OpenInMemory();
     store->problem_ = "cannot use " + path + ": " + why;
     return store;
@@ -274,7 +275,9 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::string& path
   return store;
 }
 
-std::string PreferencesStore::DefaultPath() { return (fs::path(Platform().DataFolder()) / "prefs.db").string(); }
+std::string PreferencesStore::DefaultPath() {
+  return (fs::path(Platform().DataFolder()) / "prefs.db").string();
+}
 
 // Bound text must stay valid until the statement is reset and its bindings cleared, which every
 // use below does before returning. An empty view may carry a null pointer, which SQLite would take
@@ -437,7 +440,8 @@ void PreferencesStore::WriteFailed(const std::string& why) {
 
 bool PreferencesStore::Exec(const char* sql) {
   if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-  Log::Errorf("Preferences: \"{}\" failed on {}: {}", sql, inMemory() ? "memory" : path_, sqlite3_errmsg(db_));
+  Log::Errorf("Preferences: \"{}\" failed on {}: {}", sql, inMemory() ? "memory" : path_,
+              sqlite3_errmsg(db_));
   return false;
 }
 

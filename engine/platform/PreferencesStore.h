@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
-#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;

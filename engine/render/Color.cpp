@@ -41,7 +41,8 @@ bool FieldTraits<Color>::Set(Color& c, const Json& j, ReferenceResolver*, std::s
   float ch[4] = {1, 1, 1, 1};
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) return err = "expected a colour [r, g, b, a], [r, g, b] or \"#rrggbb\"", false;
-    if (!schema_detail::ReadFloat(j[i], ch[i], err)) return err = "element " + std::to_string(i) + ": " + err, false;
+    if (!schema_detail::ReadFloat(j[i], ch[i], err))
+      return err = "element " + std::to_string(i) + ": " + err, false;
   }
   c = {ch[0], ch[1], ch[2], ch[3]};
   return true;

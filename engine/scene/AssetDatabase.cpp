@@ -95,8 +95,8 @@ std::shared_ptr<void> AssetDatabase::Get(std::type_index type, const std::string
   }
   // Names are paths under the kind's folder; one with a root would replace the folder.
   if (std::filesystem::path(name).has_root_path()) {
-    error = "bad " + kind->kind + " name \"" + name + "\": names are relative to the " + kind->folder +
-            " folder";
+    error =
+        "bad " + kind->kind + " name \"" + name + "\": names are relative to the " + kind->folder + " folder";
     return nullptr;
   }
   std::filesystem::path file = FileFor(*kind, name);

@@ -153,8 +153,9 @@ bool ParseJsonText(const std::string& text, const std::string& origin, nlohmann:
   Json doc;
   DepthLimit depth(text, kMaxJsonDepth);
   PositionedParser parser(doc, depth);
-  bool ok = Json::sax_parse(depth.First(text), depth.Last(text), &parser, nlohmann::detail::input_format_t::json,
-                            /*strict=*/true, comments);
+  bool ok =
+      Json::sax_parse(depth.First(text), depth.Last(text), &parser, nlohmann::detail::input_format_t::json,
+                      /*strict=*/true, comments);
   if (depth.exceeded()) {
     error = origin + ":" + Where(text, depth.at()) + ": nested more than " + std::to_string(kMaxJsonDepth) +
             " lists and objects deep";
@@ -168,7 +169,8 @@ bool ParseJsonText(const std::string& text, const std::string& origin, nlohmann:
   size_t at = parser.byte > 0 ? std::min<size_t>(parser.byte - 1, text.size()) : 0;
   std::string what = parser.what;
   // "[json.exception.parse_error.101] parse error at line 3, column 1: syntax error while parsing ..."
-  if (size_t colon = what.find(": "); colon != std::string::npos && parser.syntax) what = what.substr(colon + 2);
+  if (size_t colon = what.find(": "); colon != std::string::npos && parser.syntax)
+    what = what.substr(colon + 2);
   // "[json.exception.out_of_range.406] number overflow parsing '1e400'"
   if (size_t bracket = what.find("] "); bracket != std::string::npos && !parser.syntax)
     what = what.substr(bracket + 2);

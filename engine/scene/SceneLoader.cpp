@@ -598,7 +598,8 @@ namespace {
 class AssetOnlyResolver : public ReferenceResolver {
  public:
   GameObject* ResolveObject(const std::string&) override { return nullptr; }
-  std::shared_ptr<void> ResolveAsset(std::type_index type, const std::string&, const std::string& name) override {
+  std::shared_ptr<void> ResolveAsset(std::type_index type, const std::string&,
+                                     const std::string& name) override {
     std::string unused;
     return AssetDatabase::Instance().Get(type, name, unused);
   }

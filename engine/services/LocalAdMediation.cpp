@@ -68,8 +68,8 @@ std::string ParseAdsConfig(std::string_view text, AdsConfig& out) {
     if (!share && value < 0.0) return "--ads: " + std::string(key) + " must not be negative";
     // Times are seconds held as floats and shown as whole seconds: a day is plenty.
     if (!share && value > kLongestAdSeconds)
-      return "--ads: " + std::string(key) + " must be at most " + std::to_string(static_cast<int>(kLongestAdSeconds)) +
-             " seconds";
+      return "--ads: " + std::string(key) + " must be at most " +
+             std::to_string(static_cast<int>(kLongestAdSeconds)) + " seconds";
     if (key == "fill")
       config.fill = value;
     else if (key == "fail")

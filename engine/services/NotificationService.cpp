@@ -1,5 +1,7 @@
 #include "engine/services/NotificationService.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -7,8 +9,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/scene/JsonFile.h"
@@ -72,15 +72,20 @@ NotificationChannel ChannelFrom(const OrderedJson& j) {
 }
 
 OrderedJson ToJson(const LocalNotification& n) {
-  return {{"channel", n.channel},     {"fireTime", LocalTime(n.fireTime)},
-          {"fireTimeMs", Millis(n.fireTime)}, {"title", n.title},
-          {"text", n.text},           {"smallIcon", n.smallIcon},
-          {"largeIcon", n.largeIcon}, {"customLayout", n.customLayout}};
+  return {{"channel", n.channel},
+          {"fireTime", LocalTime(n.fireTime)},
+          {"fireTimeMs", Millis(n.fireTime)},
+          {"title", n.title},
+          {"text", n.text},
+          {"smallIcon", n.smallIcon},
+          {"largeIcon", n.largeIcon},
+          {"customLayout", n.customLayout}};
 }
 
 // The clock counts finer than milliseconds, so it spans far fewer of them than a 64-bit
 // number holds: a time it cannot hold is refused rather than converted.
-constexpr long long kLatestMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::max()).count();
+constexpr long long kLatestMs =
+    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::max()).count();
 
 std::optional<Clock::time_point> FireTimeFrom(const OrderedJson& value) {
   std::optional<long long> ms;
@@ -132,8 +137,10 @@ void Add(std::vector<LocalNotification>& list, const OrderedJson& j) {
   try {
     list.push_back(NotificationFrom(j));
   } catch (const OutOfRangeTime& bad) {
-    Log::Warningf("Notifications: a reminder's fireTimeMs {0} is beyond the clock (-{1} to {1}); that reminder is dropped",
-                  Log::Quote(bad.value), kLatestMs);
+    Log::Warningf(
+        "Notifications: a reminder's fireTimeMs {0} is beyond the clock (-{1} to {1}); that reminder is "
+        "dropped",
+        Log::Quote(bad.value), kLatestMs);
   }
 }
 }  // namespace
@@ -166,7 +173,9 @@ void FileNotificationService::Save() const {
   if (file_.empty()) return;
   std::vector<LocalNotification> pending = scheduled_, tray = displayed_;
   Deliver(pending, tray);
-  OrderedJson doc = {{"channels", OrderedJson::array()}, {"scheduled", OrderedJson::array()}, {"displayed", OrderedJson::array()}};
+  OrderedJson doc = {{"channels", OrderedJson::array()},
+                     {"scheduled", OrderedJson::array()},
+                     {"displayed", OrderedJson::array()}};
   for (const NotificationChannel& c : channels_) doc["channels"].push_back(ToJson(c));
   for (const LocalNotification& n : pending) doc["scheduled"].push_back(ToJson(n));
   for (const LocalNotification& n : tray) doc["displayed"].push_back(ToJson(n));

@@ -17,7 +17,8 @@ LK_REGISTER_COMPONENT(Canvas)
 float Canvas::ScaleFactor(int w, int h) const {
   if (!scaleWithScreenSize || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
   if (expand)
-    return std::min(static_cast<float>(w) / referenceResolution.x, static_cast<float>(h) / referenceResolution.y);
+    return std::min(static_cast<float>(w) / referenceResolution.x,
+                    static_cast<float>(h) / referenceResolution.y);
   const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   // Blended in log space, so that halving one side and doubling the other cancel out.
   const float lw = std::log2(static_cast<float>(w) / referenceResolution.x);

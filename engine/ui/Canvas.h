@@ -27,7 +27,7 @@ class Canvas final : public Component {
  public:
   Vec2 referenceResolution{540.0f, 960.0f};
   float matchWidthOrHeight = 0.5f;  // 0: follow the width, 1: the height
-  bool expand = false;               // scale so the whole reference rect fits (see above)
+  bool expand = false;              // scale so the whole reference rect fits (see above)
   bool scaleWithScreenSize = true;
   float safeAreaBottom = 0.0f;  // reference units kept clear at the bottom
   int sortingOrder = 0;
@@ -69,7 +69,8 @@ class Canvas final : public Component {
     bool operator==(const Settings&) const = default;
   };
   Settings Current() const {
-    return {referenceResolution, matchWidthOrHeight, expand, scaleWithScreenSize, safeAreaBottom, sortingOrder};
+    return {referenceResolution, matchWidthOrHeight, expand,
+            scaleWithScreenSize, safeAreaBottom,     sortingOrder};
   }
   Settings seen_{};
 };

@@ -23,7 +23,8 @@ Rect RectTransform::LocalRectOf(const Transform& t, int w, int h) {
   const GameObject& go = t.gameObject();
   if (const Canvas* c = RootCanvasHere(go)) return c->ChildRect(w, h);
   if (const RectTransform* rt = go.GetComponent<RectTransform>()) {
-    if (runningPass_ != 0 && rt->rectPass_ == runningPass_ && rt->rectW_ == w && rt->rectH_ == h) return rt->rect_;
+    if (runningPass_ != 0 && rt->rectPass_ == runningPass_ && rt->rectW_ == w && rt->rectH_ == h)
+      return rt->rect_;
     Vec2 size = rt->RectSize(w, h);
     const Rect rect{-rt->pivot_.x * size.x, -rt->pivot_.y * size.y, size.x, size.y};
     if (runningPass_ != 0) {

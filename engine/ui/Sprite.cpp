@@ -1,10 +1,10 @@
 #include "engine/ui/Sprite.h"
 
+#include <stb_image.h>
+
 #include <cmath>
 
 #include "engine/scene/AssetDatabase.h"
-
-#include <stb_image.h>
 
 namespace lk {
 

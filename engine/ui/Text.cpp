@@ -14,7 +14,8 @@ Vec2 Text::AlignmentPivot(TextAnchor a) {
 }
 
 Color Text::AutoOutline(const Color& fill) {
-  return ContrastRatio(fill, kDarkOutline) >= ContrastRatio(fill, kLightOutline) ? kDarkOutline : kLightOutline;
+  return ContrastRatio(fill, kDarkOutline) >= ContrastRatio(fill, kLightOutline) ? kDarkOutline
+                                                                                 : kLightOutline;
 }
 
 Color Text::EffectiveOutlineColor() const {

@@ -68,7 +68,8 @@ void UISystem::canvases(std::vector<Canvas*>& out) const {
     if (c->isRootCanvas()) out.push_back(c);
   // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
   for (size_t i = 1; i < out.size(); ++i)
-    for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
+    for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j)
+      std::swap(out[j], out[j - 1]);
 }
 
 void UISystem::CollectObjects(Canvas& canvas, std::vector<GameObject*>& out) {
@@ -76,8 +77,9 @@ void UISystem::CollectObjects(Canvas& canvas, std::vector<GameObject*>& out) {
 }
 
 bool UISystem::NeedsFullLayout() {
-  bool changed = RectTransform::shapeChanges() != seenShape_ || Transform::layoutParentChanges() != seenParents_ ||
-                 Screen::width() != seenWidth_ || Screen::height() != seenHeight_;
+  bool changed = RectTransform::shapeChanges() != seenShape_ ||
+                 Transform::layoutParentChanges() != seenParents_ || Screen::width() != seenWidth_ ||
+                 Screen::height() != seenHeight_;
   for (Canvas* c : canvases_) changed |= c->SettingsChanged();  // each one's note kept current
   return changed;
 }

@@ -44,11 +44,9 @@ void AI::Describe(Schema& s) {
       "MovementSpeed", [](const AI& c) { return c.movementSpeed; },
       [](AI& c, float v) { c.movementSpeed = v; });
   s.StateProperty(
-      "StartSpeed", [](const AI& c) { return c.startSpeed; },
-      [](AI& c, float v) { c.startSpeed = v; });
+      "StartSpeed", [](const AI& c) { return c.startSpeed; }, [](AI& c, float v) { c.startSpeed = v; });
   s.Property(
-      "AlertTime", [](const AI& c) { return c.alertTime; },
-      [](AI& c, float v) { c.alertTime = v; });
+      "AlertTime", [](const AI& c) { return c.alertTime; }, [](AI& c, float v) { c.alertTime = v; });
   s.Operation("OnGameStarted", &AI::OnGameStarted);
   s.Operation("SurvivorAlert", &AI::SurvivorAlert);
   s.Operation("CheckDestination", &AI::CheckDestination);

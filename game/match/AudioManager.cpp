@@ -17,7 +17,8 @@ InstanceSlot<AudioManager> AudioManager::Instance;
 
 namespace {
 // Every interface button, the game's and the engine's alike, taps with the same clip.
-const bool kTapSound = (Button::SetPressHook([](Button&) { AudioManager::Play(&AudioManager::tapSFX); }), true);
+const bool kTapSound =
+    (Button::SetPressHook([](Button&) { AudioManager::Play(&AudioManager::tapSFX); }), true);
 }  // namespace
 
 void AudioManager::Describe(Schema& s) {
@@ -68,7 +69,7 @@ void AudioManager::PlaySfx(const std::shared_ptr<AudioClip>& clip, float volume)
   source->PlayOneShot(clip);
 }
 
-void AudioManager::Play(std::shared_ptr<AudioClip> AudioManager::* clip) {
+void AudioManager::Play(std::shared_ptr<AudioClip> AudioManager::*clip) {
   if (AudioManager* audio = Instance.get()) audio->PlaySfx(audio->*clip, 1.0f);
 }
 

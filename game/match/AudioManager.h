@@ -40,7 +40,7 @@ class AudioManager final : public Component {
   void PlaySfx(const std::shared_ptr<AudioClip>& clip, float volume);
   // PlaySfx(clip, 1) on the run's sound player, when there is one. `clip` picks
   // one of its clip settings: Play(&AudioManager::cashSFX).
-  static void Play(std::shared_ptr<AudioClip> AudioManager::* clip);
+  static void Play(std::shared_ptr<AudioClip> AudioManager::*clip);
   // The round's end: the win or the lose sting, with the music ducked while it plays.
   // A sting is an effect: the sound switch silences it, the music switch does not.
   static void PlayRoundEnd(bool won);

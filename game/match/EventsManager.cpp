@@ -82,9 +82,11 @@ void EventsManager::AnalyticsSendEvent(const std::string& placement) {
   hasRoundStarted = false;
   hasGameEnded = true;
   if (SocialAnalytics* social = SocialAnalytics::Instance.get()) social->SendEvent(placement);
-  if (InterstitialsManager* pacing = InterstitialsManager::Instance.get()) pacing->ShowInterstitial(placement);
+  if (InterstitialsManager* pacing = InterstitialsManager::Instance.get())
+    pacing->ShowInterstitial(placement);
   // Before the count goes up: the event reports the round just played.
-  if (ProductAnalytics* analytics = ProductAnalytics::Instance.get()) analytics->SendLevelFinishEvent(placement);
+  if (ProductAnalytics* analytics = ProductAnalytics::Instance.get())
+    analytics->SendLevelFinishEvent(placement);
   IncrementSessions();
 }
 
@@ -93,7 +95,8 @@ void EventsManager::IncrementSessions() {
   sessionsCount = AddClamped(sessionsCount, 1);
   Prefs().SetInt(keys::kSessionsCount, sessionsCount);
   AnalyticsManager::Send("roundsPlayed", false);
-  if (SocialAnalytics* social = SocialAnalytics::Instance.get()) social->SendEvent("roundsPlayed", sessionsCount);
+  if (SocialAnalytics* social = SocialAnalytics::Instance.get())
+    social->SendEvent("roundsPlayed", sessionsCount);
 }
 
 }  // namespace lk

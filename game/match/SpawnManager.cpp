@@ -12,9 +12,7 @@ LK_REGISTER_COMPONENT(SpawnManager)
 
 InstanceSlot<SpawnManager> SpawnManager::instance;
 
-void SpawnManager::Describe(Schema& s) {
-  s.Setting("deadBodyTemplate", &SpawnManager::deadBodyTemplate);
-}
+void SpawnManager::Describe(Schema& s) { s.Setting("deadBodyTemplate", &SpawnManager::deadBodyTemplate); }
 
 GameObject* SpawnManager::SpawnDeadBody(const Template& tmpl, Transform& spawnPos,
                                         std::shared_ptr<Material> guyMat) {

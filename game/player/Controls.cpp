@@ -69,8 +69,7 @@ void Controls::Describe(Schema& s) {
   s.Operation("SetDummyMaterial", &Controls::SetDummyMaterial);
   s.Operation("RandomizeHat", &Controls::RandomizeHat);
   s.Operation("OnEndAnimation", &Controls::OnEndAnimation);
-  s.Operation("ApplyHat",
-              [](Controls& c, const std::string& i) { c.ApplyHat(IntArgument(i, "ApplyHat")); });
+  s.Operation("ApplyHat", [](Controls& c, const std::string& i) { c.ApplyHat(IntArgument(i, "ApplyHat")); });
 }
 
 void Controls::Awake() {

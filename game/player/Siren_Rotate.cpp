@@ -7,9 +7,7 @@ namespace lk {
 
 LK_REGISTER_COMPONENT(Siren_Rotate)
 
-void Siren_Rotate::Describe(Schema& s) {
-  s.ReadOnly("_transform", &Siren_Rotate::_transform);
-}
+void Siren_Rotate::Describe(Schema& s) { s.ReadOnly("_transform", &Siren_Rotate::_transform); }
 
 void Siren_Rotate::Update() {
   Transform* t = _transform.get();

@@ -8,9 +8,7 @@ namespace lk {
 
 LK_REGISTER_COMPONENT(Test)
 
-void Test::Describe(Schema& s) {
-  s.Setting("target", &Test::target);
-}
+void Test::Describe(Schema& s) { s.Setting("target", &Test::target); }
 
 void Test::Update() {
   Transform* t = target.get();

@@ -8,9 +8,7 @@ namespace lk {
 
 LK_REGISTER_COMPONENT(Warning)
 
-void Warning::Describe(Schema& s) {
-  s.State("cameraPos", &Warning::cameraPos);
-}
+void Warning::Describe(Schema& s) { s.State("cameraPos", &Warning::cameraPos); }
 
 void Warning::Start() {
   if (Camera* camera = Camera::Main(world())) cameraPos = &camera->transform();

@@ -15,8 +15,8 @@
 #include "game/progression/ProfileManager.h"
 #include "game/progression/SaveKeys.h"
 #include "game/progression/VisualManager.h"
-#include "game/ui/UIManager.h"
 #include "game/services/ProductAnalytics.h"
+#include "game/ui/UIManager.h"
 
 namespace lk {
 
@@ -77,10 +77,14 @@ bool SeeThrough(const Transform& item) {
 // The key under which a category remembers the item worn.
 const char* EquippedKey(Constants::CosmeticType type) {
   switch (type) {
-    case Constants::CosmeticType::Color: return keys::kColorIndex;
-    case Constants::CosmeticType::Hat: return keys::kHatIndex;
-    case Constants::CosmeticType::Weapon: return keys::kWeaponIndex;
-    case Constants::CosmeticType::Pet: return keys::kPetIndex;
+    case Constants::CosmeticType::Color:
+      return keys::kColorIndex;
+    case Constants::CosmeticType::Hat:
+      return keys::kHatIndex;
+    case Constants::CosmeticType::Weapon:
+      return keys::kWeaponIndex;
+    case Constants::CosmeticType::Pet:
+      return keys::kPetIndex;
   }
   return keys::kColorIndex;
 }
@@ -170,8 +174,8 @@ void ShopManager::ApplyCosmetic(int index) {
   if (ParticleSystem* fx = particle.get()) fx->Play();
   Transform* item = Child(holder, index);
   if (!item) {
-    Log::Warningf("Item {} is not among the {} items of {}; none shown, none stored", index, holder->childCount(),
-                  holder->gameObject().name());
+    Log::Warningf("Item {} is not among the {} items of {}; none shown, none stored", index,
+                  holder->childCount(), holder->gameObject().name());
     return;
   }
   SetItemMaterial(*item, opaqueMat);

@@ -33,8 +33,10 @@ void VisualManager::Describe(Schema& s) {
   s.State("counter", &VisualManager::counter);
   s.State("cycleCounterColor", &VisualManager::cycleCounterColor);
   s.State("cycleCounterHat", &VisualManager::cycleCounterHat);
-  s.Operation("CycleColors", [](VisualManager& v, const std::string& a) { v.CycleColors(IntArgument(a, "CycleColors")); });
-  s.Operation("CycleHat", [](VisualManager& v, const std::string& a) { v.CycleHat(IntArgument(a, "CycleHat")); });
+  s.Operation("CycleColors",
+              [](VisualManager& v, const std::string& a) { v.CycleColors(IntArgument(a, "CycleColors")); });
+  s.Operation("CycleHat",
+              [](VisualManager& v, const std::string& a) { v.CycleHat(IntArgument(a, "CycleHat")); });
   s.Operation("UnlockHat", &VisualManager::UnlockHat);
 }
 
@@ -74,7 +76,8 @@ bool VisualManager::DressPlayer(int index) {
 // two agents may share a colour.
 void VisualManager::RandomizeCharacterColor(Transform* character) {
   if (!character || characterMaterials.empty()) return;
-  const std::shared_ptr<Material>& m = characterMaterials[static_cast<size_t>(counter) % characterMaterials.size()];
+  const std::shared_ptr<Material>& m =
+      characterMaterials[static_cast<size_t>(counter) % characterMaterials.size()];
   if (FieldOfView* vision = character->gameObject().GetComponent<FieldOfView>()) vision->startMat = m;
   SetBodyMaterial(character->gameObject(), m);
   ++counter;
@@ -110,7 +113,8 @@ void VisualManager::UnlockHat() {
   UIManager* ui = UIManager::instance.get();
   if (!wallet || !ui || wallet->lockedHats.empty() || ui->newCashAmount < kRandomHatPrice) return;
   if (ParticleSystem* fx = hatParticles.get()) fx->Play();
-  const int index = wallet->lockedHats[static_cast<size_t>(Rng().Range(0, static_cast<int>(wallet->lockedHats.size())))];
+  const int index =
+      wallet->lockedHats[static_cast<size_t>(Rng().Range(0, static_cast<int>(wallet->lockedHats.size())))];
   Log::Infof("Random Hat: {}", index);
   // Paid, unlocked and worn in one write: a kill half-way leaves the store as it was.
   const int shownBefore = ui->newCashAmount;

@@ -86,9 +86,8 @@ void RateMe::OnClick_Never() {
 void RateMe::Report(int rateResult) {
   Log::Infof("Rate prompt answered: {} ({})", rateResult, showReason.value_or("no reason"));
   if (ProductAnalyticsService* service = Services().product.get())
-    service->ReportEvent("rate_us",
-                         {{"show_reason", showReason.value_or("")}, {"rate_result", int32_t{rateResult}}},
-                         false);
+    service->ReportEvent(
+        "rate_us", {{"show_reason", showReason.value_or("")}, {"rate_result", int32_t{rateResult}}}, false);
 }
 
 }  // namespace lk

@@ -364,7 +364,8 @@ TEST_F(AutomationTest, PressTapsTheMiddleOfAShownButtonThroughTheHitTestOrSaysWh
   coverRect.SetAnchoredPosition(Vec2(0, -200));
   cover.AddComponent<Image>();
   EXPECT_EQ(Run("press Survivor\n"), Automation::Status::Failed);
-  EXPECT_THAT(failure, HasSubstr("t.txt:1: press Survivor: a tap at (270, 280) would reach \"Canvas/Consent Panel\""));
+  EXPECT_THAT(failure,
+              HasSubstr("t.txt:1: press Survivor: a tap at (270, 280) would reach \"Canvas/Consent Panel\""));
   EXPECT_EQ(Run("press Survivor force\n"), Automation::Status::Finished) << failure;
   EXPECT_EQ(shownPresses, 3);
   cover.SetActive(false);

@@ -12,7 +12,8 @@ namespace {
 class ConsentRunTest : public test::LookoutRunTest {
  protected:
   test::RunResult Play(const std::string& script) {
-    test::RunResult r = Run("--headless --seed 2 --region DE --language de --script '" + WriteScript(script) + "'");
+    test::RunResult r =
+        Run("--headless --seed 2 --region DE --language de --script '" + WriteScript(script) + "'");
     EXPECT_EQ(r.code, 0) << r.err;
     return r;
   }
@@ -23,9 +24,9 @@ TEST_F(ConsentRunTest, TheClockHoldsUntilOkAndTheNextLaunchDoesNotAsk) {
   const std::string walk = "axis 0 1\nwait 1\naxis off\nprint @Player.position\n";
   // The side is picked under the panel (no finger reaches it there: the press is forced),
   // so only the held clock can keep the player still: before a pick nobody walks anyway.
-  test::RunResult first = Play("frames 2\nprint @Consent Panel.active\npress Survivor force\nprint @Player.position\n" + walk +
-                               "press OK\nframes 1\nprint @Consent Panel.active\n" + walk +
-                               "print prefs UserAgreedWithGDPR\nquit\n");
+  test::RunResult first = Play(
+      "frames 2\nprint @Consent Panel.active\npress Survivor force\nprint @Player.position\n" + walk +
+      "press OK\nframes 1\nprint @Consent Panel.active\n" + walk + "print prefs UserAgreedWithGDPR\nquit\n");
   std::vector<std::string> lines = first.lines();
   ASSERT_EQ(lines.size(), 6u) << first.out << first.err;
   EXPECT_EQ(lines[0], "@Consent Panel.active = true");

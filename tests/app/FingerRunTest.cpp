@@ -35,7 +35,8 @@ TEST_F(FingerRunTest, TheShopWithTheBannerUpBuysWithFreeMoney) {
                                  "print prefs CASH_AMOUNT\npress Color Item 4\npress Buy\nframes 2\n"
                                  "print prefs CASH_AMOUNT\nprint prefs COLOR_INDEX\nquit\n",
                              size);
-    EXPECT_THAT(r.lines(), ElementsAre("prefs CASH_AMOUNT = 200", "prefs CASH_AMOUNT = 50", "prefs COLOR_INDEX = 4"));
+    EXPECT_THAT(r.lines(),
+                ElementsAre("prefs CASH_AMOUNT = 200", "prefs CASH_AMOUNT = 50", "prefs COLOR_INDEX = 4"));
   }
 }
 
@@ -44,12 +45,14 @@ TEST_F(FingerRunTest, TheShopWithTheBannerUpBuysWithFreeMoney) {
 // Reward row says so and the offer is gone.
 TEST_F(FingerRunTest, ALossTriplesThroughTheAdAndTheOfferGoes) {
   test::RunResult r = Play(
-      "frames 1\npress Survivor\nset UIManager.timer 10\nplay idle\nexpect @Lose Animation Panel.active == true\n"
+      "frames 1\npress Survivor\nset UIManager.timer 10\nplay idle\nexpect @Lose Animation Panel.active == "
+      "true\n"
       "print Text@RewardTotalText.text\npress Watch\nwait 5\npress Close Ad\nframes 2\n"
-      "print Text@RewardTotalText.text\nprint @Watch.active\npress Collect\nwait 5\nprint prefs CASH_AMOUNT\nquit\n");
-  EXPECT_THAT(r.lines(),
-              ElementsAre(::testing::HasSubstr("result=lose how=clock"), "Text@RewardTotalText.text = 25",
-                          "Text@RewardTotalText.text = 75", "@Watch.active = false", "prefs CASH_AMOUNT = 75"));
+      "print Text@RewardTotalText.text\nprint @Watch.active\npress Collect\nwait 5\nprint prefs "
+      "CASH_AMOUNT\nquit\n");
+  EXPECT_THAT(r.lines(), ElementsAre(::testing::HasSubstr("result=lose how=clock"),
+                                     "Text@RewardTotalText.text = 25", "Text@RewardTotalText.text = 75",
+                                     "@Watch.active = false", "prefs CASH_AMOUNT = 75"));
 }
 
 }  // namespace

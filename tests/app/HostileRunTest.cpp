@@ -124,7 +124,8 @@ TEST_F(HostileRunTest, AStoreThatCannotBeOpenedRunsInMemoryWithANoticeAndIsNotTo
   ASSERT_EQ(RunScript("set prefs CASH_AMOUNT 41\nquit\n").code, 0);
   const std::string before = Slurp(prefs_);
   fs::create_directory(prefs_ + "-wal");
-  RunResult r = RunScript("print prefs CASH_AMOUNT\nset prefs CASH_AMOUNT 5\nprint Text@Store Notice Line.text\n");
+  RunResult r =
+      RunScript("print prefs CASH_AMOUNT\nset prefs CASH_AMOUNT 5\nprint Text@Store Notice Line.text\n");
   EXPECT_EQ(r.code, 0) << r.err;
   ASSERT_EQ(r.lines().size(), 2u) << r.out;
   EXPECT_EQ(r.lines()[0], "prefs CASH_AMOUNT = (absent)");
@@ -143,9 +144,10 @@ TEST_F(HostileRunTest, AFullDiskAfterTheStoreOpenedShowsTheNoticeAndKeepsWhatWas
   // write fails as on a full disk (the signal that would stop the process is ignored).
   wrapper_ = "prlimit --fsize=131072 ";
   void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  RunResult r = RunScript("frames 1\nset prefs CASH_AMOUNT 99\nframes 1\n"
-                          "set prefs PLAYER_NAME " + std::string(300000, 'x') +
-                          "\nframes 1\nprint Text@Store Notice Line.text\nquit\n");
+  RunResult r = RunScript(
+      "frames 1\nset prefs CASH_AMOUNT 99\nframes 1\n"
+      "set prefs PLAYER_NAME " +
+      std::string(300000, 'x') + "\nframes 1\nprint Text@Store Notice Line.text\nquit\n");
   std::signal(SIGXFSZ, previous);
   wrapper_.clear();
   EXPECT_EQ(r.code, 0) << r.err.substr(0, 2000);
@@ -194,7 +196,8 @@ TEST_F(HostileRunTest, ANotificationsFileThatIsDamagedOrNotAFileIsSetAsideAndThe
 }
 
 TEST_F(HostileRunTest, ACounterThatOnlyGrowsStaysAtItsTop) {
-  ASSERT_EQ(Run("--headless --script '" + WriteScript("set prefs SessionsCount 2147483647\nquit\n") + "'").code, 0);
+  ASSERT_EQ(
+      Run("--headless --script '" + WriteScript("set prefs SessionsCount 2147483647\nquit\n") + "'").code, 0);
   RunResult r = Run("--headless --seed 42 --script '" + WriteScript(R"(frames 1
 press Impostor
 set AI@*.startSpeed 0
@@ -206,7 +209,8 @@ print prefs SessionsCount
 quit
 )") + "'");
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_THAT(r.lines(), ElementsAre("EventsManager.hasGameEnded = true", "prefs SessionsCount = 2147483647"));
+  EXPECT_THAT(r.lines(),
+              ElementsAre("EventsManager.hasGameEnded = true", "prefs SessionsCount = 2147483647"));
 }
 
 // Values at the edges of their types in the store and in the notifications file beside it:
@@ -222,8 +226,9 @@ TEST_F(HostileRunTest, HugeStoredValuesCostOneShortLineEachAndNoOverflow) {
         << R"({"channel": "c", "fireTimeMs": 1.8e22}, {"channel": "c", "fireTimeMs": 9223372036854775807}]})";
   }
   const std::string logFile = (dir_ / "log.txt").string();
-  RunResult r = Run("--headless --seed 42 --log '" + logFile + "' --script '" +
-                    WriteScript("frames 1\ncall VisualManager.CycleColors 1\nprint prefs COLOR_INDEX\nquit\n") + "'");
+  RunResult r =
+      Run("--headless --seed 42 --log '" + logFile + "' --script '" +
+          WriteScript("frames 1\ncall VisualManager.CycleColors 1\nprint prefs COLOR_INDEX\nquit\n") + "'");
   ASSERT_EQ(r.code, 0) << r.err.substr(0, 2000);
   EXPECT_THAT(r.lines(), ElementsAre("prefs COLOR_INDEX = 0"));
   size_t hatWarnings = 0;

@@ -66,9 +66,11 @@ class LookoutRunTest : public ::testing::Test {
   RunResult Run(const std::string& args) {
     fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
     const std::string limit = limitSeconds_ > 0 ? "timeout -k 5 " + std::to_string(limitSeconds_) + " " : "";
-    std::string cmd = "cd '" LOOKOUT_SOURCE_DIR
-                      "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= " + limit + wrapper_ + "'" LOOKOUT_BINARY "' --prefs '" +
-                      prefs_ + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    std::string cmd =
+        "cd '" LOOKOUT_SOURCE_DIR
+        "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= " +
+        limit + wrapper_ + "'" LOOKOUT_BINARY "' --prefs '" + prefs_ + "' " + args + " >'" + out.string() +
+        "' 2>'" + err.string() + "'";
     int status = std::system(cmd.c_str());
     RunResult r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -114,7 +114,8 @@ TEST_F(PlayRunTest, PlayRefusesWhatItCannotPlay) {
   }
   // A first launch: the pick brings the survivor's card up, holding the round.
   ForgetTeaching();
-  test::RunResult r = Run("--headless --seed 1 --script '" + WriteScript("frames 1\npress Survivor\nplay idle\n") + "'");
+  test::RunResult r =
+      Run("--headless --seed 1 --script '" + WriteScript("frames 1\npress Survivor\nplay idle\n") + "'");
   EXPECT_EQ(r.code, 1);
   EXPECT_THAT(r.err, HasSubstr("script.txt:3: play idle: a teaching card holds the round: press it first"));
 }

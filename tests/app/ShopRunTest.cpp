@@ -35,8 +35,8 @@ TEST_F(ShopRunTest, AHatBoughtWithTapsIsStillWornAtTheNextLaunch) {
       "frames 2\npress Shop\nframes 1\npress Hats Tab\nframes 1\npress Hat Item 4\nframes 1\n"
       "print Cosmetic@Hat Item 4.price\npress Buy\nframes 1\n"
       // 400 left: hat 9 costs 600, so the tap only shows the notice.
-      "print Cosmetic@Hat Item 9.price\npress Hat Item 9\nframes 1\n" + printKeys + "press Buy\nframes 1\n" +
-      printKeys + "press Close\nframes 1\nquit\n");
+      "print Cosmetic@Hat Item 9.price\npress Hat Item 9\nframes 1\n" +
+      printKeys + "press Buy\nframes 1\n" + printKeys + "press Close\nframes 1\nquit\n");
   ASSERT_TRUE(Has(first, "Cosmetic@Hat Item 4.price = 300")) << first.out;
   ASSERT_TRUE(Has(first, "Cosmetic@Hat Item 9.price = 600")) << first.out;
   EXPECT_TRUE(Has(first, "prefs CASH_AMOUNT = 400")) << first.out;

@@ -29,7 +29,8 @@ std::string Rounds(int run) {
   std::string s;
   for (int round = 1; round <= 80; ++round) {
     const std::string n = std::to_string(run * 100 + round);
-    s += "frames 1\npress Impostor force\nset AI@*.startSpeed 0\nset AI@*.movementSpeed 0\nset UIManager.timer 0.2\n"
+    s += "frames 1\npress Impostor force\nset AI@*.startSpeed 0\nset AI@*.movementSpeed 0\nset "
+         "UIManager.timer 0.2\n"
          "wait 0.5\npress Collect force\n";
     for (const char* key : {"COLOR_INDEX", "HAT_INDEX", "WEAPON_INDEX", "PET_INDEX"})
       s += std::string("set prefs ") + key + " " + n + "\n";
@@ -141,7 +142,8 @@ TEST_F(StoreKillRunTest, KilledDuringRoundsTheStoreOpensAndNothingGoesBackwards)
     // Every hat owned before is still owned, and the run added at least one.
     int owned = 0;
     for (int r = 1; r <= run; ++r)
-      for (int round = 1; round <= 80; ++round) owned += store->GetInt("HATS_" + std::to_string(r * 100 + round));
+      for (int round = 1; round <= 80; ++round)
+        owned += store->GetInt("HATS_" + std::to_string(r * 100 + round));
     EXPECT_GT(owned, ownedBefore);
     ownedBefore = owned;
   }

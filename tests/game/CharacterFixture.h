@@ -29,9 +29,13 @@ class CharacterTest : public GameTest {
     GameObject& root = Place("characters/character", instance);
     // Each in a colour of its own, as the scene's overrides dress them.
     auto colour = std::make_shared<Material>(name + " colour");
-    root.transform().Find("Body")->gameObject().GetComponent<SkinnedMeshRenderer>()->SetSharedMaterial(colour);
-    root.transform().Find("Cage/Dummy/Dummy Body")->gameObject().GetComponent<SkinnedMeshRenderer>()->SetSharedMaterial(
+    root.transform().Find("Body")->gameObject().GetComponent<SkinnedMeshRenderer>()->SetSharedMaterial(
         colour);
+    root.transform()
+        .Find("Cage/Dummy/Dummy Body")
+        ->gameObject()
+        .GetComponent<SkinnedMeshRenderer>()
+        ->SetSharedMaterial(colour);
     return *root.GetComponent<Controls>();
   }
 

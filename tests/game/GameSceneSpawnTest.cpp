@@ -40,9 +40,8 @@ TEST_F(GameSceneSpawnTest, NoImpostorIsCaughtFromTheSpawnSpotsWhicheverSideIsPic
     std::vector<GameObject*> agents = world->FindGameObjectsWithTag("AI");
     ASSERT_EQ(agents.size(), static_cast<size_t>(kAgents));
     for (int i = 0; i < kAgents; ++i)
-      agents[i]->GetComponent<Controls>()->fixedRole = i == d.first || i == d.second
-                                                           ? Controls::FixedRole::Impostor
-                                                           : Controls::FixedRole::Survivor;
+      agents[i]->GetComponent<Controls>()->fixedRole =
+          i == d.first || i == d.second ? Controls::FixedRole::Impostor : Controls::FixedRole::Survivor;
     ASSERT_TRUE(PressRole(d.side));
     int impostors = 0;
     for (GameObject* agent : agents) {

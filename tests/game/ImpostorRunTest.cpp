@@ -7,9 +7,9 @@
 namespace lk {
 namespace {
 
-using ::testing::ElementsAre;
 using test::LookoutRunTest;
 using test::RunResult;
+using ::testing::ElementsAre;
 
 using ImpostorRunTest = LookoutRunTest;
 

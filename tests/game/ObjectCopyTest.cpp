@@ -57,7 +57,8 @@ TEST_F(ObjectCopyTest, ACopyHasTheSettingsOfItsSourceButNoRuntimeStateAndNoSubsc
   GameObject* fresh = LoadAgent();
   ASSERT_NE(fresh, nullptr);
 
-  const auto sources = ComponentsInTree(*agent), copies = ComponentsInTree(*copy), freshOnes = ComponentsInTree(*fresh);
+  const auto sources = ComponentsInTree(*agent), copies = ComponentsInTree(*copy),
+             freshOnes = ComponentsInTree(*fresh);
   ASSERT_EQ(copies.size(), sources.size());
   ASSERT_EQ(copies.size(), freshOnes.size());
   int settings = 0, states = 0;

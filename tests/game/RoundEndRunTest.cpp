@@ -26,8 +26,8 @@ class RoundEndRunTest : public LookoutRunTest {
 // shortens what is left so the run stays short. Every agent is held still so nothing
 // but the clock can end the round.
 std::string HeldRound(const std::string& role, const std::string& timeLeft) {
-  return "frames 1\npress " + role + "\nset AI@*.startSpeed 0\nset AI@*.movementSpeed 0\nset UIManager.timer " +
-         timeLeft + "\n";
+  return "frames 1\npress " + role +
+         "\nset AI@*.startSpeed 0\nset AI@*.movementSpeed 0\nset UIManager.timer " + timeLeft + "\n";
 }
 
 TEST_F(RoundEndRunTest, ASurvivorWhoseClockRunsOutLosesAndKeepsTheLevel) {

@@ -77,8 +77,9 @@ TEST(ShippedData, ScenesAndTemplatesStoreNoSettingEqualToItsDefault) {
   EXPECT_GT(files, 2);
   std::string list;
   for (const std::string& f : found) list += "\n  " + f;
-  EXPECT_TRUE(found.empty()) << found.size() << " stored values equal their defaults (change the generator "
-                                                 "scripts to leave them out):"
+  EXPECT_TRUE(found.empty()) << found.size()
+                             << " stored values equal their defaults (change the generator "
+                                "scripts to leave them out):"
                              << list;
 }
 

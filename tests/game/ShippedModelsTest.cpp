@@ -111,7 +111,8 @@ TEST(ShippedModels, TheFaceReadsOnEveryBodyColour) {
   AssetDatabase::Instance().SetRoot(kAssets.string());
   Json character;
   std::string error;
-  ASSERT_TRUE(ReadJsonFile(kAssets / "templates" / "characters" / "character.json", character, error)) << error;
+  ASSERT_TRUE(ReadJsonFile(kAssets / "templates" / "characters" / "character.json", character, error))
+      << error;
   const Json& body = character["children"][0];
   ASSERT_EQ(body["name"], "Body");
   const Json& face = body["children"][0];

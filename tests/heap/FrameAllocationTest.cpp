@@ -12,15 +12,15 @@
 #include <execinfo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <ostream>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <algorithm>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 #include "app/Replay.h"
 #include "engine/core/Event.h"
@@ -96,8 +96,10 @@ std::string KeptStacks(long long count) {
              std::memcmp(a.frames, gStacks[i].frames, sizeof(void*) * static_cast<size_t>(a.depth)) == 0;
     };
     auto it = std::find_if(groups.begin(), groups.end(), same);
-    if (it == groups.end()) groups.push_back({1, i});
-    else ++it->first;
+    if (it == groups.end())
+      groups.push_back({1, i});
+    else
+      ++it->first;
   }
   std::stable_sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return a.first > b.first; });
   std::string out;
@@ -179,10 +181,11 @@ TEST_P(FrameAllocationTest, EveryFrameAfterTheFirstSecondAllocatesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, FrameAllocationTest,
-                         ::testing::Values(RoundCase{7, "Survivor"}, RoundCase{7, "Impostor"}, RoundCase{1, "Survivor"},
-                                           RoundCase{1, "Impostor"}, RoundCase{2, "Survivor"}, RoundCase{2, "Impostor"},
-                                           RoundCase{3, "Survivor"}, RoundCase{3, "Impostor"}, RoundCase{4, "Survivor"},
-                                           RoundCase{4, "Impostor"}),
+                         ::testing::Values(RoundCase{7, "Survivor"}, RoundCase{7, "Impostor"},
+                                           RoundCase{1, "Survivor"}, RoundCase{1, "Impostor"},
+                                           RoundCase{2, "Survivor"}, RoundCase{2, "Impostor"},
+                                           RoundCase{3, "Survivor"}, RoundCase{3, "Impostor"},
+                                           RoundCase{4, "Survivor"}, RoundCase{4, "Impostor"}),
                          Name);
 
 struct Listener {
@@ -197,8 +200,8 @@ TEST(EventAllocationTest, InvokeTakesNoMemory) {
   event.Add(Callback::Bind(&a, &Listener::Hear));
   event.Add(Callback(&b, [&] {
     b.Hear();
-    if (b.calls == 1) event.Invoke();                        // re-entered
-    event.Remove(Callback::Bind(&c, &Listener::Hear));      // removed before its turn
+    if (b.calls == 1) event.Invoke();                   // re-entered
+    event.Remove(Callback::Bind(&c, &Listener::Hear));  // removed before its turn
   }));
   event.Add(Callback::Bind(&c, &Listener::Hear));
   gCount = 0;

@@ -196,8 +196,7 @@ TEST_F(GameWindow, ANameTypedIntoTheFieldIsTheFieldsAndWalksNobody) {
   EXPECT_FALSE(name.isFocused());
   EXPECT_EQ(PlayerAt(), start);
   EXPECT_FALSE(Player().isInput);
-  for (SDL_Scancode k : {SDL_SCANCODE_W, SDL_SCANCODE_D, SDL_SCANCODE_UP})
-    Key(SDL_KEYUP, k);
+  for (SDL_Scancode k : {SDL_SCANCODE_W, SDL_SCANCODE_D, SDL_SCANCODE_UP}) Key(SDL_KEYUP, k);
   Play(1);
 }
 

@@ -22,7 +22,8 @@ TEST(GlWindowFit, ScalesDownToTheDisplayKeepingTheShapeAndNeverUp) {
   };
   for (const Case& c : cases) {
     const glm::ivec2 got = FitWindowToDisplay(c.wanted, c.usable);
-    EXPECT_EQ(got, c.expected) << c.wanted.x << "x" << c.wanted.y << " on " << c.usable.x << "x" << c.usable.y;
+    EXPECT_EQ(got, c.expected) << c.wanted.x << "x" << c.wanted.y << " on " << c.usable.x << "x"
+                               << c.usable.y;
     EXPECT_LE(got.y, std::max(1, c.usable.y > 0 ? c.usable.y - 40 : c.wanted.y));
   }
 }

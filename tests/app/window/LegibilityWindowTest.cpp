@@ -36,7 +36,8 @@ float Median(std::vector<float> v) {
 
 Color PixelColor(const RgbImage& image, int x, int y) {
   const glm::u8vec3 p = image.At(x, y);
-  return {static_cast<float>(p.x) / 255.0f, static_cast<float>(p.y) / 255.0f, static_cast<float>(p.z) / 255.0f};
+  return {static_cast<float>(p.x) / 255.0f, static_cast<float>(p.y) / 255.0f,
+          static_cast<float>(p.z) / 255.0f};
 }
 
 std::vector<float> LuminanceOf(const RgbImage& image) {
@@ -60,7 +61,8 @@ struct Measured {
 // A path of names from the scene's roots, as scene data writes references.
 std::string PathOf(const GameObject& go) {
   std::string path = go.name();
-  for (const Transform* t = go.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+  for (const Transform* t = go.transform().parent(); t; t = t->parent())
+    path = t->gameObject().name() + "/" + path;
   return path;
 }
 
@@ -134,8 +136,8 @@ class Legibility : public test::GameSceneWindowTest {
     for (int y = 0; y < shown.height; ++y)
       for (int x = 0; x < shown.width; ++x)
         if (shown.At(x, y) != bare.At(x, y))
-          contrasts.push_back(
-              ContrastRatio(lum[static_cast<size_t>(y * shown.width + x)], RelativeLuminance(PixelColor(bare, x, y))));
+          contrasts.push_back(ContrastRatio(lum[static_cast<size_t>(y * shown.width + x)],
+                                            RelativeLuminance(PixelColor(bare, x, y))));
     return {Median(contrasts), static_cast<int>(contrasts.size())};
   }
 
@@ -144,7 +146,8 @@ class Legibility : public test::GameSceneWindowTest {
     std::vector<MeshRenderer*> out;
     for (GameObject* go : world->FindGameObjectsWithTag(tag))
       if (FieldOfView* fov = go->GetComponent<FieldOfView>(); fov && fov->viewMeshFilter)
-        if (auto* r = fov->viewMeshFilter->gameObject().GetComponent<MeshRenderer>(); r && r->isActiveAndEnabled())
+        if (auto* r = fov->viewMeshFilter->gameObject().GetComponent<MeshRenderer>();
+            r && r->isActiveAndEnabled())
           out.push_back(r);
     return out;
   }
@@ -173,14 +176,17 @@ std::function<void(Legibility&)> Ended(bool survivor, std::function<void(World&)
 }
 
 const Screen kScreens[] = {
-    {"StartScreen", [](Legibility& t) { t.Play(90); },
+    {"StartScreen",
+     [](Legibility& t) { t.Play(90); },
      {"Canvas/Start Screen/LevelText", "Canvas/Start Screen/Pick Role",
       "Canvas/Start Screen/Role Buttons/Survivor/Label", "Canvas/Start Screen/Role Buttons/Impostor/Label",
       "Canvas/Start Screen/Name Field/Placeholder", "Canvas/Start Screen/Hat Caption",
       "Canvas/Start Screen/Shop/Label", "Canvas/Menu Money/Amount"}},
-    {"SurvivorRound", [](Legibility& t) { Round(t, true); },
+    {"SurvivorRound",
+     [](Legibility& t) { Round(t, true); },
      {"Canvas/In Game Panel/TimerText", "Canvas/In Game Panel/SurvivorCountText",
-      "Canvas/In Game Panel/ButtonCountText", "Canvas/Finger Instruction Panel/Hint", "Canvas/Pause Menu/Pause/Label"},
+      "Canvas/In Game Panel/ButtonCountText", "Canvas/Finger Instruction Panel/Hint",
+      "Canvas/Pause Menu/Pause/Label"},
      "Player"},
     {"ImpostorRound",
      [](Legibility& t) {
@@ -188,7 +194,9 @@ const Screen kScreens[] = {
        Round(t, false, 1);
        t.SendAgentsWalking();
        t.Play(90);
-     }, {"Canvas/In Game Panel/TimerText"}, "AI"},
+     },
+     {"Canvas/In Game Panel/TimerText"},
+     "AI"},
     {"SurvivorsWin",
      Ended(true, [](World&) { InGameManager::instance->impostorCaughtCounter = 2; }),
      {"Canvas/Rewards Panel/Survivor Animation Panel", "Canvas/Rewards Panel/Reward Row/RewardTotalText",
@@ -217,7 +225,8 @@ const Screen kScreens[] = {
                return;
              }
            }),
-     {"Canvas/Game Over Panel/Banner", "Canvas/Game Over Panel/Subtitle", "Canvas/Game Over Panel/Restart/Label"}},
+     {"Canvas/Game Over Panel/Banner", "Canvas/Game Over Panel/Subtitle",
+      "Canvas/Game Over Panel/Restart/Label"}},
 };
 
 void PrintTo(const Screen& screen, std::ostream* os) { *os << screen.name; }
@@ -240,10 +249,12 @@ TEST_P(LegibilityOf, EveryTextAndConeStandsOutFromWhatIsBehindIt) {
     // A text another widget covers whole draws nothing to read; one that shows must read.
     if (m.pixels == 0) continue;
     measured.push_back(path);
-    EXPECT_GE(m.contrast, kTextContrast) << path << " \"" << text->text << "\" over " << m.pixels << " pixels";
+    EXPECT_GE(m.contrast, kTextContrast)
+        << path << " \"" << text->text << "\" over " << m.pixels << " pixels";
   }
   for (const char* path : screen.texts)
-    EXPECT_NE(std::find(measured.begin(), measured.end(), path), measured.end()) << path << " was not on screen";
+    EXPECT_NE(std::find(measured.begin(), measured.end(), path), measured.end())
+        << path << " was not on screen";
 
   if (screen.cones) {
     const std::vector<MeshRenderer*> cones = ConesOf(screen.cones);
@@ -262,7 +273,9 @@ TEST_P(LegibilityOf, EveryTextAndConeStandsOutFromWhatIsBehindIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LegibilityOf, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<Screen>& screen) { return std::string(screen.param.name); });
+                         [](const ::testing::TestParamInfo<Screen>& screen) {
+                           return std::string(screen.param.name);
+                         });
 
 }  // namespace
 }  // namespace lk

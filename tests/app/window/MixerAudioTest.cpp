@@ -87,7 +87,8 @@ TEST_F(MixerAudioTest, ALoopingVoiceOutlivesItsClip) {
   const VoiceId looping = mixer.Play(*clip, 1.0f, 1.0f, true);
   ASSERT_NE(once, 0u);
   ASSERT_NE(looping, 0u);
-  for (int i = 0; i < 200 && mixer.IsPlaying(once); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 200 && mixer.IsPlaying(once); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(mixer.IsPlaying(once)) << "the device plays no sound in real time";
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   EXPECT_TRUE(mixer.IsPlaying(looping));

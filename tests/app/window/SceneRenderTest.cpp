@@ -1,5 +1,6 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include "engine/math/MathUtil.h"
 #include "engine/physics/CharacterController.h"
@@ -8,8 +9,6 @@
 #include "engine/ui/FloatingJoystick.h"
 #include "tests/app/window/MouseEvent.h"
 #include "tests/app/window/WindowFixture.h"
-
-#include <stb_image.h>
 
 namespace lk::test {
 namespace {
@@ -208,7 +207,8 @@ TEST_F(SceneRender, CharactersCastASoftBlobShadowOnTheFloorUnlessTheirBodyIsHidd
   Camera& cam = AddCamera();
   cam.transform().SetPosition({0.0f, 10.0f, 0.0f});
   cam.transform().SetRotation(Euler({90.0f, 0.0f, 0.0f}));
-  GameObject& floor = AddMesh("Floor", MeshBuilder::Quad(12, 12), Color::White(), ShaderKind::Unlit, Vec3(0.0f));
+  GameObject& floor =
+      AddMesh("Floor", MeshBuilder::Quad(12, 12), Color::White(), ShaderKind::Unlit, Vec3(0.0f));
   floor.transform().SetRotation(Euler({90.0f, 0.0f, 0.0f}));
   // A character stands on it with its feet at its origin; its body is a small red
   // cube, so the shadow shows round it.
@@ -254,21 +254,24 @@ TEST_F(SceneRender, ContactShadowsLieWhereTheirDataSaysAndGoWithTheirCaster) {
   Camera& cam = AddCamera();
   cam.transform().SetPosition({0.0f, 10.0f, 0.0f});
   cam.transform().SetRotation(Euler({90.0f, 0.0f, 0.0f}));
-  GameObject& floor = AddMesh("Floor", MeshBuilder::Quad(12, 12), Color::White(), ShaderKind::Unlit, Vec3(0.0f));
+  GameObject& floor =
+      AddMesh("Floor", MeshBuilder::Quad(12, 12), Color::White(), ShaderKind::Unlit, Vec3(0.0f));
   floor.transform().SetRotation(Euler({90.0f, 0.0f, 0.0f}));
   // A prop whose origin is half a unit up: its shadow is data, 0.8 wide, on the floor.
-  GameObject& prop = AddMesh("Crate", MeshBuilder::Cube(), Color(1, 0, 0), ShaderKind::Lit, {-2.0f, 0.5f, 0.0f});
+  GameObject& prop =
+      AddMesh("Crate", MeshBuilder::Cube(), Color(1, 0, 0), ShaderKind::Lit, {-2.0f, 0.5f, 0.0f});
   prop.transform().SetLocalScale(Vec3(0.2f));
   auto& crateShadow = prop.AddComponent<ContactShadow>();
   crateShadow.center = Vec3(0.0f, -2.5f, 0.0f);  // half a unit, in the scaled cube's space
-  crateShadow.radius = 4.0f;                      // 0.8 at the cube's scale
+  crateShadow.radius = 4.0f;                     // 0.8 at the cube's scale
   // A character whose own shadow is small: the controller's wider blob is not drawn too.
   GameObject& guy = world.CreateObject("Guy");
   guy.transform().SetPosition({2.0f, 0.0f, 0.0f});
   auto& mover = guy.AddComponent<CharacterController>();
   mover.SetCenter({0, 1, 0});
   mover.SetRadius(0.4f);
-  GameObject& body = AddMesh("Body", MeshBuilder::Cube(), Color(1, 0, 0), ShaderKind::Lit, {2.0f, 1.0f, 0.0f});
+  GameObject& body =
+      AddMesh("Body", MeshBuilder::Cube(), Color(1, 0, 0), ShaderKind::Lit, {2.0f, 1.0f, 0.0f});
   body.transform().SetParent(&guy.transform());
   body.transform().SetLocalScale(Vec3(0.2f));
   auto& guyShadow = guy.AddComponent<ContactShadow>();
@@ -282,13 +285,15 @@ TEST_F(SceneRender, ContactShadowsLieWhereTheirDataSaysAndGoWithTheirCaster) {
                                kHeight / 2 - static_cast<int>(std::lround(z * pixelsPerUnit))));
   };
   EXPECT_LT(at(-2.0f + 0.4f, 0.0f).x, 225) << "no shadow under the prop";
-  EXPECT_TRUE(NearColor(glm::u8vec3(at(-2.0f + 0.95f, 0.0f)), {255, 255, 255})) << "the prop's shadow is too wide";
+  EXPECT_TRUE(NearColor(glm::u8vec3(at(-2.0f + 0.95f, 0.0f)), {255, 255, 255}))
+      << "the prop's shadow is too wide";
   // Looked at on the side towards the camera's axis, clear of the raised cube's image.
   EXPECT_LT(at(2.0f - 0.16f, 0.0f).x, 235) << "no shadow under the character";
   EXPECT_TRUE(NearColor(glm::u8vec3(at(2.0f - 0.45f, 0.0f)), {255, 255, 255})) << "a second blob under it";
   body.SetActive(false);
   frame = Frame();
-  EXPECT_TRUE(NearColor(glm::u8vec3(at(2.0f - 0.16f, 0.0f)), {255, 255, 255})) << "it stayed with its caster gone";
+  EXPECT_TRUE(NearColor(glm::u8vec3(at(2.0f - 0.16f, 0.0f)), {255, 255, 255}))
+      << "it stayed with its caster gone";
   EXPECT_LT(at(-2.0f + 0.4f, 0.0f).x, 225);
 }
 

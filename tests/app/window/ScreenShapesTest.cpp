@@ -33,8 +33,8 @@ struct Shape {
   int width, height;
 };
 const Shape kShapes[] = {
-    {"phone 9:16 small", 540, 960},   {"phone 9:16", 1080, 1920},  {"phone 9:19.5", 1080, 2340},
-    {"phone 9:21", 1080, 2520},       {"tablet 3:4", 1536, 2048},  {"desktop 16:9", 1280, 720},
+    {"phone 9:16 small", 540, 960},     {"phone 9:16", 1080, 1920}, {"phone 9:19.5", 1080, 2340},
+    {"phone 9:21", 1080, 2520},         {"tablet 3:4", 1536, 2048}, {"desktop 16:9", 1280, 720},
     {"desktop 16:9 large", 1920, 1080},
 };
 
@@ -48,7 +48,8 @@ const std::pair<const char*, const char*> kAllowedOverlaps[] = {
 
 // Markers that follow the 3D scene on screen, placed by their own rules (the pointer to a
 // generator, the "YOU" under the player, the way out at the edge): not part of a layout.
-const char* const kFollowers[] = {"Canvas/In Game Panel/Arrow", "Canvas/Player Label", "Canvas/Teleporter Cue"};
+const char* const kFollowers[] = {"Canvas/In Game Panel/Arrow", "Canvas/Player Label",
+                                  "Canvas/Teleporter Cue"};
 
 struct Element {
   std::string path;
@@ -127,8 +128,8 @@ class ScreenShapesTest : public test::GameSceneTest {
         const Rect rect = rt->ScreenRect(w, h);
         auto* image = go->GetComponent<Image>();
         // (the game's canvas keeps the banner's strip clear, so a modal starts above it)
-        if (image && image->raycastTarget && image->isActiveAndEnabled() && image->color.a > 0 && rect.x <= 1 &&
-            rect.y <= h * 0.15f && rect.width >= w - 2 && rect.height >= h * 0.8f)
+        if (image && image->raycastTarget && image->isActiveAndEnabled() && image->color.a > 0 &&
+            rect.x <= 1 && rect.y <= h * 0.15f && rect.width >= w - 2 && rect.height >= h * 0.8f)
           out.clear();  // a modal: what was drawn before is behind it
         bool onControl = false;
         for (Transform* t = go->transform().parent(); t && !onControl; t = t->parent())
@@ -138,10 +139,12 @@ class ScreenShapesTest : public test::GameSceneTest {
         bool follower = false;
         for (const char* f : kFollowers) follower = follower || path.rfind(f, 0) == 0;
         if (follower) continue;
-        const bool control = (go->GetComponent<Button>() && go->GetComponent<Button>()->isActiveAndEnabled()) ||
-                             go->GetComponent<InputField>();
+        const bool control =
+            (go->GetComponent<Button>() && go->GetComponent<Button>()->isActiveAndEnabled()) ||
+            go->GetComponent<InputField>();
         auto* text = go->GetComponent<Text>();
-        const bool shownText = text && text->isActiveAndEnabled() && !text->text.empty() && text->color.a > 0.05f;
+        const bool shownText =
+            text && text->isActiveAndEnabled() && !text->text.empty() && text->color.a > 0.05f;
         // A box: a backing or picture smaller than a panel (the level's box, the wallet's pill).
         const bool box = image && image->isActiveAndEnabled() && image->color.a > 0.05f &&
                          rect.width * rect.height < 0.4f * static_cast<float>(w) * static_cast<float>(h);
@@ -200,15 +203,26 @@ TEST_F(ScreenShapesTest, EveryScreenFitsEveryShapeWithTheBannerUp) {
     Press(survivor ? "Survivor" : "Impostor");
     Frames(10);
     decide();
-    for (int i = 0; i < 600 && !Shown("Canvas/Rewards Panel") && !Shown("Canvas/Game Over Panel"); ++i) Frames(1);
+    for (int i = 0; i < 600 && !Shown("Canvas/Rewards Panel") && !Shown("Canvas/Game Over Panel"); ++i)
+      Frames(1);
     Frames(settle);
   };
   const Screen screens[] = {
       {"start screen", [] {}},
       {"start screen with the skins hint", [] {}, 4},
       {"shop colours", [this] { Press("Shop"); }},
-      {"shop hats", [this] { Press("Shop"); Frames(2); Press("Hats Tab"); }},
-      {"shop weapons", [this] { Press("Shop"); Frames(2); Press("Weapons Tab"); }},
+      {"shop hats",
+       [this] {
+         Press("Shop");
+         Frames(2);
+         Press("Hats Tab");
+       }},
+      {"shop weapons",
+       [this] {
+         Press("Shop");
+         Frames(2);
+         Press("Weapons Tab");
+       }},
       {"shop pets with an item to buy",
        [this] {
          Press("Shop");
@@ -218,12 +232,23 @@ TEST_F(ScreenShapesTest, EveryScreenFitsEveryShapeWithTheBannerUp) {
          Press("Pet Item 3");
        }},
       {"round", [this] { Press("Survivor"); }},
-      {"paused", [this] { Press("Survivor"); Frames(5); Press("Pause"); }},
+      {"paused",
+       [this] {
+         Press("Survivor");
+         Frames(5);
+         Press("Pause");
+       }},
       {"survivors win", [&] { endRound(true, [] { Referee().impostorCaughtCounter = 2; }); }},
       {"survivors win, the reward rising",
-       [&] { endRound(true, [] { Referee().impostorCaughtCounter = 2; }, 30); }},
+       [&] {
+         endRound(
+             true, [] { Referee().impostorCaughtCounter = 2; }, 30);
+       }},
       {"survivors win, the reward fading",
-       [&] { endRound(true, [] { Referee().impostorCaughtCounter = 2; }, 50); }},
+       [&] {
+         endRound(
+             true, [] { Referee().impostorCaughtCounter = 2; }, 50);
+       }},
       {"defeat with the triple offer",
        [&] {
          endRound(false, [this] {
@@ -241,7 +266,7 @@ TEST_F(ScreenShapesTest, EveryScreenFitsEveryShapeWithTheBannerUp) {
       Prefs().SetInt(keys::kSessionsCount, s.sessions);
       NewScene();
       LoadGame();
-      Frames(90);  // the start screen's entrance settles
+      Frames(90);                                  // the start screen's entrance settles
       AdMediationManager::Instance->ShowBanner();  // as it does ten seconds in
       Frames(1);
       s.reach();

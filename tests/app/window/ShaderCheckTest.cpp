@@ -48,7 +48,8 @@ TEST_F(ShaderCheck, EveryProgramCompilesAsGlslEs300AndAsGlsl330) {
   for (const shaders::ProgramSource& program : shaders::kPrograms) {
     for (bool es : {true, false}) {
       for (bool fragment : {false, true}) {
-        std::string file = std::string(program.name) + (es ? "_es" : "_core") + (fragment ? ".frag" : ".vert");
+        std::string file =
+            std::string(program.name) + (es ? "_es" : "_core") + (fragment ? ".frag" : ".vert");
         for (char& c : file) c = c == ' ' ? '_' : c;
         const std::string text = ShaderProgram::StageSource(program, fragment, es);
         EXPECT_EQ(Validate(file, text, log), 0) << file << ":\n" << log << "\n--- source ---\n" << text;
@@ -69,14 +70,15 @@ TEST_F(ShaderCheck, WhatOnlyTheDesktopAcceptsIsRejectedAsEs) {
   };
   const Case cases[] = {
       {"implicit int to float", "convert.vert", "void main() { float x = 1; gl_Position = vec4(x); }\n"},
-      {"no default float precision", "precision.frag",
-       "out vec4 c;\nvoid main() { c = vec4(1.0); }\n"},
+      {"no default float precision", "precision.frag", "out vec4 c;\nvoid main() { c = vec4(1.0); }\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string log;
-    EXPECT_EQ(Validate(std::string("core_") + c.file, std::string("#version 330 core\n") + c.body, log), 0) << log;
-    EXPECT_NE(Validate(std::string("es_") + c.file, std::string("#version 300 es\n") + c.body, log), 0) << log;
+    EXPECT_EQ(Validate(std::string("core_") + c.file, std::string("#version 330 core\n") + c.body, log), 0)
+        << log;
+    EXPECT_NE(Validate(std::string("es_") + c.file, std::string("#version 300 es\n") + c.body, log), 0)
+        << log;
   }
 }
 

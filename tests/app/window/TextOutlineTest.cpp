@@ -1,6 +1,6 @@
-#include "app/window/TextOutline.h"
-
 #include <gtest/gtest.h>
+
+#include "app/window/TextOutline.h"
 
 namespace lk {
 namespace {
@@ -36,9 +36,11 @@ TEST(TextOutline, GrowsTheLettersByARoundBrushAboutWhereTheyStand) {
   EXPECT_EQ(AlphaAt(o, cx + 3, cy), 0);
   EXPECT_EQ(AlphaAt(o, cx, cy - 3), 0);
   EXPECT_EQ(AlphaAt(o, cx + 2, cy + 2), 0) << "2.83 away, past the brush";
-  for (size_t i = 0; i < o.bitmap.rgba.size(); i += 4) ASSERT_EQ(o.bitmap.rgba[i], 255) << "white, tinted when drawn";
+  for (size_t i = 0; i < o.bitmap.rgba.size(); i += 4)
+    ASSERT_EQ(o.bitmap.rgba[i], 255) << "white, tinted when drawn";
 
-  EXPECT_EQ(AlphaAt(OutlineOf(Dot(5, 1, 3, 100), 2.0f), cx + 1, cy), 100) << "a faint letter edge, a faint rim";
+  EXPECT_EQ(AlphaAt(OutlineOf(Dot(5, 1, 3, 100), 2.0f), cx + 1, cy), 100)
+      << "a faint letter edge, a faint rim";
   EXPECT_EQ(OutlineOf(Dot(5, 1, 3, 255), 0.0f).bitmap.width, 0);
   EXPECT_EQ(OutlineOf(TextBitmap{}, 2.0f).bitmap.width, 0);
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/window/Screenshot.h"
-#include "support/TempFolder.h"
 #include "engine/render/Contrast.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
@@ -19,6 +18,7 @@
 #include "game/match/ButtonGenerator.h"
 #include "game/match/LevelCurve.h"
 #include "game/match/Teleporter.h"
+#include "support/TempFolder.h"
 #include "tests/app/window/GameSceneWindowFixture.h"
 
 namespace lk {

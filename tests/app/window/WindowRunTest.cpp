@@ -1,6 +1,7 @@
 // The lookout binary with its window: screenshots from the command line and from a
 // script, on SDL's offscreen driver.
 #include <gtest/gtest.h>
+#include <stb_image.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -13,8 +14,6 @@
 
 #include "engine/math/Types.h"
 #include "support/TempFolder.h"
-
-#include <stb_image.h>
 
 namespace lk {
 namespace {
@@ -30,11 +29,12 @@ class WindowRun : public ::testing::Test {
     const fs::path scriptFile = dir_ / "script.txt";
     std::ofstream(scriptFile) << script;
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    const std::string cmd =
-        "cd '" LOOKOUT_SOURCE_DIR "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= '" LOOKOUT_BINARY
-        "' --prefs '" +
-        (dir_ / "prefs.db").string() +
-        "' --scene '" + scene + "' --script '" + scriptFile.string() + "' " + extra + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string cmd = "cd '" LOOKOUT_SOURCE_DIR
+                            "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 "
+                            "LANG=C.UTF-8 LANGUAGE= '" LOOKOUT_BINARY "' --prefs '" +
+                            (dir_ / "prefs.db").string() + "' --scene '" + scene + "' --script '" +
+                            scriptFile.string() + "' " + extra + " >'" + out.string() + "' 2>'" +
+                            err.string() + "'";
     const int status = std::system(cmd.c_str());
     code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(err);
@@ -113,7 +113,8 @@ TEST_F(WindowRun, OpenGlEsAndCoreDrawTheSameFrames) {
                                "\nset prefs TAUGHT_SURVIVOR 1\npress Survivor\nframes 90\nscreenshot " +
                                (dir_ / (a + "_round.png")).string() + "\nquit\n";
     const fs::path log = dir_ / (a + ".log");
-    const bool opened = Run(script, "--seed 42 --language en --gl " + a + " --log '" + log.string() + "'", "game");
+    const bool opened =
+        Run(script, "--seed 42 --language en --gl " + a + " --log '" + log.string() + "'", "game");
     if (!opened && a == "core") GTEST_SKIP() << "no window here: " << err_;
     ASSERT_TRUE(opened) << "no OpenGL ES 3.0 context where 3.3 core works: " << err_;
     ASSERT_EQ(code_, 0) << err_;
@@ -140,7 +141,8 @@ TEST_F(WindowRun, OpenGlEsAndCoreDrawTheSameFrames) {
     EXPECT_EQ(beyond, 0) << "channels further apart than " << kTolerance << "; the worst by " << worst;
     // A blank frame would match a blank frame: the round shows many colours.
     int lit = 0;
-    for (size_t i = 0; i < core.rgb.size(); i += 3) lit += core.rgb[i] + core.rgb[i + 1] + core.rgb[i + 2] > 60;
+    for (size_t i = 0; i < core.rgb.size(); i += 3)
+      lit += core.rgb[i] + core.rgb[i + 1] + core.rgb[i + 2] > 60;
     EXPECT_GT(lit, core.width * core.height / 4);
   }
 }

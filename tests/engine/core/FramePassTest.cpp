@@ -48,7 +48,7 @@ TEST(FramePasses, ChangesDuringAPassActAsInCreationOrder) {
   };
   Recorder& early = make("Early");  // off, switched on by a later component: waits a frame
   auto& sw = w.CreateObject("Switcher").AddComponent<Switcher>();
-  Recorder& late = make("Late");    // off, switched on by an earlier one: runs this frame
+  Recorder& late = make("Late");  // off, switched on by an earlier one: runs this frame
   Recorder& stopped = make("Stopped");
   Recorder& hidden = make("Hidden");
   Recorder& flicker = make("Flicker");  // off and on again before its turn: runs
@@ -69,8 +69,8 @@ TEST(FramePasses, ChangesDuringAPassActAsInCreationOrder) {
 
   j.clear();
   w.Step(0.1f);
-  EXPECT_EQ(j, (Journal{"Early.Update", "Late.Update", "Flicker.Update", "Early.LateUpdate", "Late.LateUpdate",
-                        "Flicker.LateUpdate"}));
+  EXPECT_EQ(j, (Journal{"Early.Update", "Late.Update", "Flicker.Update", "Early.LateUpdate",
+                        "Late.LateUpdate", "Flicker.LateUpdate"}));
 }
 
 TEST(FramePasses, OnlyComponentsThatRunAreVisited) {

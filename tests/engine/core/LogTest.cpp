@@ -26,7 +26,9 @@ TEST(LogTest, QuotedValuesAreCutWithTheirLengthAndShowNoControlCharacters) {
       {"", 80, "\"\""},
       {std::string(80, 'x'), 80, "\"" + std::string(80, 'x') + "\""},
       {std::string(40000, 'x'), 80, "\"" + std::string(80, 'x') + "...\" (40000 bytes)"},
-      {"a\nb\r\x1b" "c", 80, "\"a?b??c\""},
+      {"a\nb\r\x1b"
+       "c",
+       80, "\"a?b??c\""},
       // A cut never splits a character: "é" is two bytes.
       {"ab\xc3\xa9z", 3, "\"ab...\" (5 bytes)"},
   };

@@ -1,5 +1,3 @@
-#include "engine/core/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,8 @@
 #include <climits>
 #include <cstdint>
 #include <vector>
+
+#include "engine/core/Random.h"
 
 namespace lk {
 namespace {

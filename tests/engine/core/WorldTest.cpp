@@ -34,7 +34,8 @@ TEST(WorldLifecycle, EveryCreationBeforeAnySceneStartAndUpdatesInFrameOrder) {
   EXPECT_EQ(s.journal, (Journal{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
   s.journal.clear();
   s.world.Step(1.0f / 60);
-  EXPECT_EQ(s.journal, (Journal{"A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+  EXPECT_EQ(s.journal,
+            (Journal{"A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
 }
 
 TEST(WorldLifecycle, InactiveObjectWakesOnFirstActivationAndGetsNoFrames) {
@@ -50,8 +51,8 @@ TEST(WorldLifecycle, InactiveObjectWakesOnFirstActivationAndGetsNoFrames) {
   w.Step(0.1f);
   go.SetActive(false);
   w.Step(0.1f);
-  EXPECT_EQ(j, (Journal{"Hidden.Awake", "Hidden.OnEnable", "Hidden.Start", "Hidden.Update", "Hidden.LateUpdate",
-                        "Hidden.OnDisable"}));
+  EXPECT_EQ(j, (Journal{"Hidden.Awake", "Hidden.OnEnable", "Hidden.Start", "Hidden.Update",
+                        "Hidden.LateUpdate", "Hidden.OnDisable"}));
 }
 
 TEST(WorldLifecycle, ParentDeactivationReachesChildrenButKeepsTheirOwnFlag) {

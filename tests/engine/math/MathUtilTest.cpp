@@ -1,11 +1,11 @@
-#include "engine/math/MathUtil.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include "engine/math/MathUtil.h"
 
 namespace lk {
 namespace {
@@ -51,9 +51,8 @@ TEST(MathUtilEuler, AppliesZThenXThenY) {
 TEST(MathUtilEuler, EulerAnglesRoundTripsCanonicalAngles) {
   // Pitch in [0, 90) or (270, 360): the decomposition must give back the input.
   const std::vector<Vec3> table = {
-      {0, 0, 0},     {10, 20, 30},   {45, 90, 0},     {330, 200, 359}, {89, 10, 10},
-      {271, 45, 180}, {0, 359.5f, 0}, {60, 0, 270},   {0, 180, 0},     {5, 355, 175},
-      {0, 0, 0.01f}, {359.99f, 0, 0},
+      {0, 0, 0},      {10, 20, 30}, {45, 90, 0}, {330, 200, 359}, {89, 10, 10},  {271, 45, 180},
+      {0, 359.5f, 0}, {60, 0, 270}, {0, 180, 0}, {5, 355, 175},   {0, 0, 0.01f}, {359.99f, 0, 0},
   };
   for (const Vec3& e : table) {
     SCOPED_TRACE(testing::Message() << "euler " << e.x << ", " << e.y << ", " << e.z);
@@ -136,8 +135,8 @@ TEST(MathUtilYaw, ZeroAlongForwardGrowingTowardsRight) {
     Vec3 dir;
     float yaw;
   } table[] = {
-      {{0, 0, 1}, 0},  {{1, 0, 0}, 90},  {{0, 0, -1}, 180}, {{-1, 0, 0}, 270},
-      {{1, 5, 1}, 45}, {{0, 1, 0}, 0},   {{0, 0, 0}, 0},    {{-1, 0, 1}, 315},
+      {{0, 0, 1}, 0},  {{1, 0, 0}, 90}, {{0, 0, -1}, 180}, {{-1, 0, 0}, 270},
+      {{1, 5, 1}, 45}, {{0, 1, 0}, 0},  {{0, 0, 0}, 0},    {{-1, 0, 1}, 315},
   };
   for (const auto& row : table) EXPECT_NEAR(row.yaw, YawOf(row.dir), kEps) << row.dir.x << "," << row.dir.z;
 
@@ -155,8 +154,12 @@ TEST(MathUtilAngle, UnsignedAndSigned) {
     Vec3 a, b;
     float deg;
   } table[] = {
-      {kRight, kForward, 90},     {kRight, kRight * 3.0f, 0}, {kRight, -kRight, 180},
-      {Vec3(0), kRight, 0},       {kRight, Vec3(0), 0},       {Vec3(1, 1, 0), kRight, 45},
+      {kRight, kForward, 90},
+      {kRight, kRight * 3.0f, 0},
+      {kRight, -kRight, 180},
+      {Vec3(0), kRight, 0},
+      {kRight, Vec3(0), 0},
+      {Vec3(1, 1, 0), kRight, 45},
       {Vec3(1, 0, 0), Vec3(1, 1e-4f, 0), 0.0057296f},
   };
   for (const auto& row : table) EXPECT_NEAR(row.deg, Angle(row.a, row.b), 1e-5f) << row.deg;
@@ -250,9 +253,9 @@ TEST(MathUtilRound, HalfGoesToEven) {
   const struct {
     float in, out;
   } table[] = {
-      {2.5f, 2},  {3.5f, 4},   {-2.5f, -2}, {-3.5f, -4}, {0.5f, 0},     {1.5f, 2},
-      {-0.5f, 0}, {2.4f, 2},   {2.6f, 3},   {-2.6f, -3}, {0, 0},        {-1.2f, -1},
-      {0.49999997f, 0},        {8388607.5f, 8388608},   {1e9f, 1e9f},
+      {2.5f, 2},    {3.5f, 4}, {-2.5f, -2}, {-3.5f, -4}, {0.5f, 0},   {1.5f, 2},        {-0.5f, 0},
+      {2.4f, 2},    {2.6f, 3}, {-2.6f, -3}, {0, 0},      {-1.2f, -1}, {0.49999997f, 0}, {8388607.5f, 8388608},
+      {1e9f, 1e9f},
   };
   for (const auto& row : table) {
     EXPECT_EQ(row.out, Round(row.in)) << row.in;
@@ -267,10 +270,11 @@ TEST(MathUtilAngles, DeltaAngleAndRepeatWrap) {
   const struct {
     float from, to, delta;
   } table[] = {
-      {10, 30, 20}, {350, 10, 20}, {10, 350, -20}, {0, 180, 180}, {180, 0, 180},
-      {0, 540, 180}, {0, -180, 180}, {720, 0, 0},  {0, 181, -179}, {-1e-6f, 0, 1e-6f},
+      {10, 30, 20},  {350, 10, 20},  {10, 350, -20}, {0, 180, 180},  {180, 0, 180},
+      {0, 540, 180}, {0, -180, 180}, {720, 0, 0},    {0, 181, -179}, {-1e-6f, 0, 1e-6f},
   };
-  for (const auto& row : table) EXPECT_NEAR(row.delta, DeltaAngle(row.from, row.to), 1e-4f) << row.from << "->" << row.to;
+  for (const auto& row : table)
+    EXPECT_NEAR(row.delta, DeltaAngle(row.from, row.to), 1e-4f) << row.from << "->" << row.to;
 
   EXPECT_FLOAT_EQ(10.0f, Repeat(370, 360));
   EXPECT_FLOAT_EQ(350.0f, Repeat(-10, 360));

@@ -57,8 +57,10 @@ TEST_F(ChangeList, OnlyWhatMovedIsRevalidated) {
 
 TEST_F(ChangeList, MovesNewHoldersDestroysAndReusedSlotsInOneFrame) {
   std::vector<Collider*> all;
-  for (int i = 0; i < 30; ++i) all.push_back(&Box("Crate", Vec3(U(-10, 10), 1, U(-10, 10)), Vec3(U(0.5f, 2))));
-  for (int i = 0; i < 6; ++i) all.push_back(&Mover("Guy", Vec3(U(-10, 10), 0, U(-10, 10)), Layer("Characters")));
+  for (int i = 0; i < 30; ++i)
+    all.push_back(&Box("Crate", Vec3(U(-10, 10), 1, U(-10, 10)), Vec3(U(0.5f, 2))));
+  for (int i = 0; i < 6; ++i)
+    all.push_back(&Mover("Guy", Vec3(U(-10, 10), 0, U(-10, 10)), Layer("Characters")));
   std::vector<GameObject*> holders;
   for (int i = 0; i < 4; ++i) holders.push_back(&Object("Holder", Vec3(U(-5, 5), 0, U(-5, 5))));
   Frames(1);

@@ -29,7 +29,6 @@ namespace fs = std::filesystem;
 
 class PrefsStoreTest : public ::testing::Test {
  protected:
-
   std::vector<fs::path> AsideFiles() const {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(dir_)) {
@@ -236,9 +235,8 @@ TEST_F(PrefsStoreTest, AnAbandonedBatchKeepsNoneOfItsWritesAndANestedOneJoinsThe
   EXPECT_FALSE(store->HasKey("C"));
 
   // The store is in its normal state afterwards: a batch and a plain write both land.
-  EXPECT_TRUE(store->WriteTogether([&] {
-    return store->WriteTogether([&] { return store->SetInt("A", 4); }) && store->SetInt("C", 5);
-  }));
+  EXPECT_TRUE(store->WriteTogether(
+      [&] { return store->WriteTogether([&] { return store->SetInt("A", 4); }) && store->SetInt("C", 5); }));
   EXPECT_TRUE(store->SetInt("D", 6));
   store.reset();
   store = PreferencesStore::Open(path_);
@@ -423,8 +421,10 @@ TEST_F(PrefsStoreTest, WritesTheFullDiskRefusesKeepWhatWasSavedAndSaySo) {
     LogCapture log;
     test::FullDisk full;
     EXPECT_FALSE(store->SetInt("CASH_AMOUNT", 0));
-    EXPECT_FALSE(store->WriteTogether([&] { return store->SetInt("CASH_AMOUNT", 0) && store->SetInt("PETS_1", 1); }));
-    EXPECT_THAT(log.lines(), ::testing::Contains(::testing::HasSubstr("Preferences: cannot write \"CASH_AMOUNT\"")));
+    EXPECT_FALSE(
+        store->WriteTogether([&] { return store->SetInt("CASH_AMOUNT", 0) && store->SetInt("PETS_1", 1); }));
+    EXPECT_THAT(log.lines(),
+                ::testing::Contains(::testing::HasSubstr("Preferences: cannot write \"CASH_AMOUNT\"")));
   }
   EXPECT_THAT(store->writeProblem(), ::testing::HasSubstr("cannot write to " + path_));
   EXPECT_EQ(store->GetInt("CASH_AMOUNT"), 300);
@@ -483,9 +483,13 @@ TEST_F(PrefsStoreTest, IntegersWrittenWiderThanAnIntReadAsTheNearestIntNeverWrap
     const char* value;
     int expected;
   };
-  const Case cases[] = {{"4294967296", INT_MAX},      {"2147483648", INT_MAX},      {"-2147483649", INT_MIN},
-                        {"9223372036854775807", INT_MAX}, {"'12'", 7} /* not an integer: the default */,
-                        {"2147483647", INT_MAX},      {"-2147483648", INT_MIN}};
+  const Case cases[] = {{"4294967296", INT_MAX},
+                        {"2147483648", INT_MAX},
+                        {"-2147483649", INT_MIN},
+                        {"9223372036854775807", INT_MAX},
+                        {"'12'", 7} /* not an integer: the default */,
+                        {"2147483647", INT_MAX},
+                        {"-2147483648", INT_MIN}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     sqlite3* db = nullptr;
@@ -498,7 +502,8 @@ TEST_F(PrefsStoreTest, IntegersWrittenWiderThanAnIntReadAsTheNearestIntNeverWrap
   // A kind beyond 32 bits is not cut down to the integer kind.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET kind = 4294967296, value = 5", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET kind = 4294967296, value = 5", nullptr, nullptr, nullptr),
+            SQLITE_OK);
   sqlite3_close(db);
   EXPECT_EQ(PreferencesStore::Open(path_)->GetInt("SessionsCount", 7), 7);
 }
@@ -510,7 +515,8 @@ TEST_F(PrefsStoreTest, FloatsWrittenWiderThanAFloatReadAsTheNearestFloat) {
     const char* value;
     float expected;
   };
-  for (const Case& c : {Case{"1e300", kTop}, Case{"-1e39", -kTop}, Case{"3.0e38", 3.0e38f}, Case{"0.25", 0.25f}}) {
+  for (const Case& c :
+       {Case{"1e300", kTop}, Case{"-1e39", -kTop}, Case{"3.0e38", 3.0e38f}, Case{"0.25", 0.25f}}) {
     SCOPED_TRACE(c.value);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);

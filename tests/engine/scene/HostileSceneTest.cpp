@@ -46,7 +46,9 @@ class HostileScene : public ::testing::Test {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
   }
-  void Scene(const std::string& name, const std::string& text) { Write(assets_ / "scenes" / (name + ".json"), text); }
+  void Scene(const std::string& name, const std::string& text) {
+    Write(assets_ / "scenes" / (name + ".json"), text);
+  }
   void Tmpl(const std::string& name, const std::string& text) {
     Write(assets_ / "templates" / (name + ".json"), text);
   }
@@ -67,7 +69,8 @@ class HostileScene : public ::testing::Test {
 };
 
 TEST_F(HostileScene, NumbersNoDoubleHoldsAreErrorsWithFileAndLine) {
-  Scene("huge_number", "{\"objects\": [\n  {\"name\": \"A\",\n   \"transform\": {\"position\": [1e400, 0, 0]}}]}");
+  Scene("huge_number",
+        "{\"objects\": [\n  {\"name\": \"A\",\n   \"transform\": {\"position\": [1e400, 0, 0]}}]}");
   Tmpl("huge", "{\"name\": \"H\",\n \"layer\": -1e999}");
   Scene("huge_in_template", R"({"objects": [{"template": "huge"}]})");
   Scene("huge_key_value", "{\"objects\": [], \"x\": 1e400}");
@@ -82,9 +85,10 @@ TEST_F(HostileScene, DeepNestingIsRefusedBeforeAnythingRecurses) {
   std::string children = "{\"objects\": [" + Repeat("{\"name\": \"n\", \"children\": [", 5000) + "{}" +
                          Repeat("]}", 5000) + "]}";
   Scene("deep_children", children);
-  Scene("deep_value", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"ParticleSystem\",\n"
-                      "\"startColor\": " +
-                          Repeat("[", 1000000) + Repeat("]", 1000000) + "}]}]}");
+  Scene("deep_value",
+        "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"ParticleSystem\",\n"
+        "\"startColor\": " +
+            Repeat("[", 1000000) + Repeat("]", 1000000) + "}]}]}");
   Tmpl("deep", Repeat("{\"a\": ", 200) + "1" + Repeat("}", 200));
   Scene("deep_template", R"({"objects": [{"template": "deep"}]})");
   ExpectRefused("deep_children", {"deep_children.json:1:", "nested more than 100"});
@@ -117,9 +121,9 @@ TEST_F(HostileScene, TemplatesNestedAcrossFilesStopAtTheObjectDepthLimit) {
   // Each template holds the next one: no file is deep, the hierarchy is.
   const int chain = SceneLoader::kMaxObjectDepth + 5;
   for (int i = 0; i < chain; ++i)
-    Tmpl("chain/" + std::to_string(i),
-         i + 1 < chain ? R"({"name": "L", "children": [{"template": "chain/)" + std::to_string(i + 1) + "\"}]}"
-                       : R"({"name": "Last"})");
+    Tmpl("chain/" + std::to_string(i), i + 1 < chain ? R"({"name": "L", "children": [{"template": "chain/)" +
+                                                           std::to_string(i + 1) + "\"}]}"
+                                                     : R"({"name": "Last"})");
   Scene("deep_chain", R"({"objects": [{"template": "chain/0"}]})");
   ExpectRefused("deep_chain", {"nested more than 64 levels deep", "templates/chain/"});
 }
@@ -144,15 +148,18 @@ TEST_F(HostileScene, IntegersBeyondTheirFieldAreErrorsNeverCutOrWrapped) {
   const Case cases[] = {
       {"layer_2_32", R"({"objects": [{"name": "A", "layer": 4294967296}]})",
        "object \"A\", field \"layer\": out of range 0..31"},
-      {"layer_negative_float", R"({"objects": [{"name": "A", "layer": -1.0}]})", "field \"layer\": out of range"},
+      {"layer_negative_float", R"({"objects": [{"name": "A", "layer": -1.0}]})",
+       "field \"layer\": out of range"},
       {"int_2_32", OneEffect(R"("maxParticles": 4294967296)"),
        "component ParticleSystem, field \"maxParticles\": out of range -2147483648..2147483647"},
       {"int_2_64", OneEffect(R"("burstCount": 18446744073709551615)"), "field \"burstCount\": out of range"},
       {"int_as_big_float", OneEffect(R"("burstCount": 1e19)"), "field \"burstCount\": out of range"},
-      {"unsigned_negative", OneEffect(R"("randomSeed": -1)"), "field \"randomSeed\": out of range 0..4294967295"},
+      {"unsigned_negative", OneEffect(R"("randomSeed": -1)"),
+       "field \"randomSeed\": out of range 0..4294967295"},
       {"float_beyond_float", OneEffect(R"("duration": 1e39)"), "field \"duration\": out of the range"},
       {"colour_element", OneEffect(R"("startColor": [1, 1, -1e300, 1])"), "field \"startColor\": element 2"},
-      {"enum_by_number", OneEffect(R"("simulationSpace": 4294967296)"), "field \"simulationSpace\": out of range 0..1"},
+      {"enum_by_number", OneEffect(R"("simulationSpace": 4294967296)"),
+       "field \"simulationSpace\": out of range 0..1"},
       {"vector_element", R"({"objects": [{"name": "A", "transform": {"scale": [1, 1e39, 1]}}]})",
        "transform, field \"scale\": element 1: out of the range"},
       {"override_index", R"({"objects": [{"template": "plain", "overrides": [
@@ -204,7 +211,8 @@ TEST(JsonFile, AFolderIsNotAFileAndEveryFailureNamesItsPlace) {
   EXPECT_FALSE(ParseJsonText("[1,\n [", "t.json", out, error));
   EXPECT_THAT(error, HasSubstr("truncated"));
   EXPECT_TRUE(ParseJsonText(Repeat("[", kMaxJsonDepth) + Repeat("]", kMaxJsonDepth), "t.json", out, error));
-  EXPECT_FALSE(ParseJsonText(Repeat("[", kMaxJsonDepth + 1) + Repeat("]", kMaxJsonDepth + 1), "t.json", out, error));
+  EXPECT_FALSE(
+      ParseJsonText(Repeat("[", kMaxJsonDepth + 1) + Repeat("]", kMaxJsonDepth + 1), "t.json", out, error));
   // The place is the first bracket past the limit, as the parser reads it.
   EXPECT_FALSE(ParseJsonText("// c\r" + Repeat("[", 250000), "t.json", out, error));
   EXPECT_THAT(error, HasSubstr("t.json:1:106: nested more than 100"));

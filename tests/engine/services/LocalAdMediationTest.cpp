@@ -31,13 +31,14 @@ TEST(LocalAdMediationTest, SettingsAreReadFromTheCommandLineAndBadOnesNamed) {
     const char* text;
     const char* message;
   };
-  for (const Bad& b : {Bad{"fill=1.5", "fill must be between 0 and 1"}, Bad{"fail=-0.1", "fail must be between"},
-                       Bad{"delay=-1", "delay must not be negative"}, Bad{"refresh=0", "refresh must be above 0"},
-                       Bad{"colour=1", "unknown setting \"colour\""}, Bad{"fill", "is not KEY=NUMBER"},
-                       Bad{"fill=0.5x", "is not KEY=NUMBER"}, Bad{"fill=nan", "is not KEY=NUMBER"},
-                       Bad{"length=3e9", "length must be at most 86400 seconds"},
-                       Bad{"delay=1e39", "delay must be at most 86400 seconds"},
-                       Bad{"refresh=86400.5", "refresh must be at most 86400 seconds"}}) {
+  for (const Bad& b :
+       {Bad{"fill=1.5", "fill must be between 0 and 1"}, Bad{"fail=-0.1", "fail must be between"},
+        Bad{"delay=-1", "delay must not be negative"}, Bad{"refresh=0", "refresh must be above 0"},
+        Bad{"colour=1", "unknown setting \"colour\""}, Bad{"fill", "is not KEY=NUMBER"},
+        Bad{"fill=0.5x", "is not KEY=NUMBER"}, Bad{"fill=nan", "is not KEY=NUMBER"},
+        Bad{"length=3e9", "length must be at most 86400 seconds"},
+        Bad{"delay=1e39", "delay must be at most 86400 seconds"},
+        Bad{"refresh=86400.5", "refresh must be at most 86400 seconds"}}) {
     SCOPED_TRACE(b.text);
     AdsConfig before;
     before.fill = 0.25;
@@ -72,7 +73,8 @@ class LocalAdsTest : public ::testing::Test {
     ASSERT_TRUE(go->GetComponent<Button>()->Press());
   }
   static std::string N(const char* format, AdNotification n, const std::string& error = "") {
-    return std::string(format) + " " + std::to_string(static_cast<int>(n)) + (error.empty() ? "" : " " + error);
+    return std::string(format) + " " + std::to_string(static_cast<int>(n)) +
+           (error.empty() ? "" : " " + error);
   }
   World world;
   std::unique_ptr<LocalAdMediation> ads;
@@ -116,10 +118,11 @@ TEST_F(LocalAdsTest, ARewardedVideoCountsDownToItsRewardAndReportsEachStep) {
   Press("Ad Screen/Ad Content");
   Pump(70);
   Press("Ad Screen/Close Ad");
-  EXPECT_THAT(heard, ElementsAre(N("rewarded", AdNotification::Loaded), N("rewarded", AdNotification::Displayed),
-                                 N("rewarded", AdNotification::Clicked),
-                                 N("rewarded", AdNotification::RewardReceived),
-                                 N("rewarded", AdNotification::Hidden)));
+  EXPECT_THAT(
+      heard,
+      ElementsAre(N("rewarded", AdNotification::Loaded), N("rewarded", AdNotification::Displayed),
+                  N("rewarded", AdNotification::Clicked), N("rewarded", AdNotification::RewardReceived),
+                  N("rewarded", AdNotification::Hidden)));
   EXPECT_FALSE(ads->IsReady(AdFormat::Rewarded, "r")) << "a shown ad is spent";
 }
 

@@ -31,7 +31,8 @@ class LayoutCheck {
       return !c || !c->isActiveAndEnabled();
     });
     out.clear();
-    for (RectTransform* rt : rects_) out.push_back({rt->transform().localPosition(), rt->transform().position(), {}});
+    for (RectTransform* rt : rects_)
+      out.push_back({rt->transform().localPosition(), rt->transform().position(), {}});
     RectTransform::LayoutPass pass;
     for (size_t i = 0; i < rects_.size(); ++i) out[i].screen = rects_[i]->ScreenRect();
   }
@@ -47,7 +48,8 @@ class LayoutCheck {
     Snapshot(w, started_);
     ui.ForceFullLayout();
     Snapshot(w, full_);
-    return (!checkLeft || Same(left_, when + ", as left")) && Same(started_, when + ", as the next frame starts");
+    return (!checkLeft || Same(left_, when + ", as left")) &&
+           Same(started_, when + ", as the next frame starts");
   }
 
  private:
@@ -59,14 +61,16 @@ class LayoutCheck {
     for (size_t i = 0; i < got.size(); ++i) {
       const Placed& g = got[i];
       const Placed& f = full_[i];
-      if (std::memcmp(&g.local, &f.local, sizeof(Vec3)) == 0 && std::memcmp(&g.world, &f.world, sizeof(Vec3)) == 0 &&
+      if (std::memcmp(&g.local, &f.local, sizeof(Vec3)) == 0 &&
+          std::memcmp(&g.world, &f.world, sizeof(Vec3)) == 0 &&
           std::memcmp(&g.screen, &f.screen, sizeof(Rect)) == 0)
         continue;
       ADD_FAILURE() << what << " at " << Screen::width() << "x" << Screen::height() << ": "
                     << rects_[i]->gameObject().name() << " at (" << g.local.x << ", " << g.local.y << ") in ("
                     << g.screen.x << ", " << g.screen.y << ", " << g.screen.width << ", " << g.screen.height
-                    << "), a full pass puts it at (" << f.local.x << ", " << f.local.y << ") in (" << f.screen.x
-                    << ", " << f.screen.y << ", " << f.screen.width << ", " << f.screen.height << ")";
+                    << "), a full pass puts it at (" << f.local.x << ", " << f.local.y << ") in ("
+                    << f.screen.x << ", " << f.screen.y << ", " << f.screen.width << ", " << f.screen.height
+                    << ")";
       return false;
     }
     return true;

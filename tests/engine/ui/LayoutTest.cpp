@@ -165,30 +165,51 @@ TEST(LayoutOnDemand, EachKindOfChangeLaysOutAsAFullPass) {
     bool atFrameEnd = false;  // takes effect at the end of the frame (a deferred destroy)
   };
   const Case cases[] = {
-      {"a rect moved by its transform", [](Board& b) { b.badge.transform().SetPosition({10.1f, 20.3f, 0}); }},
-      {"a rect moved and scaled by an animation", [](Board& b) {
+      {"a rect moved by its transform",
+       [](Board& b) {
+         b.badge.transform().SetPosition({10.1f, 20.3f, 0});
+       }},
+      {"a rect moved and scaled by an animation",
+       [](Board& b) {
          b.label.transform().SetLocalPosition({3.3f, 4.1f, 0});
          b.label.transform().SetLocalScale({2, 2, 1});
        }},
-      {"a parent resized", [](Board& b) { b.panel.SetSizeDelta({-100, -60}); }},
-      {"a parent's pivot and anchors", [](Board& b) {
+      {"a parent resized",
+       [](Board& b) {
+         b.panel.SetSizeDelta({-100, -60});
+       }},
+      {"a parent's pivot and anchors",
+       [](Board& b) {
          b.panel.SetPivot({0, 0});
          b.panel.SetAnchorMax({0.5f, 1});
        }},
       {"an object in between moved under another rect",
        [](Board& b) { b.group.transform().SetParent(&b.badge.transform(), false); }},
-      {"a rect moved to the other canvas", [](Board& b) { b.label.transform().SetParent(&b.sideObject.transform()); }},
-      {"a canvas moved under a rect", [](Board& b) { b.sideObject.transform().SetParent(&b.panel.transform()); }},
-      {"a canvas setting written", [](Board& b) { b.canvas.referenceResolution = {1080, 1920}; }},
+      {"a rect moved to the other canvas",
+       [](Board& b) { b.label.transform().SetParent(&b.sideObject.transform()); }},
+      {"a canvas moved under a rect",
+       [](Board& b) { b.sideObject.transform().SetParent(&b.panel.transform()); }},
+      {"a canvas setting written",
+       [](Board& b) {
+         b.canvas.referenceResolution = {1080, 1920};
+       }},
       {"the safe area", [](Board& b) { b.side.safeAreaBottom = 50; }},
       {"the screen resized", [](Board&) { Screen::SetSize(1920, 1080); }},
-      {"the canvas's own transform moved", [](Board& b) { b.canvasObject.transform().SetPosition({0, 0, 0}); }},
-      {"a rect added in between", [](Board& b) { b.group.AddComponent<RectTransform>().SetSizeDelta({60, 20}); }},
+      {"the canvas's own transform moved",
+       [](Board& b) {
+         b.canvasObject.transform().SetPosition({0, 0, 0});
+       }},
+      {"a rect added in between",
+       [](Board& b) {
+         b.group.AddComponent<RectTransform>().SetSizeDelta({60, 20});
+       }},
       {"a parent's rect destroyed", [](Board& b) { b.w.Destroy(&b.panel); }, true},
-      {"a copy made under a rect", [](Board& b) {
+      {"a copy made under a rect",
+       [](Board& b) {
          b.w.Instantiate(b.badge.gameObject(), Vec3(50, 60, 0), Quat(1, 0, 0, 0), &b.panel.transform());
        }},
-      {"a canvas switched off while a rect moves", [](Board& b) {
+      {"a canvas switched off while a rect moves",
+       [](Board& b) {
          b.side.SetEnabled(false);
          b.bar.transform().SetPosition({1.1f, 2.7f, 0});
        }},

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <filesystem>
 
 #include "engine/scene/AssetDatabase.h"
 #include "engine/ui/Sprite.h"
 #include "support/TempFolder.h"
-
-#include <stb_image_write.h>
 
 namespace lk {
 namespace {

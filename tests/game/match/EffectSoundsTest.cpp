@@ -28,7 +28,9 @@ class RecordingAudio : public AudioBackend {
   }
   void Stop(VoiceId v) override { stopped.push_back(v); }
   void SetVolume(VoiceId, float) override {}
-  bool IsPlaying(VoiceId v) const override { return std::find(stopped.begin(), stopped.end(), v) == stopped.end(); }
+  bool IsPlaying(VoiceId v) const override {
+    return std::find(stopped.begin(), stopped.end(), v) == stopped.end();
+  }
 
   std::vector<std::string> started;
   std::vector<VoiceId> stopped;
@@ -62,9 +64,9 @@ TEST_F(EffectSoundsTest, EachEffectPlaysItsClipOnceAndNothingWithTheSoundOff) {
   };
   // A generator already on, a character already caged, a coin already landed are not
   // heard again; walking into the exit again, or a second tap, is.
-  for (Case c : {Case{"generator_on", &EffectSoundsTest::Generator, 1}, Case{"caught", &EffectSoundsTest::Cage, 1},
-                 Case{"teleport", &EffectSoundsTest::Escape, 2}, Case{"cash", &EffectSoundsTest::CollectCash, 1},
-                 Case{"tap", &EffectSoundsTest::Tap, 2}}) {
+  for (Case c : {Case{"generator_on", &EffectSoundsTest::Generator, 1},
+                 Case{"caught", &EffectSoundsTest::Cage, 1}, Case{"teleport", &EffectSoundsTest::Escape, 2},
+                 Case{"cash", &EffectSoundsTest::CollectCash, 1}, Case{"tap", &EffectSoundsTest::Tap, 2}}) {
     for (bool soundOn : {true, false}) {
       SCOPED_TRACE(std::string(c.clip) + (soundOn ? " with sound" : " with the sound off"));
       NewScene();

@@ -2,7 +2,6 @@
 // from the first scene on and through restarts, the music switch is kept in the store
 // across launches, and each end screen plays its sting once over the ducked music.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,7 +38,9 @@ class RecordingAudio : public AudioBackend {
   }
   void Stop(VoiceId v) override { stopped.push_back(v); }
   void SetVolume(VoiceId, float) override {}
-  bool IsPlaying(VoiceId v) const override { return std::find(stopped.begin(), stopped.end(), v) == stopped.end(); }
+  bool IsPlaying(VoiceId v) const override {
+    return std::find(stopped.begin(), stopped.end(), v) == stopped.end();
+  }
   size_t Started(const std::string& name) const { return std::count(started.begin(), started.end(), name); }
 
   std::vector<std::string> started;
@@ -131,7 +132,8 @@ TEST_F(MusicTest, EachEndScreenPlaysItsStingOnceWhileTheMusicDucksUnderIt) {
   };
   for (const End& end : ends) {
     for (Switches on : {Switches{true, true}, Switches{false, true}, Switches{true, false}}) {
-      SCOPED_TRACE(std::string(end.sting) + (on.sound ? "" : ", sound off") + (on.music ? "" : ", music off"));
+      SCOPED_TRACE(std::string(end.sting) + (on.sound ? "" : ", sound off") +
+                   (on.music ? "" : ", music off"));
       NewScene();
       LoadGame();
       Player().isSurvivor = true;

@@ -10,8 +10,8 @@
 #include "app/Automation.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Random.h"
-#include "engine/scene/AssetDatabase.h"
 #include "engine/platform/PreferencesStore.h"
+#include "engine/scene/AssetDatabase.h"
 #include "game/player/CharacterLife.h"
 #include "tests/game/GameSceneFixture.h"
 
@@ -21,10 +21,10 @@ namespace {
 class CharacterLifeTest : public test::GameSceneTest {
  protected:
   struct Round {
-    std::string line;              // the bots' closing "play:" line
-    std::vector<Vec3> positions;   // every character's, at the end
-    int flinches = 0;              // times a character went into its flinch
-    bool bodyMoved = false;        // the player's body left its resting pose
+    std::string line;             // the bots' closing "play:" line
+    std::vector<Vec3> positions;  // every character's, at the end
+    int flinches = 0;             // times a character went into its flinch
+    bool bodyMoved = false;       // the player's body left its resting pose
   };
 
   Round Play(bool life) {

@@ -130,7 +130,8 @@ TEST_F(ImpostorTest, PlayersSlashesLeaveABodyInEachVictimsColourAndASplatter) {
     Transform& body = bodies.back()->transform();
     EXPECT_LT(Distance(body.position(), at), 1e-5f);
     // The shipped body is modelled level at its root (the tilt is on its child).
-    EXPECT_LT(QuatAngle(body.rotation(), Euler(0, yaw, 0)), 0.01f) << "lies as modelled, facing the victim's way";
+    EXPECT_LT(QuatAngle(body.rotation(), Euler(0, yaw, 0)), 0.01f)
+        << "lies as modelled, facing the victim's way";
     EXPECT_EQ(BodyMaterial(body.gameObject()), colour);
     auto splatters = Named("Blood Splatter");
     ASSERT_EQ(splatters.size(), static_cast<size_t>(kills));

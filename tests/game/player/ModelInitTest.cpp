@@ -21,7 +21,8 @@ class ModelInitTest : public GameSceneTest {
     GameObject& go = world->CreateObject(name);
     world->CreateObject("Body", &go.transform())
         .AddComponent<SkinnedMeshRenderer>()
-        .SetSharedMaterials({std::make_shared<Material>(name + " colour"), std::make_shared<Material>("trim")});
+        .SetSharedMaterials(
+            {std::make_shared<Material>(name + " colour"), std::make_shared<Material>("trim")});
     for (const char* n : {"FOV Visual", "Hats", "Weapons"}) world->CreateObject(n, &go.transform());
     GameObject& cage = world->CreateObject("Cage", &go.transform());
     GameObject& dummy = world->CreateObject("Dummy", &cage.transform());
@@ -32,7 +33,12 @@ class ModelInitTest : public GameSceneTest {
     return *c.transform().GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>();
   }
   static SkinnedMeshRenderer& DummyBody(GameObject& c) {
-    return *c.transform().GetChild(4)->GetChild(0)->GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>();
+    return *c.transform()
+                .GetChild(4)
+                ->GetChild(0)
+                ->GetChild(0)
+                ->gameObject()
+                .GetComponent<SkinnedMeshRenderer>();
   }
 
   ModelInit& MakeModelInit() {
@@ -103,7 +109,8 @@ TEST_F(ModelInitTest, OddCharactersArePassedOverAndASingleSlotGrows) {
   m.gameObject().SetActive(true);
   Frames(1);
 
-  EXPECT_EQ(bare.transform().GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>()->sharedMesh, nullptr);
+  EXPECT_EQ(bare.transform().GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>()->sharedMesh,
+            nullptr);
   for (auto& a : m.agentCharacters) {
     if (a && a.get() != &bare) {
       EXPECT_EQ(Body(*a).sharedMesh, m.iosMesh) << a->name();
@@ -128,10 +135,12 @@ TEST_F(ModelInitTest, TheShippedSceneDressesEveryCharacterForThePlatform) {
       GameObject& c = Object(name);
       EXPECT_EQ(Body(c).sharedMesh->name, ios ? "characters/body_ios" : "characters/body");
       EXPECT_EQ(DummyBody(c).sharedMesh, Body(c).sharedMesh);
-      EXPECT_EQ(Body(c).GetSharedMaterial(1) ? Body(c).GetSharedMaterial(1)->name : "", ios ? "characters/ios_trim" : "");
+      EXPECT_EQ(Body(c).GetSharedMaterial(1) ? Body(c).GetSharedMaterial(1)->name : "",
+                ios ? "characters/ios_trim" : "");
     }
     EXPECT_EQ(Body(Object("Player")).GetSharedMaterial(0)->name, "characters/white");
-    EXPECT_EQ(Body(Object("AI 2")).GetSharedMaterial(0)->name, "characters/red") << "the colour given at start stays";
+    EXPECT_EQ(Body(Object("AI 2")).GetSharedMaterial(0)->name, "characters/red")
+        << "the colour given at start stays";
   }
 }
 

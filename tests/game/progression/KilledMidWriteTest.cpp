@@ -129,7 +129,8 @@ TEST_F(KilledMidWriteTest, APurchaseTheRandomHatAndARoundsEndAreNeverSplit) {
          Press(shop + "Buy");
        },
        {keys::kCashAmount, keys::OwnershipKey(3, 0), keys::kPetIndex}},
-      {"the random hat for 500", [&] { Press("Canvas/Start Screen/Random Hat"); },
+      {"the random hat for 500",
+       [&] { Press("Canvas/Start Screen/Random Hat"); },
        {keys::kCashAmount, keys::kUnlockedHats, keys::kHatIndex}},
       {"a survivors' win",
        [&] {

@@ -61,7 +61,8 @@ TEST_F(ProfileManagerTest, CharactersThatAreNoDigitAreSkippedWithOneShortWarning
   };
   const Case cases[] = {
       {"3-1", {3, 1}, "Unlocked hats text \"3-1\" holds 1 character that is not a hat index; skipped"},
-      {"2" + std::string(40000, 'x') + "4", {2, 4},
+      {"2" + std::string(40000, 'x') + "4",
+       {2, 4},
        "Unlocked hats text \"2" + std::string(79, 'x') +
            "...\" (40002 bytes) holds 40000 characters that are not hat indexes; skipped"},
   };

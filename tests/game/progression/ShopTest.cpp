@@ -34,7 +34,9 @@ class ShopTest : public test::GameSceneTest {
   static std::string Item(const std::string& kind, int index) {
     return kShop + kind + "s Panel/" + kind + " Item " + std::to_string(index);
   }
-  Cosmetic& ItemOf(const std::string& kind, int index) { return *Object(Item(kind, index)).GetComponent<Cosmetic>(); }
+  Cosmetic& ItemOf(const std::string& kind, int index) {
+    return *Object(Item(kind, index)).GetComponent<Cosmetic>();
+  }
   void Buy() { Press(kShop + "Buy"); }
   static ShopManager& Shop() { return *ShopManager::instance.get(); }
 
@@ -46,7 +48,11 @@ class ShopTest : public test::GameSceneTest {
     return out;
   }
   static float Alpha(Transform* holder, int index) {
-    return holder->GetChild(static_cast<size_t>(index))->gameObject().GetComponent<Renderer>()->sharedMaterial()->color.a;
+    return holder->GetChild(static_cast<size_t>(index))
+        ->gameObject()
+        .GetComponent<Renderer>()
+        ->sharedMaterial()
+        ->color.a;
   }
   std::shared_ptr<Material> BodyMaterial() {
     return Object("Player/Body").GetComponent<SkinnedMeshRenderer>()->sharedMaterial();
@@ -56,7 +62,8 @@ class ShopTest : public test::GameSceneTest {
   }
   int FeedbackCopies() {
     int n = 0;
-    for (GameObject* go : world->AllObjects()) n += go->name() == "Not Enough Money" && !go->destroyRequested();
+    for (GameObject* go : world->AllObjects())
+      n += go->name() == "Not Enough Money" && !go->destroyRequested();
     return n;
   }
 };
@@ -159,7 +166,8 @@ TEST_F(ShopTest, ClosingTakesPreviewsOffRestoresTheStoredColourAndShowsAWeapon) 
   Press(kShop + "Close");
 
   EXPECT_EQ(BodyMaterial(), Colour(2));
-  EXPECT_EQ(Object("Player/Cage/Dummy/Dummy Body").GetComponent<SkinnedMeshRenderer>()->sharedMaterial(), Colour(2));
+  EXPECT_EQ(Object("Player/Cage/Dummy/Dummy Body").GetComponent<SkinnedMeshRenderer>()->sharedMaterial(),
+            Colour(2));
   EXPECT_EQ(ShownItems(Shop().weaponPlaceholder.get()), std::vector<int>{16}) << "the previewed weapon went";
   EXPECT_TRUE(ShownItems(Shop().petsPlaceholder.get()).empty());
   EXPECT_FALSE(Shown("Canvas/Shop Panel"));
@@ -196,7 +204,8 @@ TEST_F(ShopTest, TheShopButtonBeatsFromTheSecondSessionOn) {
     SCOPED_TRACE(sessions);
     Prefs().SetInt(keys::kSessionsCount, sessions);
     LoadGame();
-    EXPECT_EQ(Object("Canvas/Start Screen/Shop").GetComponent<Animator>()->GetBool("isHeartbeat"), sessions > 1);
+    EXPECT_EQ(Object("Canvas/Start Screen/Shop").GetComponent<Animator>()->GetBool("isHeartbeat"),
+              sessions > 1);
   }
 }
 

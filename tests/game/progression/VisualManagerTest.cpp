@@ -55,7 +55,8 @@ TEST_F(VisualManagerTest, MoreAgentsThanColoursStartTheListOver) {
   LoadGame();
   Looks().characterMaterials.resize(3);
   Looks().counter = 0;
-  for (int i = 1; i <= 5; ++i) Looks().RandomizeCharacterColor(&Object("AI " + std::to_string(i)).transform());
+  for (int i = 1; i <= 5; ++i)
+    Looks().RandomizeCharacterColor(&Object("AI " + std::to_string(i)).transform());
   EXPECT_EQ(Body("AI 4"), Looks().characterMaterials[0]);
   EXPECT_EQ(Body("AI 5"), Looks().characterMaterials[1]);
 }

@@ -75,10 +75,9 @@ inline std::vector<std::string> CatalogueErrors(const std::vector<EventLine>& lo
     bool flush;
   };
   const std::vector<Product> product = {
-      {"level_start", &level, true},     {"level_finish", &finish, true},
-      {"skin_unlock", &skin, true},      {"rate_us", &rate, false},
-      {"video_ads_available", &ad, false},
-      {"video_ads_started", &ad, false}, {"video_ads_watch", &ad, false}};
+      {"level_start", &level, true},  {"level_finish", &finish, true},     {"skin_unlock", &skin, true},
+      {"rate_us", &rate, false},      {"video_ads_available", &ad, false}, {"video_ads_started", &ad, false},
+      {"video_ads_watch", &ad, false}};
   // Event, ad type, result: every combination that occurs.
   const std::set<std::string> adCombinations = {
       "video_ads_available rewarded success",     "video_ads_available rewarded not_available",

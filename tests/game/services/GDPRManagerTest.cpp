@@ -36,9 +36,10 @@ TEST_F(GDPRManagerTest, ThePromptSpeaksTheLanguageTheRulesPick) {
     const char* language;
     const char* shown;  // nullptr: no prompt
   };
-  for (Case c : {Case{"FR", "en", "FR"}, Case{"CH", "de", "DE"}, Case{"CH", "it", "IT"}, Case{"ES", "de", "DE"},
-                 Case{"PL", "pl", "EN"}, Case{"AT", "es", "ES"}, Case{"GB", "en", "EN"}, Case{"UK", "fr", "FR"},
-                 Case{"US", "de", nullptr}, Case{"", "fr", nullptr}, Case{"de", "de", nullptr}}) {
+  for (Case c :
+       {Case{"FR", "en", "FR"}, Case{"CH", "de", "DE"}, Case{"CH", "it", "IT"}, Case{"ES", "de", "DE"},
+        Case{"PL", "pl", "EN"}, Case{"AT", "es", "ES"}, Case{"GB", "en", "EN"}, Case{"UK", "fr", "FR"},
+        Case{"US", "de", nullptr}, Case{"", "fr", nullptr}, Case{"de", "de", nullptr}}) {
     SCOPED_TRACE(std::string(c.region) + " " + c.language);
     LoadOn(c.region, c.language);
     EXPECT_EQ(Shown(kPanel), c.shown != nullptr);

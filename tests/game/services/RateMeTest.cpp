@@ -76,9 +76,18 @@ TEST_F(RateMeTest, EveryAnswerReportsRateUsWithTheReasonAndTheResultUnflushed) {
   };
   const Case cases[] = {
       {"close", 4, {"Love Part/Close Rating"}, R"({"show_reason":"session_5","rate_result":0})"},
-      {"later", 14, {"Love Part/Go To Rating", "Rate Part/Later"}, R"({"show_reason":"session_15","rate_result":0})"},
-      {"never", 4, {"Love Part/Go To Rating", "Rate Part/Never"}, R"({"show_reason":"session_5","rate_result":1})"},
-      {"rate", 14, {"Love Part/Go To Rating", "Rate Part/Rate"}, R"({"show_reason":"session_15","rate_result":5})"},
+      {"later",
+       14,
+       {"Love Part/Go To Rating", "Rate Part/Later"},
+       R"({"show_reason":"session_15","rate_result":0})"},
+      {"never",
+       4,
+       {"Love Part/Go To Rating", "Rate Part/Never"},
+       R"({"show_reason":"session_5","rate_result":1})"},
+      {"rate",
+       14,
+       {"Love Part/Go To Rating", "Rate Part/Rate"},
+       R"({"show_reason":"session_15","rate_result":5})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -29,7 +29,8 @@ class SendCustomNotificationTest : public test::GameSceneTest {
     SetNotifications(std::move(service));
     return s;
   }
-  static std::vector<long long> OffsetsFrom(Clock::time_point start, const std::vector<LocalNotification>& list) {
+  static std::vector<long long> OffsetsFrom(Clock::time_point start,
+                                            const std::vector<LocalNotification>& list) {
     std::vector<long long> out;
     for (const LocalNotification& n : list)
       out.push_back(std::chrono::duration_cast<seconds>(n.fireTime - start).count());
@@ -146,26 +147,30 @@ TEST_F(SendCustomNotificationTest, ASaveTheFullDiskRefusesKeepsTheLastScheduleAn
 // Times the clock cannot hold are refused one by one, before any conversion: the rest of
 // the schedule stays and the file is not set aside.
 TEST_F(SendCustomNotificationTest, AReminderTimeBeyondTheClockDropsThatReminderAlone) {
-  const std::vector<std::string> bad = {"1.8e22", "9223372036854775807", "18446744073709551615",
-                                        "-9223372036854775808", "-1e300", "\"soon\"", "null"};
+  const std::vector<std::string> bad = {
+      "1.8e22", "9223372036854775807", "18446744073709551615", "-9223372036854775808", "-1e300", "\"soon\"",
+      "null"};
   std::string scheduled;
   for (const std::string& v : bad) scheduled += R"({"channel": "c", "title": "t", "fireTimeMs": )" + v + "},";
   scheduled += R"({"channel": "c", "title": "kept", "fireTimeMs": 1800000900000})";
   {
-    std::ofstream(file_) << R"({"channels": [{"id": "c"}], "displayed": [], "scheduled": [)" << scheduled << "]}";
+    std::ofstream(file_) << R"({"channels": [{"id": "c"}], "displayed": [], "scheduled": [)" << scheduled
+                         << "]}";
   }
   LogCapture log;
   FileNotificationService& s = Launch(Clock::time_point(seconds(1'800'000'000)));
   ASSERT_EQ(s.scheduled().size(), 1u);
   EXPECT_EQ(s.scheduled()[0].title, "kept");
-  EXPECT_EQ(OffsetsFrom(Clock::time_point(seconds(1'800'000'000)), s.scheduled()), (std::vector<long long>{900}));
+  EXPECT_EQ(OffsetsFrom(Clock::time_point(seconds(1'800'000'000)), s.scheduled()),
+            (std::vector<long long>{900}));
   EXPECT_FALSE(fs::exists(file_ + ".damaged"));
   size_t warned = 0;
   for (const std::string& line : log.lines())
     if (line.find("beyond the clock") != std::string::npos) ++warned;
   EXPECT_EQ(warned, bad.size());
-  EXPECT_TRUE(log.Contains("Notifications: a reminder's fireTimeMs \"1.8e+22\" is beyond the clock (-9223372036854 to "
-                           "9223372036854); that reminder is dropped"));
+  EXPECT_TRUE(log.Contains(
+      "Notifications: a reminder's fireTimeMs \"1.8e+22\" is beyond the clock (-9223372036854 to "
+      "9223372036854); that reminder is dropped"));
 }
 
 }  // namespace

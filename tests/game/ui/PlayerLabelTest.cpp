@@ -1,5 +1,6 @@
 // The "YOU" label of the shipped game scene: under the player's character (clear of the
-// cone ahead of it) from the round's start, gone for good at the first step the player takes while the game runs.
+// cone ahead of it) from the round's start, gone for good at the first step the player takes while the game
+// runs.
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
