@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -27,6 +28,7 @@ void RecapView::Describe(Schema& s) {
   s.Setting("timelineLines", &RecapView::timelineLines);
   s.ReadOnly("isOpen", &RecapView::open_);
   s.ReadOnly("markerCount", [](const RecapView& v) { return v.markerCount(); });
+  s.ReadOnly("markerLabels", [](const RecapView& v) { return v.MarkerLabels(); });
   s.Operation("Open", &RecapView::Open);
   s.Operation("Close", &RecapView::Close);
 }
@@ -221,7 +223,10 @@ void RecapView::Build() {
     const size_t keep = static_cast<size_t>(std::max(timelineLines, 1));
     if (lines.size() > keep) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(keep));
     std::string text;
-    for (const std::string& l : lines) text += (text.empty() ? "" : "\n") + l;
+    for (const std::string& l : lines) {
+      text += (text.empty() ? "" : "\n") + l;
+      Log::Info("Recap: " + l);  // what a bug report's log shows of the round
+    }
     t->text = text.empty() ? "Nothing happened this round." : text;
   }
 }
