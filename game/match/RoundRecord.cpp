@@ -127,28 +127,27 @@ void RoundRecord::NoteGenerator(const ButtonGenerator& generator, const Controls
   Add({Kind::Generator, Now(), generator.transform().position(), IndexOf(by), -1, index});
 }
 
-void RoundRecord::NoteKill(const Controls& killer, const Controls& victim) {
+bool RoundRecord::NoteEnding(Kind kind, const Controls& by, const Controls& victim) {
   const int v = IndexOf(&victim);
-  Add({Kind::Kill, Now(), victim.transform().position(), IndexOf(&killer), v, 0});
-  if (v != 0 || fatal_.happened || ended_) return;
+  Add({kind, Now(), victim.transform().position(), IndexOf(&by), v, 0});
+  if (v != 0 || fatal_.happened || ended_) return false;
   fatal_.happened = true;
-  fatal_.slash = true;
-  fatal_.by = IndexOf(&killer);
-  fatal_.eye = killer.transform().position();
+  fatal_.slash = kind == Kind::Kill;
+  fatal_.by = IndexOf(&by);
   fatal_.victim = victim.transform().position();
+  return true;
+}
+
+void RoundRecord::NoteKill(const Controls& killer, const Controls& victim) {
+  if (!NoteEnding(Kind::Kill, killer, victim)) return;
+  fatal_.eye = killer.transform().position();
   fatal_.reach = killer.killRange;
 }
 
 void RoundRecord::NoteCapture(const Controls& catcher, const Controls& caught, const FieldOfView* cone) {
-  const int v = IndexOf(&caught);
-  Add({Kind::Capture, Now(), caught.transform().position(), IndexOf(&catcher), v, 0});
-  if (v != 0 || fatal_.happened || ended_) return;
-  fatal_.happened = true;
-  fatal_.slash = false;
-  fatal_.by = IndexOf(&catcher);
+  if (!NoteEnding(Kind::Capture, catcher, caught)) return;
   const Transform* eye = cone ? cone->origin.get() : nullptr;
   fatal_.eye = eye ? eye->position() : catcher.transform().position();
-  fatal_.victim = caught.transform().position();
   fatal_.reach = cone ? cone->viewRadius : 0.0f;
   fatal_.cone.clear();
   if (cone) fatal_.cone.insert(fatal_.cone.end(), cone->viewPoints().begin(), cone->viewPoints().end());

@@ -88,6 +88,9 @@ class RoundRecord final : public Component {
   float Now() const;
   void Add(const Mark& m);
   void TakeRoll();
+  // Marks a kill or capture; true when it is the one that ended the player's round, whose
+  // cone or slash the caller then fills in.
+  bool NoteEnding(Kind kind, const Controls& by, const Controls& victim);
   void OnWin();
   void OnLose();
   void OnGameOver();

@@ -181,12 +181,15 @@ void RecapView::Build() {
   if (fatal.happened && fatal.slash) {
     const Vec3 towards = fatal.victim - fatal.eye;
     const float facing = std::atan2(towards.x, towards.z);
-    const float reach = fatal.reach > 0.0f ? fatal.reach : 1.5f;
-    for (int k = -6; k <= 6; ++k) {
-      const float a = facing + static_cast<float>(k) * 0.15f;
-      Marker(fatal.eye + Vec3(std::sin(a), 0.0f, std::cos(a)) * reach, 6.0f, Color(1.0f, 0.2f, 0.2f, 0.9f),
-             "ui/circle");
-    }
+    // At least a few map pixels across, so a short reach still reads as a swing.
+    const float unitsPerPixel = mapSize_.x > 0.0f ? arenaSize_.x / mapSize_.x : 0.1f;
+    const float reach = std::max(fatal.reach > 0.0f ? fatal.reach : 1.5f, 26.0f * unitsPerPixel);
+    for (float band : {1.0f, 0.8f})
+      for (int k = -8; k <= 8; ++k) {
+        const float a = facing + static_cast<float>(k) * 0.12f;
+        Marker(fatal.eye + Vec3(std::sin(a), 0.0f, std::cos(a)) * (reach * band), 4.0f,
+               Color(1.0f, 0.2f, 0.2f, 0.95f), "ui/white");
+      }
     Marker(fatal.eye, 10.0f, killerColor, "ui/circle");
   }
   // The player's path, thinned to a readable trail, its start and its end.
