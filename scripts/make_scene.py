@@ -18,7 +18,7 @@ from scene_defaults import strip_scene
 
 from scene.hud import SAFE_AREA_BOTTOM, finger_panel, in_game_panel, player_label, teleporter_cue
 from scene.level1 import LEVEL1
-from scene.menus import flying_cash, game_over_panel, menu_money, pause_button, pause_panel, rewards_panel, start_screen
+from scene.menus import flying_cash, game_over_panel, menu_money, pause_button, pause_panel, recap_view, rewards_panel, start_screen
 from scene.service_panels import (LOSE_OFFERS, PRIVACY_POLICY_URL, ad_cash_targets, ad_offers, consent_panel,
                                   rate_panel, services)
 from scene.shop import COLOURS, shop_effects, shop_manager, shop_panel
@@ -34,6 +34,7 @@ def managers():
     return {"name": "Managers", "components": [
         {"type": "EventsManager", "buttonSelectionAnim": "Canvas/Start Screen/Role Buttons"},
         {"type": "InGameManager"},
+        {"type": "RoundRecord"},
         {"type": "ProfileManager"},
         {"type": "VisualManager", "characterMaterials": [f"characters/{c}" for c, _ in COLOURS],
          "hatParticles": "Shop Effects/Hat Sparkle"},
@@ -114,6 +115,7 @@ def canvas():
              "vibrateOff": "ui/vibrate_off"}]},
         game_over_panel(),
         ad_offers(rewards_panel()),
+        recap_view(),
         menu_money(),
         shop_panel(),
         pause_button(),

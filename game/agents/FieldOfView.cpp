@@ -15,6 +15,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/agents/AI.h"
 #include "game/match/InGameManager.h"
+#include "game/match/RoundRecord.h"
 #include "game/player/Controls.h"
 
 namespace lk {
@@ -131,6 +132,8 @@ void FieldOfView::FindSurvivors() {
     seen->isRevealed = true;
     if (seen->isSurvivor && seerIsPlayer) SetBodyMaterial(seen->gameObject(), survivorMat);
     if (seen->isImpostor) {
+      if (Controls* me = control.get())
+        if (RoundRecord* record = RoundRecord::instance.get()) record->NoteCapture(*me, *seen, this);
       seen->Caught();
       if (seerIsPlayer)
         if (InGameManager* referee = InGameManager::instance.get()) ++referee->userCaughtImpostor;

@@ -84,6 +84,8 @@ class FieldOfView final : public Component {
   // and refined edge points from the lowest yaw to the highest.
   void DrawFieldOfView();
   // Rays cast and view points of the mesh the last DrawFieldOfView left.
+  // The fan's outline points of the last rebuild, in world space, lowest yaw first.
+  const std::vector<Vec3>& viewPoints() const { return viewPoints_; }
   int lastRayCount() const { return lastRayCount_; }
   int lastPointCount() const { return lastPointCount_; }
   // Whether the last DrawFieldOfView found the mesh already right: the eye, its pose,

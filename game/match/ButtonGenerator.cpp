@@ -6,6 +6,7 @@
 #include "game/match/AudioManager.h"
 #include "game/match/FXManager.h"
 #include "game/match/InGameManager.h"
+#include "game/match/RoundRecord.h"
 #include "game/player/Controls.h"
 #include "game/services/Vibration.h"
 #include "game/ui/UIManager.h"
@@ -26,7 +27,10 @@ void ButtonGenerator::OnTriggerEnter(Collider& other) {
   Controls* character = other.gameObject().GetComponent<Controls>();
   if (!character) return;
   if (character->CompareTag("Player") && !isPressed && character->isSurvivor) Vibration::Vibrate(80);
-  if (character->isSurvivor) ButtonPressed();
+  if (!character->isSurvivor) return;
+  if (RoundRecord* record = RoundRecord::instance.get(); record && !isPressed)
+    record->NoteGenerator(*this, character);
+  ButtonPressed();
 }
 
 void ButtonGenerator::ButtonPressed() {

@@ -19,6 +19,7 @@
 #include "game/match/EventsManager.h"
 #include "game/match/FXManager.h"
 #include "game/match/InGameManager.h"
+#include "game/match/RoundRecord.h"
 #include "game/match/SpawnManager.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/InputControls.h"
@@ -269,6 +270,8 @@ void Controls::Slash() {
     if (fx->bloodSplatterFx) fx->SpawnFX(*fx->bloodSplatterFx, victim->transform(), false);
     fx->OnKill(IsPlayer() || victim->CompareTag("Player"));
   }
+  if (RoundRecord* record = RoundRecord::instance.get())
+    if (const Controls* dead = victim->GetComponent<Controls>()) record->NoteKill(*this, *dead);
   InGameManager* referee = InGameManager::instance.get();
   if (IsPlayer()) {
     Vibration::Vibrate(40);

@@ -109,7 +109,40 @@ def game_over_panel():
         # The line under the banner is written by the game-over screen: killed or caught.
         label("Subtitle", "", (0.5, 0.54), (0, 0), (500, 50), 30),
         button("Restart", "RESTART", (0.5, 0.3), (0, 0), (300, 90), (0.95, 0.6, 0.15, 1),
-               [ui_call("RestartGame")])], active=False)
+               [ui_call("RestartGame")]),
+        recap_button((0.5, 0.18), (0, 0))], active=False)
+
+
+RECAP = "Canvas/Recap"
+
+
+def recap_button(anchor, pos):
+    # On both end screens: opens the round's recap over them.
+    return button("How It Went", "HOW IT WENT", anchor, pos, (260, 60), (0.2, 0.3, 0.5, 1),
+                  [ui_call("Open", "RecapView", RECAP)], font_size=26)
+
+
+def recap_view():
+    # The round's recap: the arena from above with what happened where, the round in words
+    # below. RecapView sits on this always-active holder and fills the map when it opens;
+    # a tap anywhere on the panel closes it.
+    view = RECAP + "/Recap Panel"
+    recap_panel = panel("Recap Panel", (0, 0), (1, 1), (0.03, 0.04, 0.08, 1), [
+        label("Title", "HOW IT WENT", (0.5, 1), (0, -56), (440, 60), 44, (1, 0.85, 0.2, 1)),
+        {"name": "Map", "components": [rect((0.5, 1), pos=(0, -305), size=(420, 420)),
+                                       {"type": "Image", "sprite": "ui/white", "color": [0.16, 0.2, 0.16, 1],
+                                        "raycastTarget": False}]},
+        {"name": "Timeline", "components": [
+            rect((0.5, 1), pos=(0, -665), size=(480, 280)),
+            {"type": "Text", "text": "", "fontSize": 18, "alignment": "UpperLeft", "bold": False,
+             "color": [1, 1, 1, 0.95]}]},
+        label("Hint", "tap to close", (0.5, 1), (0, -830), (300, 30), 18, (0.8, 0.8, 0.85, 0.8), bold=False)],
+        active=False)
+    recap_panel["components"].append({"type": "Button", "onClick": [ui_call("Close", "RecapView", RECAP)]})
+    return {"name": "Recap", "components": [
+        rect((0, 0), (1, 1)),
+        {"type": "RecapView", "view": view, "map": view + "/Map", "timeline": view + "/Timeline"}],
+        "children": [recap_panel]}
 
 
 def tally(name, label_text, text_name, y):
@@ -168,6 +201,7 @@ def rewards_panel():
                 show("Canvas/Rewards Panel/Collect", False), show("Canvas/Rewards Panel/Restart", True)]),
         dict(button("Restart", "NEXT ROUND", (0.5, 0.5), (0, y["collect"]), (300, 90), (0.95, 0.6, 0.15, 1),
                     [ui_call("RestartGame")]), active=False),
+        recap_button((0.5, 0.5), (0, -385)),
         # Last, so the coins fly over the buttons.
         coin_shower()], active=False)
 

@@ -24,6 +24,7 @@
 
 #include "app/Replay.h"
 #include "engine/core/Event.h"
+#include "game/match/RoundRecord.h"
 #include "tests/game/GameSceneFixture.h"
 
 namespace {
@@ -176,6 +177,10 @@ TEST_P(FrameAllocationTest, EveryFrameAfterTheFirstSecondAllocatesNothing) {
     if (++failing == 10) break;  // the rest would repeat it
   }
   EXPECT_GE(counted, 400) << changing << " frames made or removed objects";
+  // The recap's recorder ran in those frames.
+  const RoundRecord* record = RoundRecord::instance.get();
+  ASSERT_NE(record, nullptr);
+  EXPECT_GE(record->path().size(), 4u);
   std::printf("%d frames counted; %d made or removed objects, taking %lld allocations\n", counted, changing,
               changingAllocations);
 }
