@@ -280,7 +280,10 @@ class PlainReader {
     if (end_ - at_ < 4) return false;
     for (int i = 0; i < 4; ++i, ++at_) {
       const char h = *at_;
-      const int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+      const int d = h >= '0' && h <= '9'   ? h - '0'
+                    : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                    : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                           : -1;
       if (d < 0) return false;
       code = code * 16 + static_cast<unsigned>(d);
     }
