@@ -19,7 +19,12 @@ uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1]
 bool ReadAll(const std::filesystem::path& file, std::vector<unsigned char>& out) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In blocks: a character at a time was most of the cost of loading the game's sounds.
+  out.clear();
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    out.insert(out.end(), reinterpret_cast<const unsigned char*>(block),
+               reinterpret_cast<const unsigned char*>(block) + in.gcount());
   return true;
 }
 

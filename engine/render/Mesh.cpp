@@ -1,5 +1,7 @@
 #include "engine/render/Mesh.h"
 
+#include <charconv>
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <limits>
 
@@ -319,6 +321,182 @@ std::shared_ptr<Mesh> Mesh::FromJson(const Json& doc, std::string& error) {
 }
 
 namespace {
+
+// The form every shipped mesh file has: {"vertices": [x, y, z, ...], "colors": [r, g, b, a,
+// ...] (optional), and "triangles" or "indices": [i, ...] or "submeshes": [[i, ...], ...]},
+// all flat lists, read straight into the mesh's arrays. Anything else, and anything
+// FromJson would refuse, gives nullptr: the file is then parsed and read by FromJson, which
+// builds the same mesh or says what is wrong.
+class PlainMeshReader {
+ public:
+  explicit PlainMeshReader(const std::string& text) : at_(text.data()), end_(text.data() + text.size()) {}
+
+  std::shared_ptr<Mesh> Read() {
+    if (!Take('{')) return nullptr;
+    std::vector<float> vertices, colors;
+    std::vector<std::vector<uint32_t>> submeshes, triangles, indices;
+    bool haveVertices = false, haveColors = false, haveSubmeshes = false, haveTriangles = false,
+         haveIndices = false;
+    for (bool first = true;; first = false) {
+      if (first && Take('}')) break;
+      std::string_view key;
+      if (!Key(key) || !Take(':')) return nullptr;
+      bool ok = false;
+      if (key == "vertices" && !haveVertices) {
+        ok = haveVertices = Floats(vertices);
+      } else if (key == "colors" && !haveColors) {
+        ok = haveColors = Floats(colors);
+      } else if (key == "triangles" && !haveTriangles) {
+        triangles.emplace_back();
+        ok = haveTriangles = Indices(triangles.back());
+      } else if (key == "indices" && !haveIndices) {
+        indices.emplace_back();
+        ok = haveIndices = Indices(indices.back());
+      } else if (key == "submeshes" && !haveSubmeshes) {
+        ok = haveSubmeshes = Lists(submeshes);
+      }
+      if (!ok) return nullptr;
+      if (Take('}')) break;
+      if (!Take(',')) return nullptr;
+    }
+    SkipSpace();
+    if (at_ != end_ || !haveVertices || vertices.size() % 3 != 0 || (haveColors && colors.size() % 4 != 0))
+      return nullptr;
+    std::vector<std::vector<uint32_t>>& lists = haveSubmeshes   ? submeshes
+                                                : haveTriangles ? triangles
+                                                                : indices;
+    if (lists.empty()) return nullptr;
+    const size_t n = vertices.size() / 3;
+    for (const std::vector<uint32_t>& list : lists) {
+      if (list.size() % 3 != 0) return nullptr;
+      for (uint32_t i : list)
+        if (i >= n) return nullptr;
+    }
+    if (haveColors && colors.size() / 4 != n) return nullptr;
+
+    // The calls FromJson makes, in its order.
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<Vec3> verts(n);
+    for (size_t i = 0; i < n; ++i) verts[i] = Vec3(vertices[3 * i], vertices[3 * i + 1], vertices[3 * i + 2]);
+    mesh->SetVertices(std::move(verts));
+    for (size_t s = 0; s < lists.size(); ++s) mesh->SetTriangles(std::move(lists[s]), s);
+    mesh->RecalculateNormals();
+    if (haveColors) {
+      std::vector<Color> c;
+      c.reserve(n);
+      for (size_t i = 0; i < n; ++i)
+        c.emplace_back(Vec4(colors[4 * i], colors[4 * i + 1], colors[4 * i + 2], colors[4 * i + 3]));
+      mesh->SetColors(std::move(c));
+    }
+    return mesh;
+  }
+
+ private:
+  void SkipSpace() {
+    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+  }
+  bool Take(char c) {
+    SkipSpace();
+    if (at_ == end_ || *at_ != c) return false;
+    ++at_;
+    return true;
+  }
+  bool Key(std::string_view& key) {
+    if (!Take('"')) return false;
+    const char* start = at_;
+    while (at_ != end_ && *at_ >= 'a' && *at_ <= 'z') ++at_;
+    if (at_ == end_ || *at_ != '"') return false;
+    key = std::string_view(start, static_cast<size_t>(at_ - start));
+    ++at_;
+    return true;
+  }
+
+  // A JSON number as the document would hold it, then as a float the way ReadFloat makes one.
+  bool Float(float& out) {
+    SkipSpace();
+    const char* start = at_;
+    const bool negative = at_ != end_ && *at_ == '-';
+    if (negative) ++at_;
+    const char* digits = at_;
+    while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+    if (at_ == digits || (*digits == '0' && at_ - digits > 1)) return false;
+    bool integer = true;
+    if (at_ != end_ && *at_ == '.') {
+      const char* fraction = ++at_;
+      while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+      if (at_ == fraction) return false;
+      integer = false;
+    }
+    if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+      ++at_;
+      if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
+      const char* exponent = at_;
+      while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+      if (at_ == exponent) return false;
+      integer = false;
+    }
+    double d = 0;
+    if (integer && negative) {
+      long long v = 0;
+      auto [end, ec] = std::from_chars(start, at_, v);
+      if (ec != std::errc() || end != at_) return false;
+      d = static_cast<double>(v);
+    } else if (integer) {
+      unsigned long long v = 0;
+      auto [end, ec] = std::from_chars(start, at_, v);
+      if (ec != std::errc() || end != at_) return false;
+      d = static_cast<double>(v);
+    } else {
+      auto [end, ec] = std::from_chars(start, at_, d);
+      if (ec != std::errc() || end != at_) return false;
+    }
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+      return false;
+    out = static_cast<float>(d);
+    return true;
+  }
+  bool Index(uint32_t& out) {
+    SkipSpace();
+    const char* start = at_;
+    while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+    if (at_ == start || (*start == '0' && at_ - start > 1)) return false;
+    if (at_ != end_ && (*at_ == '.' || *at_ == 'e' || *at_ == 'E')) return false;
+    unsigned long long v = 0;
+    auto [end, ec] = std::from_chars(start, at_, v);
+    if (ec != std::errc() || end != at_ || v > UINT32_MAX) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+  }
+  template <class T, class ReadOne>
+  bool List(std::vector<T>& out, ReadOne readOne) {
+    if (!Take('[')) return false;
+    if (Take(']')) return true;
+    for (;;) {
+      T v{};
+      if (!(this->*readOne)(v)) return false;
+      out.push_back(v);
+      if (Take(']')) return true;
+      if (!Take(',')) return false;
+    }
+  }
+  bool Floats(std::vector<float>& out) { return List(out, &PlainMeshReader::Float); }
+  bool Indices(std::vector<uint32_t>& out) { return List(out, &PlainMeshReader::Index); }
+  bool Lists(std::vector<std::vector<uint32_t>>& out) {
+    if (!Take('[') || Take(']')) return false;
+    for (;;) {
+      out.emplace_back();
+      if (!Indices(out.back())) return false;
+      if (Take(']')) return true;
+      if (!Take(',')) return false;
+    }
+  }
+
+  const char* at_;
+  const char* end_;
+};
+
+std::shared_ptr<void> LoadMeshText(const std::string& text) { return PlainMeshReader(text).Read(); }
+
 std::shared_ptr<void> LoadMesh(const std::filesystem::path&, const Json* doc, std::string& error) {
   if (!doc) return error = "meshes are JSON files", nullptr;
   return Mesh::FromJson(*doc, error);
@@ -326,5 +504,8 @@ std::shared_ptr<void> LoadMesh(const std::filesystem::path&, const Json* doc, st
 }  // namespace
 
 LK_REGISTER_ASSET_KIND(Mesh, "meshes", {".json"}, LoadMesh)
+namespace {
+[[maybe_unused]] const bool kMeshTextLoader = AssetDatabase::SetTextLoader(typeid(Mesh), LoadMeshText);
+}  // namespace
 
 }  // namespace lk

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/PlainFile.h"
 #include "engine/scene/JsonFile.h"
 
 namespace lk {
@@ -22,6 +23,11 @@ bool AssetDatabase::RegisterKind(std::type_index type, std::string kind, std::st
   info.folder = std::move(folder);
   info.extensions = std::move(extensions);
   info.loader = std::move(loader);
+  return true;
+}
+
+bool AssetDatabase::SetTextLoader(std::type_index type, TextLoader loader) {
+  Kinds()[type].textLoader = std::move(loader);
   return true;
 }
 
@@ -114,10 +120,17 @@ std::shared_ptr<void> AssetDatabase::Get(std::type_index type, const std::string
   }
   Json doc;
   bool isJson = file.extension() == ".json";
-  if (isJson && !ReadJsonFile(file, doc, error)) return nullptr;
+  std::shared_ptr<void> asset;
+  if (isJson && kind->textLoader) {
+    std::string text;
+    if (!ReadPlainFile(file, text, error)) return nullptr;
+    asset = kind->textLoader(text);
+    if (!asset && !ParseJsonText(text, file.string(), doc, error)) return nullptr;
+  } else if (isJson && !ReadJsonFile(file, doc, error)) {
+    return nullptr;
+  }
   std::string loaderError;
-  std::shared_ptr<void> asset =
-      kind->loader ? kind->loader(file, isJson ? &doc : nullptr, loaderError) : nullptr;
+  if (!asset) asset = kind->loader ? kind->loader(file, isJson ? &doc : nullptr, loaderError) : nullptr;
   if (!asset) {
     error = file.string() + ": " + (loaderError.empty() ? "could not be loaded" : loaderError);
     return nullptr;

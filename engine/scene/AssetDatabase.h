@@ -31,12 +31,18 @@ class AssetDatabase {
   using Loader = std::function<std::shared_ptr<void>(const std::filesystem::path& file, const Json* doc,
                                                      std::string& error)>;
 
+  // Reads a kind's file from its text alone when the text is of a form it knows, faster than
+  // the parsed document allows; nullptr leaves the file to the parser and the loader, which
+  // then give the same asset (or the error).
+  using TextLoader = std::function<std::shared_ptr<void>(const std::string& text)>;
+
   struct KindInfo {
     std::type_index type = typeid(void);
     std::string kind;                     // "mesh", "material", "template" ... (the asset type's kAssetKind)
     std::string folder;                   // under the assets root
     std::vector<std::string> extensions;  // tried in order, each with its dot: ".json"
     Loader loader;
+    TextLoader textLoader;  // optional, for .json files
     std::function<void(void* asset, const std::string& name)> setName;
   };
 
@@ -53,6 +59,8 @@ class AssetDatabase {
     };
     return ok;
   }
+  // After RegisterKind, in the same source file.
+  static bool SetTextLoader(std::type_index type, TextLoader loader);
   // nullptr for a type that never registered.
   static const KindInfo* FindKind(std::type_index type);
   static const KindInfo* FindKind(const std::string& kind);

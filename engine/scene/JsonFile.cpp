@@ -1,5 +1,7 @@
 #include "engine/scene/JsonFile.h"
 
+#include <charconv>
+#include <cmath>
 #include <iterator>
 
 #include "engine/core/PlainFile.h"
@@ -138,6 +140,246 @@ class DepthProbe : public nlohmann::detail::json_sax_acceptor<Json> {
   DepthLimit& depth_;
 };
 
+// A quick reader for the plain documents the assets are made of: objects, lists, numbers,
+// true, false, null and strings of printable ASCII (escapes included), separated by white space
+// only. It builds exactly the value the full parser would, or gives up (false) on anything
+// outside that set, a repeated key, a number the full parser would turn into another type,
+// or anything malformed; the full parser then reads the text again and reports. Mesh files
+// are tens of kilobytes of numbers, and the full parser's reading character by character and
+// its number conversion dominated loading the game scene.
+class PlainReader {
+ public:
+  explicit PlainReader(const std::string& text) : at_(text.data()), end_(text.data() + text.size()) {}
+
+  bool Read(Json& out) {
+    if (!Value(out, 0)) return false;
+    SkipSpace();
+    return at_ == end_;
+  }
+
+ private:
+  // Well inside kMaxJsonDepth, so the full parser's depth message is never skipped.
+  static constexpr int kDepth = 32;
+
+  void SkipSpace() {
+    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+  }
+
+  bool Value(Json& out, int depth) {
+    SkipSpace();
+    if (at_ == end_) return false;
+    switch (*at_) {
+      case '{':
+        return depth < kDepth && Object(out, depth + 1);
+      case '[':
+        return depth < kDepth && List(out, depth + 1);
+      case '"': {
+        std::string text;
+        if (!String(text)) return false;
+        out = std::move(text);
+        return true;
+      }
+      case 't':
+        return Word("true", out, true);
+      case 'f':
+        return Word("false", out, false);
+      case 'n':
+        return Word("null", out, nullptr);
+      default:
+        return Number(out);
+    }
+  }
+
+  template <class V>
+  bool Word(std::string_view word, Json& out, V value) {
+    if (static_cast<size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word)
+      return false;
+    at_ += word.size();
+    out = value;
+    return true;
+  }
+
+  bool String(std::string& out) {
+    const char* start = ++at_;
+    while (at_ != end_ && *at_ != '"') {
+      if (*at_ == '\\') {
+        out.append(start, at_);
+        if (!Escape(out)) return false;
+        start = at_;
+        continue;
+      }
+      if (*at_ < 0x20 || *at_ > 0x7e) return false;
+      ++at_;
+    }
+    if (at_ == end_) return false;
+    out.append(start, at_);
+    ++at_;
+    return true;
+  }
+
+  // One escape, the backslash under `at_`, appended as UTF-8. A surrogate half that is not
+  // part of a pair is left to the full parser.
+  bool Escape(std::string& out) {
+    if (end_ - at_ < 2) return false;
+    const char c = at_[1];
+    at_ += 2;
+    switch (c) {
+      case '"':
+      case '\\':
+      case '/':
+        out += c;
+        return true;
+      case 'b':
+        out += '\b';
+        return true;
+      case 'f':
+        out += '\f';
+        return true;
+      case 'n':
+        out += '\n';
+        return true;
+      case 'r':
+        out += '\r';
+        return true;
+      case 't':
+        out += '\t';
+        return true;
+      case 'u':
+        break;
+      default:
+        return false;
+    }
+    unsigned code = 0;
+    if (!Hex4(code) || (code >= 0xDC00 && code <= 0xDFFF)) return false;
+    if (code >= 0xD800 && code <= 0xDBFF) {
+      unsigned low = 0;
+      if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u') return false;
+      at_ += 2;
+      if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+    }
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return true;
+  }
+
+  bool Hex4(unsigned& code) {
+    if (end_ - at_ < 4) return false;
+    for (int i = 0; i < 4; ++i, ++at_) {
+      const char h = *at_;
+      const int d = h >= '0' && h <= '9'   ? h - '0'
+                    : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                    : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                           : -1;
+      if (d < 0) return false;
+      code = code * 16 + static_cast<unsigned>(d);
+    }
+    return true;
+  }
+
+  bool Object(Json& out, int depth) {
+    ++at_;
+    out = Json::object();
+    SkipSpace();
+    if (at_ != end_ && *at_ == '}') return ++at_, true;
+    for (;;) {
+      SkipSpace();
+      std::string key;
+      if (at_ == end_ || *at_ != '"' || !String(key)) return false;
+      SkipSpace();
+      if (at_ == end_ || *at_ != ':') return false;
+      ++at_;
+      Json value;
+      if (!Value(value, depth)) return false;
+      if (!out.get_ref<Json::object_t&>().emplace(std::move(key), std::move(value)).second) return false;
+      SkipSpace();
+      if (at_ == end_) return false;
+      if (*at_ == '}') return ++at_, true;
+      if (*at_++ != ',') return false;
+    }
+  }
+
+  bool List(Json& out, int depth) {
+    ++at_;
+    out = Json::array();
+    auto& items = out.get_ref<Json::array_t&>();
+    SkipSpace();
+    if (at_ != end_ && *at_ == ']') return ++at_, true;
+    for (;;) {
+      items.emplace_back();
+      if (!Value(items.back(), depth)) return false;
+      SkipSpace();
+      if (at_ == end_) return false;
+      if (*at_ == ']') return ++at_, true;
+      if (*at_++ != ',') return false;
+    }
+  }
+
+  // JSON's number grammar. Without a fraction or an exponent the full parser keeps an
+  // unsigned (or, with a minus, a signed) integer; one too large for that is left to it.
+  bool Number(Json& out) {
+    const char* start = at_;
+    auto digits = [&] {
+      const char* from = at_;
+      while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+      return at_ - from;
+    };
+    const bool negative = at_ != end_ && *at_ == '-';
+    if (negative) ++at_;
+    if (at_ == end_) return false;
+    if (*at_ == '0') {
+      ++at_;
+    } else if (digits() == 0) {
+      return false;
+    }
+    bool integer = true;
+    if (at_ != end_ && *at_ == '.') {
+      ++at_;
+      if (digits() == 0) return false;
+      integer = false;
+    }
+    if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+      ++at_;
+      if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
+      if (digits() == 0) return false;
+      integer = false;
+    }
+    if (integer && negative) {
+      long long v = 0;
+      auto [end, ec] = std::from_chars(start, at_, v);
+      if (ec != std::errc() || end != at_) return false;
+      out = static_cast<Json::number_integer_t>(v);
+    } else if (integer) {
+      unsigned long long v = 0;
+      auto [end, ec] = std::from_chars(start, at_, v);
+      if (ec != std::errc() || end != at_) return false;
+      out = static_cast<Json::number_unsigned_t>(v);
+    } else {
+      double v = 0;
+      auto [end, ec] = std::from_chars(start, at_, v);
+      if (ec != std::errc() || end != at_ || !std::isfinite(v)) return false;
+      out = static_cast<Json::number_float_t>(v);
+    }
+    return true;
+  }
+
+  const char* at_;
+  const char* end_;
+};
+
 }  // namespace
 
 size_t JsonDepthExceeded(const std::string& text, int limit, bool comments) {
@@ -151,6 +393,11 @@ size_t JsonDepthExceeded(const std::string& text, int limit, bool comments) {
 bool ParseJsonText(const std::string& text, const std::string& origin, nlohmann::json& out,
                    std::string& error, bool comments) {
   Json doc;
+  if (PlainReader(text).Read(doc)) {
+    out = std::move(doc);
+    return true;
+  }
+  doc = Json();
   DepthLimit depth(text, kMaxJsonDepth);
   PositionedParser parser(doc, depth);
   bool ok =

@@ -242,16 +242,26 @@ void FileNotificationService::RegisterChannel(const NotificationChannel& channel
   Save();
 }
 
-void FileNotificationService::Send(const LocalNotification& notification) {
+bool FileNotificationService::Schedule(const LocalNotification& notification) {
   bool known = false;
   for (const NotificationChannel& c : channels_) known = known || c.id == notification.channel;
   if (!known) {
     // A phone drops a notification on an unregistered channel; so does this one, loudly.
     Log::Warningf("Notifications: channel \"{}\" is not registered; reminder dropped", notification.channel);
-    return;
+    return false;
   }
   scheduled_.push_back(notification);
-  Save();
+  return true;
+}
+
+void FileNotificationService::Send(const LocalNotification& notification) {
+  if (Schedule(notification)) Save();
+}
+
+void FileNotificationService::SendAll(const std::vector<LocalNotification>& notifications) {
+  bool any = false;
+  for (const LocalNotification& n : notifications) any = Schedule(n) || any;
+  if (any) Save();
 }
 
 namespace {

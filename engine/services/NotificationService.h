@@ -48,6 +48,10 @@ class NotificationService {
   virtual void CancelAll() = 0;
   virtual void RegisterChannel(const NotificationChannel& channel) = 0;
   virtual void Send(const LocalNotification& notification) = 0;
+  // Each in turn, as Send; a service that mirrors its schedule to a file writes it once.
+  virtual void SendAll(const std::vector<LocalNotification>& notifications) {
+    for (const LocalNotification& n : notifications) Send(n);
+  }
 
   virtual std::vector<NotificationChannel> channels() const = 0;
   virtual std::vector<LocalNotification> scheduled() const = 0;
@@ -68,6 +72,7 @@ class FileNotificationService final : public NotificationService {
   void CancelAll() override;
   void RegisterChannel(const NotificationChannel& channel) override;
   void Send(const LocalNotification& notification) override;
+  void SendAll(const std::vector<LocalNotification>& notifications) override;
   std::vector<NotificationChannel> channels() const override { return channels_; }
   std::vector<LocalNotification> scheduled() const override;
   std::vector<LocalNotification> displayed() const override;
@@ -80,6 +85,8 @@ class FileNotificationService final : public NotificationService {
  private:
   void Load();
   void Save() const;
+  // Schedules the notification unless its channel is unknown (then false, with a warning).
+  bool Schedule(const LocalNotification& notification);
   // Moves reminders whose time has come from the schedule to the tray.
   void Deliver(std::vector<LocalNotification>& scheduled, std::vector<LocalNotification>& displayed) const;
 

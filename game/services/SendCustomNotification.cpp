@@ -1,6 +1,7 @@
 #include "game/services/SendCustomNotification.h"
 
 #include <chrono>
+#include <vector>
 
 #include "engine/core/Schema.h"
 #include "engine/services/NotificationService.h"
@@ -27,14 +28,20 @@ void SendCustomNotification::Awake() {
   channel.enableVibration = false;
   channel.lockScreenVisibility = "private";
   Notifications().RegisterChannel(channel);
-  SendNotification(900, 0);
-  for (int day = 1; day <= 29; ++day) SendNotification(0, day);
+  // One write of the schedule for all thirty, not one for each.
+  std::vector<LocalNotification> reminders{Reminder(900, 0)};
+  for (int day = 1; day <= 29; ++day) reminders.push_back(Reminder(0, day));
+  Notifications().SendAll(reminders);
 }
 
 void SendCustomNotification::ClearAllNotifications() { Notifications().CancelAll(); }
 
 // What the player sees comes from the app's own layout; the reminder carries no text.
 void SendCustomNotification::SendNotification(double seconds, double days) {
+  Notifications().Send(Reminder(seconds, days));
+}
+
+LocalNotification SendCustomNotification::Reminder(double seconds, double days) {
   LocalNotification n;
   n.smallIcon = "notify_icon_small";
   n.largeIcon = "notify_icon_big";
@@ -43,7 +50,7 @@ void SendCustomNotification::SendNotification(double seconds, double days) {
   const double after = seconds != 0.0 ? seconds : days * 86400.0;
   n.fireTime = Notifications().Now() +
                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(after));
-  Notifications().Send(n);
+  return n;
 }
 
 }  // namespace lk

@@ -2,6 +2,7 @@
 // Reminders to come back: at every creation the whole schedule is replaced by one
 // reminder a quarter of an hour ahead and one a day for the 29 days after.
 #include "engine/core/Component.h"
+#include "engine/services/NotificationService.h"
 
 namespace lk {
 
@@ -18,6 +19,9 @@ class SendCustomNotification final : public Component {
 
   static void Describe(Schema& s);
   void Awake() override;
+
+ private:
+  static LocalNotification Reminder(double seconds, double days);
 };
 
 }  // namespace lk

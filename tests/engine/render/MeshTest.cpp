@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <glm/geometric.hpp>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/scene/AssetDatabase.h"
+#include "support/ShippedGame.h"
 
 namespace lk {
 namespace {
@@ -234,6 +239,79 @@ TEST(Mesh, FromJson) {
   auto copy = Mesh::FromJson(Json::parse(R"({"builtin": "quad"})"), error);
   copy->Clear();
   EXPECT_EQ(MeshBuilder::Builtin("quad")->vertexCount(), 4u);
+}
+
+// Byte-equal arrays, submesh by submesh, and equal bounds.
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+bool SameMesh(const Mesh& a, const Mesh& b) {
+  if (a.subMeshCount() != b.subMeshCount()) return false;
+  for (size_t s = 0; s < a.subMeshCount(); ++s)
+    if (!SameBytes(a.GetTriangles(s), b.GetTriangles(s))) return false;
+  return SameBytes(a.vertices(), b.vertices()) && SameBytes(a.normals(), b.normals()) &&
+         SameBytes(a.uv(), b.uv()) && SameBytes(a.colors(), b.colors()) &&
+         std::memcmp(&a.bounds(), &b.bounds(), sizeof(Bounds)) == 0;
+}
+
+// Mesh files are read from their text when it has the shipped form; whenever that reading
+// takes a text, it must build the mesh FromJson builds from the parsed document, and it
+// must leave to FromJson every text FromJson refuses.
+TEST(Mesh, ReadingTheTextBuildsWhatFromJsonBuilds) {
+  const AssetDatabase::KindInfo* kind = AssetDatabase::FindKind(typeid(Mesh));
+  ASSERT_TRUE(kind && kind->textLoader);
+  std::vector<std::string> texts = {
+      R"({"vertices":[0,0,0, 1,0,0, 0,1,0, 1,1,0],"triangles":[0,1,2, 2,1,3]})",
+      R"( {"vertices": [-0, -0.0, 1e-3, 2.5E+2, -1, 3.4028234663852886e38, 1e-45, 0.1, 1e38],
+          "colors": [1,0,0,1, 0,1,0,0.5, 0,0,1,-0.25], "indices": [0, 1, 2]} )",
+      R"({"vertices":[0,0,0,1,0,0,0,1,0],"submeshes":[[0,1,2],[2,1,0]],"triangles":[0,1,5]})",
+      R"({"vertices":[0,0,0,1,0,0,0,1,0],"triangles":[0,1,2],"indices":[2,1,0]})",
+      R"({"vertices":[],"triangles":[]})",
+      // Each left to FromJson, which refuses it or reads it its own way.
+      R"({"vertices":[0,0,0,1,0,0,0,1,0],"triangles":[0,1,3]})",
+      R"({"vertices":[0,0,0,1,0,0,0,1,0],"triangles":[0,1]})",
+      R"({"vertices":[0,0,0,1,0,0,0,1],"triangles":[0,1,2]})",
+      R"({"vertices":[0,0,0,1,0,0,0,1,0],"triangles":[0,1,-0]})",
+      R"({"vertices":[0,0,0,1,0,0,0,1,0],"triangles":[0,1,2.0]})",
+      R"({"vertices":[0,0,0,1,0,0,0,1,0],"triangles":[0,1,2],"colors":[1,1,1,1]})",
+      R"({"vertices":[0,0,0,1,0,0,0,1,1e39],"triangles":[0,1,2]})",
+      R"({"vertices":[0,0,0,1,0,0,0,1,1e-400],"triangles":[0,1,2]})",
+      R"({"vertices":[[0,0,0],[1,0,0],[0,1,0]],"triangles":[0,1,2]})",
+      R"({"vertices":[0,0,0,1,0,0,0,1,0],"triangles":[0,1,2],"normals":[0,0,1,0,0,1,0,0,1]})",
+      R"({"vertices":[0,0,0,1,0,0,0,1,0],"vertices":[0,0,0,1,0,0,0,1,0],"triangles":[0,1,2]})",
+      R"({"vertices":[0,0,0,1,0,0,0,1,0],"submeshes":[]})",
+      R"({"vertices":[0,0,0,1,0,0,0,1,0],"submeshes":[[0,1,2]],"triangles":"ignored"})",
+      R"({"vertices":[0,0,0,1,0,0,0,1,0]})",
+      R"({"vertices":[0,0,0,1,0,0,0,1,0],"triangles":[0,1,2]} x)",
+      R"({"vertices":[0,0,0,1,0,0,0,1,0],"triangles":[0,1,2],})",
+      R"({"vertices":[01,0,0,1,0,0,0,1,0],"triangles":[0,1,2]})",
+      R"({"builtin":"cube"})",
+      "// a comment\n{\"vertices\":[0,0,0,1,0,0,0,1,0],\"triangles\":[0,1,2]}",
+  };
+  // And every shipped mesh, each of which the text reading must take.
+  const std::filesystem::path shipped = support::ShippedAssetsFolder() / "meshes";
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(shipped)) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ++files;
+  }
+  ASSERT_GT(files, 0u);
+  size_t taken = 0;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string& text = texts[i];
+    std::shared_ptr<Mesh> fast = std::static_pointer_cast<Mesh>(kind->textLoader(text));
+    const Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    std::string error;
+    std::shared_ptr<Mesh> slow = doc.is_discarded() ? nullptr : Mesh::FromJson(doc, error);
+    if (!fast) continue;
+    ++taken;
+    ASSERT_TRUE(slow) << text.substr(0, 200) << ": taken, but FromJson says " << error;
+    EXPECT_TRUE(SameMesh(*fast, *slow)) << text.substr(0, 200);
+  }
+  EXPECT_EQ(taken, 5 + files) << "the first five and every shipped mesh are read from the text";
 }
 
 }  // namespace

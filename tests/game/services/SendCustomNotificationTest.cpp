@@ -173,5 +173,30 @@ TEST_F(SendCustomNotificationTest, AReminderTimeBeyondTheClockDropsThatReminderA
       "9223372036854); that reminder is dropped"));
 }
 
+// A batch is scheduled as one Send after another would schedule it, reminders on an
+// unknown channel dropped alone, and the file written once it is all in.
+TEST_F(SendCustomNotificationTest, ABatchDropsOnlyTheRemindersOnUnknownChannels) {
+  FileNotificationService& s = Launch(Clock::time_point(seconds(1'800'000'000)));
+  LocalNotification known, unknown;
+  known.channel = "c";
+  unknown.channel = "nowhere";
+  known.fireTime = unknown.fireTime = now_ + seconds(60);
+  LogCapture log;
+  s.SendAll({unknown});
+  EXPECT_FALSE(fs::exists(file_)) << "nothing scheduled, nothing written";
+  NotificationChannel channel;
+  channel.id = "c";
+  s.RegisterChannel(channel);
+  known.title = "first";
+  LocalNotification second = known;
+  second.title = "second";
+  s.SendAll({known, unknown, second});
+  EXPECT_EQ(log.lines().size(), 2u);
+  FileNotificationService& next = Launch(now_);
+  ASSERT_EQ(next.scheduled().size(), 2u);
+  EXPECT_EQ(next.scheduled()[0].title, "first");
+  EXPECT_EQ(next.scheduled()[1].title, "second");
+}
+
 }  // namespace
 }  // namespace lk

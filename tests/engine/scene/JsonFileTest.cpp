@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/scene/JsonFile.h"
+
+namespace lk {
+namespace {
+
+// Same shape, same number types and bit-equal numbers: `==` on documents takes 1 for 1.0
+// and 0.0 for -0.0.
+bool Same(const Json& a, const Json& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case Json::value_t::object: {
+      if (a.size() != b.size()) return false;
+      for (auto it = a.begin(), jt = b.begin(); it != a.end(); ++it, ++jt)
+        if (it.key() != jt.key() || !Same(*it, *jt)) return false;
+      return true;
+    }
+    case Json::value_t::array:
+      if (a.size() != b.size()) return false;
+      for (size_t i = 0; i < a.size(); ++i)
+        if (!Same(a[i], b[i])) return false;
+      return true;
+    case Json::value_t::number_float: {
+      const double x = a.get<double>(), y = b.get<double>();
+      return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    default:
+      return a == b;
+  }
+}
+
+// Every text the game reads must come out exactly as the library's own parser reads it,
+// or be refused when that parser refuses it, whichever way ParseJsonText gets there.
+TEST(JsonFile, ReadsEveryTextAsTheFullParserDoes) {
+  const std::string nested = std::string(40, '[') + "1" + std::string(40, ']');
+  const char* cases[] = {
+      R"({"vertices":[0.126,-0.0,1e-5,2.5E+3,0,-0,1,-1],"uv":[[0,1],[0.5,0.25]],"b":true,"c":null,"d":false})",
+      "[18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809]",
+      "[1e-400, 4.9e-324, 2.2250738585072011e-308, 0.1, 123456789012345678901234567890, 1e308]",
+      "[0.30000000000000004, 3.4028235677973366e38, 1.0000000000000002, 9007199254740993]",
+      R"({"s":"a\/b\"\\\n\t\b\f\r\u0041\u00e9\u5173\ud83d\ude00","t":"hats/cap","e":""})",
+      "{\"raw\":\"\xc3\xa9\"}",
+      "\xef\xbb\xbf{\"bom\":1}",
+      R"({"a":1,"a":2})",
+      " \r\n\t{ \"a\" : [ ] , \"b\" : { } }\n ",
+      "// c\n{\"a\":1 /* x */}",
+      "7",
+      "\"text\"",
+      nested.c_str(),
+      // Refused, by both.
+      "[1,]",
+      R"({"a":1,})",
+      "[01]",
+      "[1.]",
+      "[.5]",
+      "[-]",
+      "[+1]",
+      "[1e]",
+      "[1e400]",
+      "\"\x01\"",
+      R"(["\ud800"])",
+      R"(["\udc00"])",
+      R"(["\ud800\u0041"])",
+      R"(["\x"])",
+      R"(["\u12g4"])",
+      "[1] x",
+      R"({"a" 1})",
+      "{1:2}",
+      "tru",
+      "[nul]",
+      "",
+      "\"open",
+      "{\"bad\":\"\xff\"}",
+  };
+  for (const char* text : cases) {
+    const Json want = Json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    Json got;
+    std::string error;
+    const bool ok = ParseJsonText(text, "t.json", got, error);
+    if (want.is_discarded()) {
+      EXPECT_FALSE(ok) << text;
+      EXPECT_FALSE(error.empty()) << text;
+    } else {
+      ASSERT_TRUE(ok) << text << ": " << error;
+      EXPECT_TRUE(Same(got, want)) << text << "\n got " << got.dump() << "\nwant " << want.dump();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lk
