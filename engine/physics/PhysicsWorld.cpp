@@ -365,56 +365,6 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
                          HitTriggers(triggers));
 }
 
-void PhysicsWorld::BeginFan(const Vec3& origin, float reach, RayFan& fan, LayerMask mask,
-                            QueryTriggers triggers) {
-  geom::Aabb box;
-  const bool reaches = BeginFanSetup(fan, origin, reach, mask, triggers, box);
-  fan.statics.clear();
-  fan.movers.clear();
-  // Room for every collider there is, so a fan that turns towards more of them
-  // allocates nothing; with some to spare, so a body or prop settling mid-round does
-  // not grow it either.
-  auto room = [](auto& list, size_t need) {
-    if (list.capacity() < need) list.reserve(need + need / 4 + 16);
-  };
-  room(fan.statics, statics_.size());
-  room(fan.movers, moving_.size());
-  if (!reaches) return;
-  bvh_.QueryBox(box, mask.bits, [&](uint32_t k) {
-    if ((hot_[k].layerBit & mask.bits) && Accepts(statics_[k].collider, fan.hitTriggers))
-      fan.statics.push_back(k);
-  });
-  if (movingLayers_ & mask.bits)
-    grid_.Query(box, mask.bits, [&](int slot) {
-      if (Accepts(proxies_[moving_[slot]].collider, fan.hitTriggers)) fan.movers.push_back(moving_[slot]);
-    });
-}
-
-bool PhysicsWorld::CastFan(const RayFan& fan, const Vec3& direction, float maxDistance, RaycastHit& hit) {
-  const bool current = fan.sync == syncs_ && world_ && world_->movedTransforms().empty() &&
-                       !world_->layersChanged() && !shapesChanged_ && !membershipDirty_ && !staticsDirty_;
-  if (!current || !(maxDistance <= fan.reach))
-    return Raycast(fan.origin, direction, maxDistance, hit, fan.mask,
-                   fan.hitTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore);
-  float len = glm::length(direction);
-  if (!(len > 0.0f) || !(maxDistance >= 0.0f)) return false;
-  const geom::Ray ray(fan.origin, direction * (1.0f / len));
-  // The same tests and the same tie rule as RaycastInternal, over the gathered few.
-  NearestHit nearest(maxDistance);
-  for (uint32_t k : fan.statics) {
-    geom::RayResult r;
-    if (!RayHitsStatic(k, ray, nearest.best, r) || nearest.Loses(r, statics_[k].order)) continue;
-    nearest.Take(r, statics_[k].collider, statics_[k].order);
-  }
-  for (int i : fan.movers) {
-    const Proxy& p = proxies_[i];
-    geom::RayResult r;
-    if (!geom::RayShape(ray, p.shape, nearest.best, r) || nearest.Loses(r, p.order)) continue;
-    nearest.Take(r, p.collider, p.order);
-  }
-  return nearest.Report(ray, hit);
-}
-
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
                            QueryTriggers triggers) {
   RaycastHit hit;

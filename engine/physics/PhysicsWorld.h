@@ -69,15 +69,6 @@ struct FanSetup {
   uint64_t sync = 0;  // the physics sync it was gathered at
 };
 
-// Rays from one origin, in any direction, that reach no further than `reach`:
-// PhysicsWorld::BeginFan gathers the colliders they may hit once, and each
-// CastFan tests only those. The caller keeps it between frames, so a warm fan
-// allocates nothing.
-struct RayFan : FanSetup {
-  std::vector<uint32_t> statics;  // hierarchy leaves
-  std::vector<int> movers;        // proxies
-};
-
 // Horizontal rays from one origin, no longer than `reach`, whose yaws lie between two
 // bounds (a vision cone's fan): PhysicsWorld::BeginFlatFan keeps only the colliders
 // such a ray can hit, those spanning the origin's height and touching the wedge
@@ -120,12 +111,6 @@ class PhysicsWorld : public WorldSystem {
                LayerMask mask = LayerMask::DefaultQuery(), QueryTriggers triggers = QueryTriggers::UseGlobal);
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                LayerMask mask = LayerMask::DefaultQuery(), QueryTriggers triggers = QueryTriggers::UseGlobal);
-  // A fan of rays from `origin` of length at most `reach`. CastFan answers exactly
-  // as Raycast(fan.origin, direction, maxDistance, hit, mask, triggers) would; when
-  // any transform or collider changed since BeginFan it simply asks Raycast.
-  void BeginFan(const Vec3& origin, float reach, RayFan& fan, LayerMask mask = LayerMask::DefaultQuery(),
-                QueryTriggers triggers = QueryTriggers::UseGlobal);
-  bool CastFan(const RayFan& fan, const Vec3& direction, float maxDistance, RaycastHit& hit);
   // A fan of horizontal rays with yaws in [yawFrom, yawTo] (either order). CastFlatFan
   // answers exactly as Raycast(fan.origin, direction, maxDistance, hit, mask, triggers)
   // would for a direction with a zero y and a yaw in that range; any other direction,

@@ -30,37 +30,17 @@ class RayFanTest : public PhysicsTest {
     Frames(1);
   }
 
-  void ExpectSame(const RayFan& fan, const Vec3& dir, float length, LayerMask mask, QueryTriggers triggers,
-                  int i) {
+  void ExpectSame(const FlatRayFan& fan, const Vec3& dir, float length, LayerMask mask,
+                  QueryTriggers triggers, int i) {
     RaycastHit want, got;
     const bool hitWant = physics.Raycast(fan.origin, dir, length, want, mask, triggers);
-    ASSERT_EQ(physics.CastFan(fan, dir, length, got), hitWant) << "ray " << i;
+    ASSERT_EQ(physics.CastFlatFan(fan, dir, length, got), hitWant) << "ray " << i;
     if (!hitWant) return;
     EXPECT_EQ(got.collider, want.collider) << "ray " << i;
     EXPECT_EQ(got.distance, want.distance) << "ray " << i;
     EXPECT_EQ(got.normal, want.normal) << "ray " << i;
   }
 };
-
-TEST_F(RayFanTest, EveryRayAnswersAsTheFullCast) {
-  const LayerMask masks[] = {LayerMask::GetMask({"Obstacles"}), LayerMask::DefaultQuery(),
-                             LayerMask::GetMask({"Characters"})};
-  const QueryTriggers rules[] = {QueryTriggers::UseGlobal, QueryTriggers::Ignore, QueryTriggers::Collide};
-  RayFan fan;
-  int i = 0;
-  for (int f = 0; f < 60; ++f) {
-    const Vec3 eye(U(-14, 14), 1.5f, U(-14, 14));
-    const float reach = f % 7 == 0 ? PhysicsWorld::kInfinity : U(2, 10);
-    const LayerMask mask = masks[f % 3];
-    physics.BeginFan(eye, reach, fan, mask, rules[f % 3]);
-    for (int k = 0; k < 60; ++k, ++i) {
-      const float yaw = U(0, 6.2832f);
-      const Vec3 dir(std::sin(yaw), k % 5 == 0 ? U(-0.2f, 0.2f) : 0.0f, std::cos(yaw));
-      const float length = k % 3 == 0 ? reach : U(0, std::isfinite(reach) ? reach : 20.0f);
-      ExpectSame(fan, dir, length, mask, rules[f % 3], i);
-    }
-  }
-}
 
 // A flat fan keeps only what a flat ray of its wedge can hit, nearest first, and
 // stops early: every such ray must still get the full cast's answer. Eye heights at
@@ -89,13 +69,7 @@ TEST_F(RayFanTest, EveryFlatRayOfTheWedgeAnswersAsTheFullCast) {
       const float yaw = (from + U(0, width)) * 0.017453292f;
       const Vec3 dir(std::sin(yaw), 0.0f, std::cos(yaw));
       const float length = k % 3 == 0 ? reach : U(0, std::isfinite(reach) ? reach : 20.0f);
-      RaycastHit want, got;
-      const bool hitWant = physics.Raycast(fan.origin, dir, length, want, masks[f % 3], rules[f % 3]);
-      ASSERT_EQ(physics.CastFlatFan(fan, dir, length, got), hitWant) << "ray " << i;
-      if (!hitWant) continue;
-      EXPECT_EQ(got.collider, want.collider) << "ray " << i;
-      EXPECT_EQ(got.distance, want.distance) << "ray " << i;
-      EXPECT_EQ(got.normal, want.normal) << "ray " << i;
+      ExpectSame(fan, dir, length, masks[f % 3], rules[f % 3], i);
     }
   }
   RaycastHit hit;
@@ -107,12 +81,12 @@ TEST_F(RayFanTest, EveryFlatRayOfTheWedgeAnswersAsTheFullCast) {
 TEST_F(RayFanTest, AChangeBetweenRaysIsSeen) {
   const LayerMask mask = LayerMask::GetMask({"Characters"});
   const Vec3 eye(0, 1, -20);
-  RayFan fan;
-  physics.BeginFan(eye, 10, fan, mask);
+  FlatRayFan fan;
+  physics.BeginFlatFan(eye, 10, -10, 10, fan, mask);
   // A character steps into the fan after it was gathered.
   movers[0]->transform().SetPosition(Vec3(0, 0, -15));
   RaycastHit hit;
-  ASSERT_TRUE(physics.CastFan(fan, Vec3(0, 0, 1), 10, hit));
+  ASSERT_TRUE(physics.CastFlatFan(fan, Vec3(0, 0, 1), 10, hit));
   EXPECT_EQ(hit.collider, movers[0]);
   ExpectSame(fan, Vec3(0, 0, 1), 10, mask, QueryTriggers::UseGlobal, 0);
 }
