@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <limits>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/core/SchemaValue.h"
 #include "engine/render/MeshBuilder.h"
@@ -447,7 +448,7 @@ class PlainMeshReader {
       if (ec != std::errc() || end != at_) return false;
       d = static_cast<double>(v);
     } else {
-      auto [end, ec] = std::from_chars(start, at_, d);
+      auto [end, ec] = lk::FromChars(start, at_, d);
       if (ec != std::errc() || end != at_) return false;
     }
     if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))

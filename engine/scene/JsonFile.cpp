@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/core/Compat.h"
 #include "engine/core/PlainFile.h"
 
 namespace lk {
@@ -369,7 +370,7 @@ class PlainReader {
       out = static_cast<Json::number_unsigned_t>(v);
     } else {
       double v = 0;
-      auto [end, ec] = std::from_chars(start, at_, v);
+      auto [end, ec] = lk::FromChars(start, at_, v);
       if (ec != std::errc() || end != at_ || !std::isfinite(v)) return false;
       out = static_cast<Json::number_float_t>(v);
     }
