@@ -196,11 +196,14 @@ bool WindowFrontend::PumpEvents(World& world) {
         if (!s_->options.liveInput && e.window.event != SDL_WINDOWEVENT_CLOSE) break;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
           s_->SyncSize();
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // A browser tab put in the background is hidden without always losing the focus:
+        // hidden counts as a loss, as a phone's app switch does.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
           if (input) s_->input.ReleaseAll(*input);
           Platform().ReportFocus(false);
         }
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Platform().ReportFocus(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+          Platform().ReportFocus(true);
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) s_->quit = true;
         break;
       case SDL_APP_WILLENTERBACKGROUND:
