@@ -37,7 +37,7 @@ lookout_web_target(CLI11::CLI11 INCLUDES ${web_headers})
 # No threads in the page (they would need cross-origin isolation headers from the server).
 lookout_web_target(Threads::Threads)
 lookout_web_target(PkgConfig::SDL2_TTF INCLUDES ${web_include}/SDL2
-  LIBS ${web_lib}/libSDL2_ttf.a ${web_lib}/libfreetype.a)
+  LIBS ${web_lib}/libSDL2_ttf.a ${web_lib}/libharfbuzz.a ${web_lib}/libfreetype.a)
 lookout_web_target(PkgConfig::SDL2_MIXER INCLUDES ${web_include}/SDL2 LIBS ${web_lib}/libSDL2_mixer.a)
 # The font is a file of the page's data at the path the desktop finds it at.
 lookout_web_target(PkgConfig::FONTCONFIG)
