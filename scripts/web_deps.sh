@@ -66,7 +66,7 @@ web_ensure_deb_src() {
   apt-get update -q >/dev/null
 }
 
-# CMake for emscripten, installing into the prefix (fmt and freetype: few configure checks).
+# CMake for emscripten, installing into the prefix (for FreeType: few configure checks).
 web_cmake() {
   local src=$1 bld=$2
   shift 2
@@ -159,7 +159,10 @@ web_build_dep() {
       (cd "$dir/src" && find . -maxdepth 1 -name '*.h' -exec cp {} "$prefix/include/bullet/" \; &&
         find LinearMath BulletCollision BulletDynamics -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;) ;;
     fmtlib)
-      web_cmake "$dir" "$b" -DFMT_TEST=OFF -DFMT_DOC=OFF -DFMT_OS=OFF ;;
+      # One source (the os.cc part is files and processes, which the game takes elsewhere).
+      (cd "$dir" && echo src/format.cc | web_archive "$prefix/lib/libfmt.a" -O2 -DNDEBUG -fexceptions -Iinclude) ||
+        return 1
+      cp -r "$dir/include/fmt" "$prefix/include/" ;;
     sqlite3)
       # The single-file form is made by the source tree's own tools (natively, with tclsh,
       # and without its configure step), then compiled for the browser; the store keeps no
@@ -184,7 +187,7 @@ web_build_deps() {
   # The OpenGL entry points' types, alone: emscripten has a GL/ folder of its own.
   mkdir -p "$prefix/headers/GL"
   ln -s /usr/include/GL/glcorearb.h "$prefix/headers/GL/glcorearb.h"
-  local entry src bin ver
+  local entry src bin ver fetched=$SECONDS
   # Fetch all first (one short network step), then build.
   for entry in "${web_sources[@]}"; do
     read -r src bin <<<"$entry"
@@ -194,6 +197,7 @@ web_build_deps() {
     (cd "$work" && dpkg-source -q -x --skip-debianization "${src}_${ver#*:}.dsc" "src-$src" >/dev/null 2>&1) ||
       { echo "web: unpacking $src failed" >&2; return 1; }
   done
+  echo "web: sources fetched and unpacked in $((SECONDS - fetched)) s"
   # ccache keeps the objects of a rebuilt prefix (a new recipe, a new package version).
   web_cc=(emcc)
   web_launcher=()
@@ -201,8 +205,8 @@ web_build_deps() {
     web_cc=(ccache emcc)
     web_launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
-  # The CMake builds (their configure steps run one check at a time) and the single-file
-  # ones (one long compile each) run beside the rest, which compiles with every job in
+  # FreeType's CMake build (its configure runs one check at a time) and the single-file
+  # builds (one long compile each) run beside the rest, which compiles with every job in
   # turn: SDL, Bullet, what needs only SDL, then what also needs FreeType and HarfBuzz.
   local pid failed=0 pids=()
   local half=$(((jobs + 1) / 2))

@@ -32,6 +32,8 @@ function launch() {
   return puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
+    // A scripted round in the page's window runs for minutes: waiting for its end is one call.
+    protocolTimeout: 600000,
     // As root chromium needs --no-sandbox; WebGL2 comes from its software rasteriser. The
     // autoplay rule of a phone's browser: audio waits for the player's first gesture.
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
@@ -42,6 +44,6 @@ function launch() {
 const phone = { width: 540, height: 960, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
 const started = (page) => page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 120000 });
 const ended = (page) => page.waitForFunction(() => window.Module && Module.exitCode !== undefined,
-                                             { timeout: 300000, polling: 100 });
+                                             { timeout: 400000, polling: 100 });
 
 module.exports = { serve, launch, phone, started, ended };
