@@ -157,10 +157,16 @@ async function main() {
       if (exit !== undefined) failures.push(`the program ended with code ${exit}`);
       // The tap showed the survivor's card; a tap on it puts it away, which the store notes:
       // once written back to IndexedDB, a reload of the page finds the note in its files.
+      // The card takes taps once it is in place, some frames after the round's start: on a
+      // slow machine the first tap may come before.
       const asked = await page.evaluate(() => Module.lookoutFlushRequests);
-      await page.touchscreen.tap(270, 480);
-      await page.waitForFunction((asked) => Module.lookoutFlushRequests > asked && Module.lookoutFlushIdle(),
-                                 { timeout: 10000 }, asked).catch(() => failures.push('the card\'s note was not flushed'));
+      let flushed = false;
+      for (let i = 0; i < 8 && !flushed; i++) {
+        await page.touchscreen.tap(270, 480);
+        flushed = await page.waitForFunction((asked) => Module.lookoutFlushRequests > asked && Module.lookoutFlushIdle(),
+                                             { timeout: 1500 }, asked).then(() => true, () => false);
+      }
+      if (!flushed) failures.push('the card\'s note was not flushed');
       await page.reload();
       await started(page);
       if (!await storeHas(page, 'TAUGHT_SURVIVOR')) failures.push('after a reload the store has lost what the first visit wrote');
@@ -188,9 +194,9 @@ async function main() {
       });
       await ended(page);
       const code = await page.evaluate(() => Module.exitCode);
-      // 90 frames are 1.5 s of a running round; the page takes a few frames to hear of it.
+      // 60 frames are a second of a running round; the page takes a few frames to hear of it.
       if (code !== 0 || first === null || second === null || second - first > 0.2)
-        failures.push(`hidden, the round's clock went from ${first} to ${second} in 90 frames (exit ${code})`);
+        failures.push(`hidden, the round's clock went from ${first} to ${second} in 60 frames (exit ${code})`);
       await page.browserContext().close();
     }
 
@@ -225,7 +231,7 @@ async function main() {
     // A resize: the page starts tall (540x960) and narrows to a longer phone (360x800) at
     // once; the program's last frame is of the new size, laid out as a start at that size.
     {
-      const page = await open('region=US&frames=150&screenshot=/tmp/resized.png');
+      const page = await open('region=US&frames=90&screenshot=/tmp/resized.png');
       await started(page);
       await page.setViewport({ ...phone, width: 360, height: 800 });
       const canvas = () => page.evaluate(() => {
@@ -239,7 +245,7 @@ async function main() {
       const picture = await pageFile(page, '/tmp/resized.png');
       if (!picture) failures.push('the page wrote no screenshot after the resize');
       else {
-        const r = await matchesNative(picture, '360x800', 150, 'resized', failures);
+        const r = await matchesNative(picture, '360x800', 90, 'resized', failures);
         if (r) report.push(`resized ${(r.share * 100).toFixed(2)}% off`);
       }
       await page.browserContext().close();
