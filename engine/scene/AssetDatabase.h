@@ -106,6 +106,7 @@ class AssetDatabase {
   static void LogFailure(const std::string& error);
 
   std::filesystem::path root_ = "assets";
+  mutable std::filesystem::path canonicalRoot_;  // root_ with its links followed; empty until needed
   std::map<Key, std::shared_ptr<void>> loaded_;
   std::map<Key, std::shared_ptr<void>> added_;
 };
