@@ -499,7 +499,51 @@ class PlainMeshReader {
       if (!Take(',')) return false;
     }
   }
-  bool Floats(std::vector<float>& out) { return List(out, &PlainMeshReader::Float); }
+  // The shipped files' lists are numbers and commas without spaces: each number that ends
+  // right at a ',' or ']' is read in one pass, the rest by Float.
+  bool Floats(std::vector<float>& out) {
+    if (!Take('[')) return false;
+    if (Take(']')) return true;
+    for (;;) {
+      float v = 0;
+      if (!ShortFloat(v) && !Float(v)) return false;
+      out.push_back(v);
+      if (Take(']')) return true;
+      if (!Take(',')) return false;
+    }
+  }
+  // What Float reads for "-"? digits ("." digits)? followed by ',' or ']': true with the
+  // number read, or false having read nothing.
+  bool ShortFloat(float& out) {
+    const char* at = at_;
+    const bool negative = at != end_ && *at == '-';
+    if (negative) ++at;
+    uint64_t sum = 0;
+    const char* digits = at;
+    for (unsigned d; at != end_ && (d = static_cast<unsigned char>(*at - '0')) < 10; ++at) sum = sum * 10 + d;
+    int count = static_cast<int>(at - digits), afterPoint = -1;
+    if (count == 0 || (*digits == '0' && count > 1)) return false;
+    if (at != end_ && *at == '.') {
+      const char* fraction = ++at;
+      for (unsigned d; at != end_ && (d = static_cast<unsigned char>(*at - '0')) < 10; ++at)
+        sum = sum * 10 + d;
+      afterPoint = static_cast<int>(at - fraction);
+      if (afterPoint == 0) return false;
+      count += afterPoint;
+    }
+    if (at == end_ || (*at != ',' && *at != ']')) return false;
+    double d = 0;
+    if (afterPoint < 0) {
+      if (count > 18) return false;
+      d = negative && sum != 0 ? -static_cast<double>(sum) : static_cast<double>(sum);
+    } else if (!ShortDecimal(sum, count, afterPoint, negative, d)) {
+      return false;
+    }
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    at_ = at;
+    return true;
+  }
   bool Indices(std::vector<uint32_t>& out) { return List(out, &PlainMeshReader::Index); }
   bool Lists(std::vector<std::vector<uint32_t>>& out) {
     if (!Take('[') || Take(']')) return false;

@@ -43,7 +43,9 @@ const AssetDatabase::KindInfo* AssetDatabase::FindKind(const std::string& kind) 
 }
 
 AssetDatabase& AssetDatabase::Instance() {
-  static AssetDatabase db;
+  // Never destroyed: freeing every asset one by one as the program exits cost a millisecond
+  // of a short run, and the system takes the memory back at once.
+  static AssetDatabase& db = *new AssetDatabase;
   return db;
 }
 
