@@ -23,15 +23,13 @@ LocaleCodes ThroughSdl() {
     }
     SDL_free(locales);
   }
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (!value || !value[0]) continue;
-    const LocaleCodes env = ParseLocaleName(value);
-    if (codes.language.empty()) codes.language = env.language;
-    if (codes.region.empty()) codes.region = env.region;
-    break;
-  }
-  return codes;
+  const char* lcAll = std::getenv("LC_ALL");
+  const char* lcMessages = std::getenv("LC_MESSAGES");
+  const char* lang = std::getenv("LANG");
+  const char* name = lcAll && *lcAll ? lcAll : lcMessages && *lcMessages ? lcMessages : lang;
+  const LocaleCodes env = ParseLocaleName(name ? name : "");
+  return {codes.language.empty() ? env.language : codes.language,
+          codes.region.empty() ? env.region : codes.region};
 }
 
 #if defined(__linux__) && !defined(__ANDROID__)
