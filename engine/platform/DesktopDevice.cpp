@@ -26,9 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 
 #if defined(__linux__) && !defined(__ANDROID__)
-#define LK_LOCALES_FROM_ENVIRONMENT 1
+#define LK_LINUX_DESKTOP 1
 #else
-#define LK_LOCALES_FROM_ENVIRONMENT 0
+#define LK_LINUX_DESKTOP 0
 #endif
 
 struct Locale {
@@ -36,7 +36,7 @@ struct Locale {
   std::string country;  // empty when the entry names none
 };
 
-#if LK_LOCALES_FROM_ENVIRONMENT
+#if LK_LINUX_DESKTOP
 // A comma-separated list read as SDL reads one: spaces before an entry are skipped, an
 // entry's first character always belongs to its language, a '_' ends the text before it and
 // starts the country (the last '_' wins), a space ends the text before it, a ',' the entry.
@@ -86,7 +86,8 @@ std::vector<Locale> EnvironmentLocales() {
     append(names, language);
   }
   std::string list;
-  for (std::string_view rest = names; !names.empty();) {
+  std::string_view rest = names;
+  while (!names.empty()) {
     const size_t colon = rest.find(':');
     std::string_view name = rest.substr(0, colon);
     name = name.substr(0, name.find('.'));
@@ -103,7 +104,7 @@ std::vector<Locale> EnvironmentLocales() {
 #endif
 
 std::vector<Locale> PreferredLocales() {
-#if LK_LOCALES_FROM_ENVIRONMENT
+#if LK_LINUX_DESKTOP
   return EnvironmentLocales();
 #else
   std::vector<Locale> out;
@@ -119,7 +120,7 @@ std::vector<Locale> PreferredLocales() {
 class DesktopSystemInfo : public SystemInfo {
  public:
   PlatformKind Platform() const override {
-#if LK_LOCALES_FROM_ENVIRONMENT
+#if LK_LINUX_DESKTOP
     return PlatformKind::Desktop;
 #else
     const std::string_view name = SDL_GetPlatform();
