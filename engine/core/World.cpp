@@ -584,16 +584,23 @@ void World::RunStarts() {
   pendingStart_ = std::move(keep);
 }
 
-void World::ResumeRoutine(RunningRoutine& r) {
+void World::ResumeRoutine(RunningRoutine& r, size_t slot) {
   Routine::Handle h = r.handle;
   h.resume();
-  // The routine may have been stopped (and its slot cleared) while it ran.
-  for (auto& rr : routines_) {
-    if (rr.id.value == r.id.value && rr.handle && rr.handle.done()) {
+  // The routine may have been stopped (and its slot cleared) while it ran. While it ran
+  // the list could only grow, so its entry is still at `slot`; ids are unique.
+  auto finish = [](RunningRoutine& rr) {
+    if (rr.handle && rr.handle.done()) {
       rr.handle.destroy();
       rr.handle = {};
     }
+  };
+  if (slot < routines_.size() && routines_[slot].id.value == r.id.value) {
+    finish(routines_[slot]);
+    return;
   }
+  for (auto& rr : routines_)
+    if (rr.id.value == r.id.value) finish(rr);
 }
 
 void World::RunRoutinesAndCalls() {
@@ -618,7 +625,7 @@ void World::RunRoutinesAndCalls() {
         due = p.condition && p.condition();
         break;
     }
-    if (due) ResumeRoutine(r);
+    if (due) ResumeRoutine(r, i);
   }
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.handle; }),
                   routines_.end());

@@ -223,7 +223,7 @@ class World {
 
   void RunStarts();
   void RunRoutinesAndCalls();
-  void ResumeRoutine(RunningRoutine& r);
+  void ResumeRoutine(RunningRoutine& r, size_t slot);
   void FlushDestroys();
   void DestroyTree(GameObject* go);
   void Compact();
