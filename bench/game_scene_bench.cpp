@@ -10,9 +10,11 @@
 // BM_GameRoundDense keeps the crowding of the shipped scene instead, so the per-agent
 // cost shows what the count itself costs: the arena grows with the agents. It is tiled,
 // a square grid of tiles, one per eight agents, each a copy of the shipped arena's
-// obstacles and generators with the scene's eight agents copied to the same spots (one
-// floor, the outer walls and the search field stretched round the whole grid; the
-// player stays in the first tile). At 8 agents both modes are the shipped scene itself.
+// walls, obstacles and generators with the scene's eight agents copied to the same
+// spots, and each copy wanders a search field of its own tile, placed as the scene's is
+// in the first: a tile plays as the shipped round does (one floor stretched under the
+// whole grid; the player stays in the first tile). At 8 agents both modes are the
+// shipped scene itself.
 //
 // Counters: us_per_frame; us_per_agent (per frame and per agent at the start);
 // within_8, the other characters an agent has within a vision radius at the start;
@@ -46,6 +48,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/agents/AI.h"
 #include "game/agents/FieldOfView.h"
 #include "support/ShippedGame.h"
 
@@ -67,6 +70,10 @@ struct Round {
   int agents = 0;
   int tiles = 1;
   double crowd = 0.0;  // other characters within 8 units of an agent, on average
+  // The dense mode's search field of each tile (the scene's own for the first) and the
+  // agents copied into each tile but the first.
+  std::vector<lk::BoxCollider*> fields;
+  std::vector<std::pair<lk::GameObject*, int>> copies;
 
   // Tiles the arena into a `side` x `side` grid growing towards +x and +z.
   bool Tile(int side, std::string& error) {
@@ -82,15 +89,14 @@ struct Round {
       t.SetLocalScale(t.localScale() + grow);
       return true;
     };
-    const bool stretched =
-        stretch("Arena/Floor", middle, lk::Vec3(grown, 0.0f, grown)) &&
-        stretch("Arena/Wall North", lk::Vec3(middle.x, 0.0f, grown), lk::Vec3(grown, 0.0f, 0.0f)) &&
-        stretch("Arena/Wall South", lk::Vec3(middle.x, 0.0f, 0.0f), lk::Vec3(grown, 0.0f, 0.0f)) &&
-        stretch("Arena/Wall East", lk::Vec3(grown, 0.0f, middle.z), lk::Vec3(0.0f, 0.0f, grown)) &&
-        stretch("Arena/Wall West", lk::Vec3(0.0f, 0.0f, middle.z), lk::Vec3(0.0f, 0.0f, grown)) &&
-        stretch("Search Field", middle, lk::Vec3(grown, 0.0f, grown));
-    if (!stretched) return error = "the game scene lacks a floor, a wall or the search field", false;
+    if (!stretch("Arena/Floor", middle, lk::Vec3(grown, 0.0f, grown)))
+      return error = "the game scene lacks a floor", false;
     std::vector<lk::GameObject*> originals;
+    lk::GameObject* north = world->Find("Arena/Wall North", true);
+    lk::GameObject* south = world->Find("Arena/Wall South", true);
+    lk::GameObject* east = world->Find("Arena/Wall East", true);
+    lk::GameObject* west = world->Find("Arena/Wall West", true);
+    if (!north || !south || !east || !west) return error = "the game scene lacks a wall", false;
     for (int k = 1; k <= 7; ++k)
       originals.push_back(world->Find("Arena/Obstacle " + std::to_string(k), true));
     for (int k = 1; k <= 4; ++k) originals.push_back(world->Find("Generator " + std::to_string(k), true));
@@ -102,6 +108,16 @@ struct Round {
         const lk::Vec3 offset(static_cast<float>(i) * kTilePitch, 0.0f, static_cast<float>(j) * kTilePitch);
         for (lk::GameObject* go : originals)
           world->Instantiate(*go, go->transform().position() + offset, go->transform().rotation());
+        // Neighbours share a wall: the one towards -x or -z is the neighbour's, if any.
+        for (lk::GameObject* wall : {north, east, i == 0 ? west : nullptr, j == 0 ? south : nullptr})
+          if (wall) world->Instantiate(*wall, wall->transform().position() + offset, wall->transform().rotation());
+        // The tile's search field: only its bounds are read, so it stays switched off,
+        // out of the physics.
+        lk::GameObject& field = world->CreateObject("Search Field " + std::to_string(i * side + j));
+        field.SetActive(false);
+        field.transform().SetPosition(fields.front()->bounds().center + offset);
+        field.transform().SetLocalScale(fields.front()->bounds().size());
+        fields[static_cast<size_t>(i * side + j)] = &field.AddComponent<lk::BoxCollider>();
       }
     return true;
   }
@@ -123,6 +139,7 @@ struct Round {
     const lk::Bounds area = field->GetComponent<lk::BoxCollider>()->bounds();
     const int side =
         dense ? static_cast<int>(std::ceil(std::sqrt(static_cast<double>(agentCount) / kAgentsPerTile))) : 1;
+    fields.assign(static_cast<size_t>(side * side), field->GetComponent<lk::BoxCollider>());
     if (!Tile(side, error)) return false;
     const lk::LayerMask walls = lk::LayerMask::GetMask({"Obstacles"});
     const std::vector<lk::GameObject*> own = world->FindGameObjectsWithTag("AI");
@@ -137,6 +154,7 @@ struct Round {
         lk::GameObject* copy = world->Instantiate(*original, original->transform().position() + offset,
                                                   original->transform().rotation());
         copy->SetName("AI " + std::to_string(++agents));
+        copies.emplace_back(copy, tile);
         continue;
       }
       lk::Vec3 at(lk::Rng().Range(area.min().x + 0.6f, area.max().x - 0.6f), 0.0f,
@@ -146,6 +164,7 @@ struct Round {
       copy->SetName("AI " + std::to_string(++agents));
     }
     world->Step(kStep);  // scene start
+    for (auto [copy, tile] : copies) copy->GetComponent<lk::AI>()->searchField = fields[static_cast<size_t>(tile)];
 
     // How crowded the arena is: the characters a vision search of radius 8 finds.
     std::vector<lk::Collider*> near;
