@@ -13,8 +13,10 @@
 // walls, obstacles and generators with the scene's eight agents copied to the same
 // spots, and each copy wanders a search field of its own tile, placed as the scene's is
 // in the first: a tile plays as the shipped round does (one floor stretched under the
-// whole grid; the player stays in the first tile). At 8 agents both modes are the
-// shipped scene itself.
+// whole grid; the player stays in the first tile). The round's draw would make two
+// impostors in all (one partner of an impostor player), so the roles are fixed per tile
+// instead: the same one or two of the scene's agents are the impostors of every tile.
+// At 8 agents both modes are the shipped scene itself, draw included.
 //
 // Counters: us_per_frame; us_per_agent (per frame and per agent at the start);
 // within_8, the other characters an agent has within a vision radius at the start;
@@ -50,6 +52,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "game/agents/AI.h"
 #include "game/agents/FieldOfView.h"
+#include "game/player/Controls.h"
 #include "support/ShippedGame.h"
 
 namespace {
@@ -110,7 +113,8 @@ struct Round {
           world->Instantiate(*go, go->transform().position() + offset, go->transform().rotation());
         // Neighbours share a wall: the one towards -x or -z is the neighbour's, if any.
         for (lk::GameObject* wall : {north, east, i == 0 ? west : nullptr, j == 0 ? south : nullptr})
-          if (wall) world->Instantiate(*wall, wall->transform().position() + offset, wall->transform().rotation());
+          if (wall)
+            world->Instantiate(*wall, wall->transform().position() + offset, wall->transform().rotation());
         // The tile's search field: only its bounds are read, so it stays switched off,
         // out of the physics.
         lk::GameObject& field = world->CreateObject("Search Field " + std::to_string(i * side + j));
@@ -163,8 +167,20 @@ struct Round {
       lk::GameObject* copy = world->Instantiate(*first, at, first->transform().rotation());
       copy->SetName("AI " + std::to_string(++agents));
     }
+    if (!copies.empty()) {
+      const int one = lk::Rng().Range(0, kAgentsPerTile);
+      const int other = (one + 1 + lk::Rng().Range(0, kAgentsPerTile - 1)) % kAgentsPerTile;
+      auto fix = [&](lk::GameObject* agent, int slot) {
+        const bool impostor = slot == one || (!impostorPlayer && slot == other);
+        agent->GetComponent<lk::Controls>()->fixedRole =
+            impostor ? lk::Controls::FixedRole::Impostor : lk::Controls::FixedRole::Survivor;
+      };
+      for (size_t k = 0; k < own.size(); ++k) fix(own[k], static_cast<int>(k));
+      for (size_t k = 0; k < copies.size(); ++k) fix(copies[k].first, static_cast<int>(k % kAgentsPerTile));
+    }
     world->Step(kStep);  // scene start
-    for (auto [copy, tile] : copies) copy->GetComponent<lk::AI>()->searchField = fields[static_cast<size_t>(tile)];
+    for (auto [copy, tile] : copies)
+      copy->GetComponent<lk::AI>()->searchField = fields[static_cast<size_t>(tile)];
 
     // How crowded the arena is: the characters a vision search of radius 8 finds.
     std::vector<lk::Collider*> near;
