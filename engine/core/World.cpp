@@ -58,6 +58,8 @@ World::World() : number_(static_cast<uint32_t>(Worlds().size())) {
     systemsByType_[typeid(system)] = s.get();
   }
   dueCalls_.reserve(16);
+  // Room for every class a game asks for, so a lookup made late takes no memory.
+  systemSlots_.reserve(64);
 }
 
 World::~World() {
@@ -70,6 +72,28 @@ World::~World() {
     systems_.clear();
   }
   Worlds()[number_] = nullptr;
+}
+
+namespace {
+// The classes GetSystem has been asked for, by the number each was given.
+std::vector<std::type_index>& SystemSlotTypes() {
+  static std::vector<std::type_index> types;
+  return types;
+}
+}  // namespace
+
+size_t World::SystemSlot(std::type_index type) {
+  std::vector<std::type_index>& types = SystemSlotTypes();
+  types.push_back(type);
+  return types.size() - 1;
+}
+
+void World::FillSystemSlots() const {
+  const std::vector<std::type_index>& types = SystemSlotTypes();
+  for (size_t k = systemSlots_.size(); k < types.size(); ++k) {
+    auto it = systemsByType_.find(types[k]);
+    systemSlots_.push_back(it == systemsByType_.end() ? nullptr : it->second);
+  }
 }
 
 const ObjectTable* World::TableOf(uint32_t number) {
