@@ -16,6 +16,17 @@ std::vector<World*>& Worlds() {
 
 thread_local uint32_t tRunning = 0;
 
+// The handles' copy of Worlds(): each world's slot table, by number.
+std::vector<const ObjectTable*>& Tables() {
+  static std::vector<const ObjectTable*> tables{nullptr};
+  return tables;
+}
+
+void PublishTables() {
+  detail::gWorldTables.tables = Tables().data();
+  detail::gWorldTables.count = static_cast<uint32_t>(Tables().size());
+}
+
 }  // namespace
 
 // Marks a world as the one running on this thread for a frame, a load or its shutdown.
@@ -48,6 +59,8 @@ const std::vector<SystemRegistry::Entry>& SystemRegistry::entries() {
 
 World::World() : number_(static_cast<uint32_t>(Worlds().size())) {
   Worlds().push_back(this);
+  Tables().push_back(&table_);
+  PublishTables();
   std::vector<const SystemRegistry::Entry*> order;
   for (auto& e : SystemRegistry::entries()) order.push_back(&e);
   std::stable_sort(order.begin(), order.end(),
@@ -72,6 +85,7 @@ World::~World() {
     systems_.clear();
   }
   Worlds()[number_] = nullptr;
+  Tables()[number_] = nullptr;
 }
 
 namespace {
