@@ -16,6 +16,17 @@ std::vector<World*>& Worlds() {
 
 thread_local uint32_t tRunning = 0;
 
+// The handles' copy of Worlds(): each world's slot table, by number.
+std::vector<const ObjectTable*>& Tables() {
+  static std::vector<const ObjectTable*> tables{nullptr};
+  return tables;
+}
+
+void PublishTables() {
+  detail::gWorldTables.tables = Tables().data();
+  detail::gWorldTables.count = static_cast<uint32_t>(Tables().size());
+}
+
 }  // namespace
 
 // Marks a world as the one running on this thread for a frame, a load or its shutdown.
@@ -48,6 +59,8 @@ const std::vector<SystemRegistry::Entry>& SystemRegistry::entries() {
 
 World::World() : number_(static_cast<uint32_t>(Worlds().size())) {
   Worlds().push_back(this);
+  Tables().push_back(&table_);
+  PublishTables();
   std::vector<const SystemRegistry::Entry*> order;
   for (auto& e : SystemRegistry::entries()) order.push_back(&e);
   std::stable_sort(order.begin(), order.end(),
@@ -58,6 +71,8 @@ World::World() : number_(static_cast<uint32_t>(Worlds().size())) {
     systemsByType_[typeid(system)] = s.get();
   }
   dueCalls_.reserve(16);
+  // Room for every class a game asks for, so a lookup made late takes no memory.
+  systemSlots_.reserve(64);
 }
 
 World::~World() {
@@ -70,6 +85,29 @@ World::~World() {
     systems_.clear();
   }
   Worlds()[number_] = nullptr;
+  Tables()[number_] = nullptr;
+}
+
+namespace {
+// The classes GetSystem has been asked for, by the number each was given.
+std::vector<std::type_index>& SystemSlotTypes() {
+  static std::vector<std::type_index> types;
+  return types;
+}
+}  // namespace
+
+size_t World::SystemSlot(std::type_index type) {
+  std::vector<std::type_index>& types = SystemSlotTypes();
+  types.push_back(type);
+  return types.size() - 1;
+}
+
+void World::FillSystemSlots() const {
+  const std::vector<std::type_index>& types = SystemSlotTypes();
+  for (size_t k = systemSlots_.size(); k < types.size(); ++k) {
+    auto it = systemsByType_.find(types[k]);
+    systemSlots_.push_back(it == systemsByType_.end() ? nullptr : it->second);
+  }
 }
 
 const ObjectTable* World::TableOf(uint32_t number) {
@@ -584,16 +622,23 @@ void World::RunStarts() {
   pendingStart_ = std::move(keep);
 }
 
-void World::ResumeRoutine(RunningRoutine& r) {
+void World::ResumeRoutine(RunningRoutine& r, size_t slot) {
   Routine::Handle h = r.handle;
   h.resume();
-  // The routine may have been stopped (and its slot cleared) while it ran.
-  for (auto& rr : routines_) {
-    if (rr.id.value == r.id.value && rr.handle && rr.handle.done()) {
+  // The routine may have been stopped (and its slot cleared) while it ran. While it ran
+  // the list could only grow, so its entry is still at `slot`; ids are unique.
+  auto finish = [](RunningRoutine& rr) {
+    if (rr.handle && rr.handle.done()) {
       rr.handle.destroy();
       rr.handle = {};
     }
+  };
+  if (slot < routines_.size() && routines_[slot].id.value == r.id.value) {
+    finish(routines_[slot]);
+    return;
   }
+  for (auto& rr : routines_)
+    if (rr.id.value == r.id.value) finish(rr);
 }
 
 void World::RunRoutinesAndCalls() {
@@ -618,7 +663,7 @@ void World::RunRoutinesAndCalls() {
         due = p.condition && p.condition();
         break;
     }
-    if (due) ResumeRoutine(r);
+    if (due) ResumeRoutine(r, i);
   }
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.handle; }),
                   routines_.end());

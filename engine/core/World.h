@@ -143,8 +143,11 @@ class World {
   // Systems.
   template <class T>
   T* GetSystem() const {
-    auto it = systemsByType_.find(typeid(T));
-    return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+    // By a number the class gets on its first lookup: a frame asks for its systems
+    // thousands of times, and hashing the class's name each time showed in its cost.
+    static const size_t slot = SystemSlot(typeid(T));
+    if (slot >= systemSlots_.size()) FillSystemSlots();
+    return static_cast<T*>(systemSlots_[slot]);
   }
 
   // What moved since the change list was last cleared: every transform whose local
@@ -223,7 +226,7 @@ class World {
 
   void RunStarts();
   void RunRoutinesAndCalls();
-  void ResumeRoutine(RunningRoutine& r);
+  void ResumeRoutine(RunningRoutine& r, size_t slot);
   void FlushDestroys();
   void DestroyTree(GameObject* go);
   void Compact();
@@ -265,6 +268,10 @@ class World {
   std::vector<DelayedCall> dueCalls_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, WorldSystem*> systemsByType_;
+  // systemsByType_ by the numbers SystemSlot gives out (null for a class it lacks).
+  mutable std::vector<WorldSystem*> systemSlots_;
+  static size_t SystemSlot(std::type_index type);
+  void FillSystemSlots() const;
   Time time_;
   SceneLoader sceneLoader_;
   std::string activeScene_;
