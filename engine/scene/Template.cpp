@@ -33,6 +33,10 @@ GameObject* Template::Instantiate(World& world, Transform* parent, std::string& 
   return SceneLoader::Instantiate(world, *this, parent, error);
 }
 
+size_t Template::KeepSpares(World& world, size_t count) const {
+  return SceneLoader::KeepSpares(world, *this, count);
+}
+
 GameObject* Template::Instantiate(World& world, Transform* parent) const {
   std::string error;
   GameObject* go = Instantiate(world, parent, error);

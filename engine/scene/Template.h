@@ -31,6 +31,10 @@ class Template {
                           Transform* parent = nullptr) const;
   // As above, with the error returned instead of logged.
   GameObject* Instantiate(World& world, Transform* parent, std::string& error) const;
+  // Builds instances ahead, up to `count`, kept out of the world: an instance built
+  // mid-round takes one of them and one that goes is kept again, so neither takes memory
+  // (SceneLoader::KeepSpares). What Instantiate gives is the same either way.
+  size_t KeepSpares(World& world, size_t count) const;
 
   // The name shown in messages: the file when there is one.
   std::string origin() const;
