@@ -257,6 +257,13 @@ void World::BeginLoad() { ++loadDepth_; }
 void World::EndLoad() {
   if (loadDepth_ == 0 || --loadDepth_ > 0) return;
   RunningScope running(*this);
+  // Room for destroying any tree of the world, or all of it, without growing a list.
+  if (destroyStackKept_.capacity() < objects_.size()) {
+    const size_t room = 2 * objects_.size();
+    for (auto* list : {&destroyStackKept_, &treeOrderKept_, &treeStackKept_, &destroyingKept_, &pendingDestroy_})
+      list->reserve(room);
+    dyingKept_.reserve(room);
+  }
   // Creation callbacks of everything made during the load, in creation order.
   std::vector<Component*> waiting = std::move(waitingKept_);
   waiting.clear();
@@ -575,6 +582,7 @@ bool World::StoreSpare(const void* key, GameObject& root, size_t keep) {
   if (pool->usable && pool->spares.size() < keep) {
     pool->spares.resize(keep);
     for (auto& spare : pool->spares) spare.objects.resize(pool->objects.size());
+    reviving_.reserve(pool->objects.size());
   }
   const size_t before = pool->ready;
   NoteInstance(key, root);

@@ -123,6 +123,9 @@ struct BulletScene::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::unordered_map<const Collider*, Mirror> mirrors;
+  // Entries of mirrors that went, taken again by the next that comes (a collider switched
+  // off and on again), so a mirror's entry takes no memory twice.
+  std::vector<std::unordered_map<const Collider*, Mirror>::node_type> spareMirrors;
   std::unordered_map<const Rigidbody*, Body> bodies;
   uint64_t stamp = 0;
   std::vector<std::pair<uint64_t, uint64_t>> signatureScratch;  // a body's colliders this step
@@ -136,6 +139,21 @@ struct BulletScene::Impl {
     if (m.object) world.removeCollisionObject(m.object.get());
     m.object.reset();
     m.shape.reset();
+  }
+
+  void DropMirror(std::unordered_map<const Collider*, Mirror>::iterator it) {
+    spareMirrors.push_back(mirrors.extract(it));
+  }
+
+  Mirror& MirrorOf(const Collider* c) {
+    auto it = mirrors.find(c);
+    if (it != mirrors.end()) return it->second;
+    if (spareMirrors.empty()) return mirrors[c];
+    auto node = std::move(spareMirrors.back());
+    spareMirrors.pop_back();
+    node.key() = c;
+    node.mapped() = Mirror{};
+    return mirrors.insert(std::move(node)).position->second;
   }
 
   void RemoveBody(Body& b) {
@@ -239,14 +257,14 @@ struct BulletScene::Impl {
   }
 };
 
-BulletScene::BulletScene() : impl_(std::make_unique<Impl>()) {}
+BulletScene::BulletScene() : impl_(std::make_unique<Impl>()) { impl_->spareMirrors.reserve(64); }
 BulletScene::~BulletScene() = default;
 
 void BulletScene::Forget(const Collider* c) {
   auto it = impl_->mirrors.find(c);
   if (it == impl_->mirrors.end()) return;
   impl_->RemoveMirror(it->second);
-  impl_->mirrors.erase(it);
+  impl_->DropMirror(it);
 }
 
 void BulletScene::Forget(const Rigidbody* rb) {
@@ -266,14 +284,16 @@ void BulletScene::Step(PhysicsWorld& pw, float dt) {
   for (const PhysicsWorld::Proxy& p : pw.proxies_) {
     Collider* c = p.collider;
     if (c->isTrigger || !c->isActiveAndEnabled() || p.onBody) continue;
-    Impl::Mirror& m = s.mirrors[c];
+    Impl::Mirror& m = s.MirrorOf(c);
     s.PlaceMirror(m, p.shape, p.moving);
     m.seen = s.stamp;
   }
   for (auto it = s.mirrors.begin(); it != s.mirrors.end();) {
     if (it->second.seen != s.stamp) {
       s.RemoveMirror(it->second);
-      it = s.mirrors.erase(it);
+      auto next = std::next(it);
+      s.DropMirror(it);
+      it = next;
     } else {
       ++it;
     }
