@@ -29,9 +29,9 @@
 
 namespace {
 
-constexpr int kStackDepth = 40;
+constexpr int kStackDepth = 24;
 constexpr int kKeptStacks = 4096;
-constexpr int kShownStacks = 400;
+constexpr int kShownStacks = 12;
 
 struct Stack {
   void* frames[kStackDepth];
@@ -168,7 +168,7 @@ TEST_P(FrameAllocationTest, EveryFrameAfterTheFirstSecondAllocatesNothing) {
     if (count == 0) continue;
     ADD_FAILURE() << "frame " << frame << " of the round took " << count << " allocations"
                   << (changed ? " (it made or removed objects)" : "") << "\n"
-                  << KeptStacks(count);
+                  << (failing < 3 ? KeptStacks(count) : "");
     if (++failing == 10) break;  // the rest would repeat it
   }
   EXPECT_EQ(counted, 540);
