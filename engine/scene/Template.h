@@ -1,7 +1,8 @@
 #pragma once
 // An object tree kept as data (assets/templates/**.json) and built on demand: bodies,
 // props and effects the game spawns at run time, and the instances scene files place.
-// No hidden live copy exists; every instance is built afresh from the file's description.
+// No hidden live copy exists: every instance is built from the file's description, or
+// taken from the world's spares of the template (KeepSpares), which give the same.
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
