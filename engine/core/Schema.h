@@ -240,7 +240,7 @@ const Schema& Schema::Of() {
         T::kTypeName, [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
         [](Component* c) -> Component* {
           T* old = static_cast<T*>(c);
-          if constexpr (requires(T& t) { T(t.TakeBuffers()); }) {
+          if constexpr (requires(T & t) { T(t.TakeBuffers()); }) {
             auto buffers = old->TakeBuffers();
             old->~T();
             return ::new (static_cast<void*>(old)) T(std::move(buffers));

@@ -260,7 +260,8 @@ void World::EndLoad() {
   // Room for destroying any tree of the world, or all of it, without growing a list.
   if (destroyStackKept_.capacity() < objects_.size()) {
     const size_t room = 2 * objects_.size();
-    for (auto* list : {&destroyStackKept_, &treeOrderKept_, &treeStackKept_, &destroyingKept_, &pendingDestroy_})
+    for (auto* list :
+         {&destroyStackKept_, &treeOrderKept_, &treeStackKept_, &destroyingKept_, &pendingDestroy_})
       list->reserve(room);
     dyingKept_.reserve(room);
   }

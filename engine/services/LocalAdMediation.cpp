@@ -275,7 +275,8 @@ void LocalAdMediation::Pump(World& world, float dt) {
   // The banner's screen is built, hidden, as soon as the banner is made (in the load's
   // first frames), and only switched on when it is shown: showing it takes no memory.
   if (banner_.created && !banner_.root.valid()) BuildBanner(world);
-  if (GameObject* root = banner_.root.get(); root && banner_.shown && !root->activeSelf()) root->SetActive(true);
+  if (GameObject* root = banner_.root.get(); root && banner_.shown && !root->activeSelf())
+    root->SetActive(true);
 }
 
 void LocalAdMediation::BuildScreen(World& world) {

@@ -90,7 +90,8 @@ std::string Dump(const World& world) {
     for (const auto& c : go->components()) {
       out += std::string("  ") + c->TypeName() + " enabled=" + std::to_string(c->enabled());
       for (const FieldDesc& f : c->schema().fields()) out += " " + f.name + "=" + f.get(*c).dump();
-      if (auto* p = dynamic_cast<SpareProbe*>(c.get())) out += " siblings=" + std::to_string(p->siblingsAtAwake);
+      if (auto* p = dynamic_cast<SpareProbe*>(c.get()))
+        out += " siblings=" + std::to_string(p->siblingsAtAwake);
       out += "\n";
     }
   }
@@ -166,7 +167,8 @@ TEST(TemplateSpareTest, AnInstanceChangedInShapeIsNotKept) {
       {"a child added", [](World& w, GameObject& go) { w.CreateObject("Extra", &go.transform()); }},
       {"a child taken away",
        [](World&, GameObject& go) { go.transform().Find("Spark")->SetParent(nullptr); }},
-      {"a child destroyed", [](World& w, GameObject& go) { w.Destroy(&go.transform().Find("Glow")->gameObject()); }},
+      {"a child destroyed",
+       [](World& w, GameObject& go) { w.Destroy(&go.transform().Find("Glow")->gameObject()); }},
   };
   for (const Change& change : changes) {
     World world;
