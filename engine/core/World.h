@@ -74,7 +74,7 @@ class World {
                           Transform* parent = nullptr);
 
   // Spares: instances of a template kept out of the world, so that building one mid-round
-  // takes no memory. `key` names the template (its address). An instance built from it
+  // takes no memory. `key` names the template (Template::spareKey). An instance built from it
   // and noted (NoteInstance) becomes a spare again when it goes, whole and unchanged in
   // shape, while the key has room; TakeSpare makes a spare into a fresh instance, exactly
   // as building it would: the same creation order, names, flags, poses, fresh components

@@ -547,7 +547,7 @@ bool SceneLoader::LoadSceneJson(World& world, const Json& doc, const std::string
 GameObject* SceneLoader::Instantiate(World& world, const Template& tmpl, Transform* parent,
                                      std::string& error) {
   world.BeginLoad();
-  if (GameObject* spare = world.TakeSpare(&tmpl, parent)) {
+  if (GameObject* spare = world.TakeSpare(tmpl.spareKey(), parent)) {
     world.EndLoad();
     return spare;
   }
@@ -576,7 +576,7 @@ GameObject* SceneLoader::Instantiate(World& world, const Template& tmpl, Transfo
     TakeDown(world, b.created, false);
     root = nullptr;
   } else {
-    world.NoteInstance(&tmpl, *root);
+    world.NoteInstance(tmpl.spareKey(), *root);
   }
   world.EndLoad();
   return root;
@@ -585,7 +585,7 @@ GameObject* SceneLoader::Instantiate(World& world, const Template& tmpl, Transfo
 size_t SceneLoader::KeepSpares(World& world, const Template& tmpl, size_t count) {
   if (!tmpl.root.is_object()) return 0;
   world.BeginLoad();
-  while (world.SpareCount(&tmpl) < count) {
+  while (world.SpareCount(tmpl.spareKey()) < count) {
     Builder b(world);
     Context ctx;
     ctx.file = tmpl.origin();
@@ -597,10 +597,10 @@ size_t SceneLoader::KeepSpares(World& world, const Template& tmpl, size_t count)
       TakeDown(world, b.created, true);
       break;
     }
-    if (!world.StoreSpare(&tmpl, *root, count)) break;
+    if (!world.StoreSpare(tmpl.spareKey(), *root, count)) break;
   }
   world.EndLoad();
-  return world.SpareCount(&tmpl);
+  return world.SpareCount(tmpl.spareKey());
 }
 
 bool SceneLoader::ApplySceneChanges(World& world, const Json& changes, const std::string& origin,

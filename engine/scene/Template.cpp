@@ -1,5 +1,7 @@
 #include "engine/scene/Template.h"
 
+#include <atomic>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/AssetDatabase.h"
@@ -23,6 +25,11 @@ std::shared_ptr<void> LoadTemplate(const std::filesystem::path& file, const Json
 }
 
 }  // namespace
+
+uintptr_t Template::SpareKey::Next() {
+  static std::atomic<uintptr_t> last{0};
+  return ++last;
+}
 
 std::string Template::origin() const {
   if (!file.empty()) return file.string();

@@ -107,7 +107,7 @@ TEST(TemplateSpareTest, ASpareIsTheInstanceBuildingWouldGive) {
   const Template tmpl = Made(kEffect);
   World built, kept;
   EXPECT_EQ(tmpl.KeepSpares(kept, 2), 2u);
-  EXPECT_EQ(kept.SpareCount(&tmpl), 2u);
+  EXPECT_EQ(kept.SpareCount(tmpl.spareKey()), 2u);
   EXPECT_TRUE(kept.AllObjects().empty());  // spares are no objects of the world
   for (World* w : {&built, &kept}) {
     World& world = *w;
@@ -128,7 +128,7 @@ TEST(TemplateSpareTest, ASpareIsTheInstanceBuildingWouldGive) {
     ASSERT_NE(third, nullptr);
     world.Step(1.0f / 60);
   }
-  EXPECT_EQ(kept.SpareCount(&tmpl), 0u);  // two taken, the first back, and taken again
+  EXPECT_EQ(kept.SpareCount(tmpl.spareKey()), 0u);  // two taken, the first back, and taken again
   EXPECT_EQ(Dump(kept), Dump(built));
   EXPECT_NE(Dump(kept).find("starts=1"), std::string::npos);
 }
@@ -179,7 +179,7 @@ TEST(TemplateSpareTest, AnInstanceChangedInShapeIsNotKept) {
     world.Step(1.0f / 60);
     world.Destroy(go);
     world.Step(1.0f / 60);
-    EXPECT_EQ(world.SpareCount(&tmpl), 0u) << change.what;
+    EXPECT_EQ(world.SpareCount(tmpl.spareKey()), 0u) << change.what;
     GameObject* next = tmpl.Instantiate(world);
     ASSERT_NE(next, nullptr) << change.what;
     EXPECT_EQ(next->transform().childCount(), 2u) << change.what;
@@ -197,7 +197,7 @@ TEST(TemplateSpareTest, TemplatesOfClassesThatCannotBeReusedKeepNoSpares) {
   EXPECT_EQ(go->GetComponent<PlainProbe>()->count, 2);
   world.Destroy(go);
   world.Step(1.0f / 60);
-  EXPECT_EQ(world.SpareCount(&tmpl), 0u);
+  EXPECT_EQ(world.SpareCount(tmpl.spareKey()), 0u);
   EXPECT_TRUE(world.AllObjects().empty());
 }
 
