@@ -1,10 +1,13 @@
 #include "engine/physics/BulletScene.h"
 
+#include <LinearMath/btAlignedAllocator.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <glm/gtx/quaternion.hpp>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +17,54 @@
 namespace lk {
 
 namespace {
+
+// Bullet's memory comes from free lists by size: what a collider's mirror gives back as
+// it is switched off (its shape, object, broadphase proxy and tree node) is taken again
+// when it comes back, so a character hiding and showing takes nothing from the heap.
+// Blocks up to kKeptBytes are kept; each carries its size class in a header.
+namespace bullet_memory {
+constexpr size_t kHeader = 16, kStep = 16, kKeptBytes = 1024, kClasses = kKeptBytes / kStep;
+struct FreeBlock {
+  FreeBlock* next;
+};
+struct Lists {
+  std::mutex lock;
+  FreeBlock* free[kClasses] = {};
+};
+Lists& Kept() {
+  static Lists* lists = new Lists;  // never freed: blocks may come back during shutdown
+  return *lists;
+}
+void* Take(size_t size) {
+  const size_t cls = size == 0 ? 0 : (size - 1) / kStep;
+  if (cls < kClasses) {
+    Lists& kept = Kept();
+    std::lock_guard<std::mutex> held(kept.lock);
+    if (FreeBlock* b = kept.free[cls]) {
+      kept.free[cls] = b->next;
+      return b;
+    }
+  }
+  const size_t bytes = cls < kClasses ? (cls + 1) * kStep : size;
+  char* block = static_cast<char*>(std::malloc(kHeader + bytes));
+  if (!block) return nullptr;
+  *reinterpret_cast<size_t*>(block) = cls < kClasses ? cls : kClasses;
+  return block + kHeader;
+}
+void Give(void* p) {
+  if (!p) return;
+  char* block = static_cast<char*>(p) - kHeader;
+  const size_t cls = *reinterpret_cast<size_t*>(block);
+  if (cls >= kClasses) return std::free(block);
+  Lists& kept = Kept();
+  std::lock_guard<std::mutex> held(kept.lock);
+  auto* b = static_cast<FreeBlock*>(p);
+  b->next = kept.free[cls];
+  kept.free[cls] = b;
+}
+// Before any Bullet object exists (a block must go back to where it came from).
+[[maybe_unused]] const bool kInstalled = (btAlignedAllocSetCustom(Take, Give), true);
+}  // namespace bullet_memory
 
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr int kMaxSubSteps = 8;
