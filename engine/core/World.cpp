@@ -484,9 +484,7 @@ GameObject* World::Instantiate(const GameObject& original, const Vec3& position,
 // Spares
 
 World::SparePool* World::PoolOf(const void* key) {
-  for (auto& p : spares_)
-    if (p->key == key) return p.get();
-  return nullptr;
+  return const_cast<SparePool*>(static_cast<const World*>(this)->PoolOf(key));
 }
 
 const World::SparePool* World::PoolOf(const void* key) const {
