@@ -168,7 +168,17 @@ struct BulletScene::Impl {
     bool hasWritten = false;
   };
 
-  btDefaultCollisionConfiguration config;
+  // Bullet's default pools hold 4096 contact manifolds and as many collision algorithms,
+  // megabytes it writes through when the scene is made (2.6 ms of page faults, in the first
+  // frame of every round). The game's bodies touch a handful of colliders at most; past the
+  // pool Bullet takes memory from the heap, with the same results.
+  static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

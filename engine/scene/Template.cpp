@@ -10,14 +10,14 @@
 namespace lk {
 namespace {
 
-std::shared_ptr<void> LoadTemplate(const std::filesystem::path& file, const Json* doc, std::string& error) {
+std::shared_ptr<void> LoadTemplate(const std::filesystem::path& file, Json* doc, std::string& error) {
   if (!doc || !doc->is_object()) {
     error = "a template is one object description";
     return nullptr;
   }
   auto t = std::make_shared<Template>();
   t->file = file;
-  t->root = *doc;
+  t->root = std::move(*doc);
   // Instances are built mid-round (props, bodies, effects): what they show is read now,
   // with the template.
   SceneLoader::PreloadAssets(*t);
