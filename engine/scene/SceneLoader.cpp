@@ -603,9 +603,9 @@ size_t SceneLoader::KeepSpares(World& world, const Template& tmpl, size_t count)
   while (world.SpareCount(tmpl.spareKey()) < count) {
     Builder b(world);
     Context ctx;
-    ctx.file = tmpl.origin();
     ctx.scope = std::make_shared<Scope>();
     ctx.scope->isTemplate = true;
+    ctx.scope->file = tmpl.origin();
     GameObject* root = b.BuildObject(tmpl.root, nullptr, ctx);
     if (!root || !b.ApplyPendingSettings()) {
       // Instantiate reports what is wrong with it.
