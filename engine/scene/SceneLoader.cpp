@@ -563,6 +563,10 @@ bool SceneLoader::LoadSceneJson(World& world, const Json& doc, const std::string
 GameObject* SceneLoader::Instantiate(World& world, const Template& tmpl, Transform* parent,
                                      std::string& error) {
   world.BeginLoad();
+  if (GameObject* spare = world.TakeSpare(tmpl.spareKey(), parent)) {
+    world.EndLoad();
+    return spare;
+  }
   Builder b(world);
   Context ctx;
   ctx.scope = std::make_shared<Scope>();
@@ -586,9 +590,32 @@ GameObject* SceneLoader::Instantiate(World& world, const Template& tmpl, Transfo
     error = b.error();
     TakeDown(world, b.created, false);
     root = nullptr;
+  } else {
+    world.NoteInstance(tmpl.spareKey(), *root);
   }
   world.EndLoad();
   return root;
+}
+
+size_t SceneLoader::KeepSpares(World& world, const Template& tmpl, size_t count) {
+  if (!tmpl.root.is_object()) return 0;
+  world.BeginLoad();
+  while (world.SpareCount(tmpl.spareKey()) < count) {
+    Builder b(world);
+    Context ctx;
+    ctx.scope = std::make_shared<Scope>();
+    ctx.scope->isTemplate = true;
+    ctx.scope->file = tmpl.origin();
+    GameObject* root = b.BuildObject(tmpl.root, nullptr, ctx);
+    if (!root || !b.ApplyPendingSettings()) {
+      // Instantiate reports what is wrong with it.
+      TakeDown(world, b.created, true);
+      break;
+    }
+    if (!world.StoreSpare(tmpl.spareKey(), *root, count)) break;
+  }
+  world.EndLoad();
+  return world.SpareCount(tmpl.spareKey());
 }
 
 bool SceneLoader::ApplySceneChanges(World& world, const Json& changes, const std::string& origin,
