@@ -1,28 +1,43 @@
 // Simulation cost of a round of the shipped game scene, headless: everything a frame
 // does but drawing (input, the characters, vision searches, agent brains, kills,
-// captures, generators, physics, the camera rig). The scene's eight agents are
-// joined by copies of its first agent, placed at random free spots of the search
-// field, until the round has the benchmark's count; then the round starts as the role
-// button starts it, and 600 frames of 1/60 s run.
+// captures, generators, physics, the camera rig). The round starts as the role button
+// starts it, and 600 frames of 1/60 s run.
 //
-// BM_GameRound keeps the one arena, so every search finds more characters as agents
-// are added. BM_GameRoundDense keeps the crowding of the shipped scene instead: the
-// arena is tiled (a square grid of tiles, one per eight agents, each with the arena's
-// obstacles and generators; one floor, the outer walls and the search field stretched
-// round the whole grid) and eight agents stand in each tile, so an agent has about
-// the neighbours it has at 8 and the per-agent cost shows what the count itself costs.
+// BM_GameRound keeps the one arena: the scene's eight agents are joined by copies of
+// its first agent at random free spots of the search field, so every search finds more
+// characters as agents are added.
+//
+// BM_GameRoundDense keeps the crowding of the shipped scene instead, so the per-agent
+// cost shows what the count itself costs: the arena grows with the agents. It is tiled,
+// a square grid of tiles, one per eight agents, each a copy of the shipped arena's
+// walls, obstacles and generators with the scene's eight agents copied to the same
+// spots, and each copy wanders a search field of its own tile, placed as the scene's is
+// in the first: a tile plays as the shipped round does (one floor stretched under the
+// whole grid; the player stays in the first tile). The round's draw would make two
+// impostors in all (one partner of an impostor player), so the roles are fixed per tile
+// instead: the same one or two of the scene's agents are the impostors of every tile.
+// At 8 agents both modes are the shipped scene itself, draw included.
 //
 // Counters: us_per_frame; us_per_agent (per frame and per agent at the start);
 // within_8, the other characters an agent has within a vision radius at the start;
 // tiles; agents_left at the end; cones_kept, the share of the frames' cone rebuilds
 // that found their mesh already right.
 // Args: agents, player role (0 survivor, 1 impostor).
+//
+// After the table comes a summary, one line a role: the frame at 8 agents and the
+// per-agent cost at 128 against 8 in the dense mode (medians over repetitions).
+// bench/frame_cost prints the same beside callgrind's instruction counts of the frames.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -35,7 +50,9 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/agents/AI.h"
 #include "game/agents/FieldOfView.h"
+#include "game/player/Controls.h"
 #include "support/ShippedGame.h"
 
 namespace {
@@ -47,11 +64,19 @@ constexpr float kTilePitch = 24.0f;  // the arena's inside, wall to wall
 
 using lk::support::UseShippedAssets;
 
+// One timed frame, kept out of line so that callgrind can count just these
+// (valgrind --tool=callgrind --toggle-collect='*TimedFrame*').
+[[gnu::noinline]] void TimedFrame(lk::World& world) { world.Step(kStep); }
+
 struct Round {
   std::unique_ptr<lk::World> world = std::make_unique<lk::World>();
   int agents = 0;
   int tiles = 1;
   double crowd = 0.0;  // other characters within 8 units of an agent, on average
+  // The dense mode's search field of each tile (the scene's own for the first) and the
+  // agents copied into each tile but the first.
+  std::vector<lk::BoxCollider*> fields;
+  std::vector<std::pair<lk::GameObject*, int>> copies;
 
   // Tiles the arena into a `side` x `side` grid growing towards +x and +z.
   bool Tile(int side, std::string& error) {
@@ -67,15 +92,14 @@ struct Round {
       t.SetLocalScale(t.localScale() + grow);
       return true;
     };
-    const bool stretched =
-        stretch("Arena/Floor", middle, lk::Vec3(grown, 0.0f, grown)) &&
-        stretch("Arena/Wall North", lk::Vec3(middle.x, 0.0f, grown), lk::Vec3(grown, 0.0f, 0.0f)) &&
-        stretch("Arena/Wall South", lk::Vec3(middle.x, 0.0f, 0.0f), lk::Vec3(grown, 0.0f, 0.0f)) &&
-        stretch("Arena/Wall East", lk::Vec3(grown, 0.0f, middle.z), lk::Vec3(0.0f, 0.0f, grown)) &&
-        stretch("Arena/Wall West", lk::Vec3(0.0f, 0.0f, middle.z), lk::Vec3(0.0f, 0.0f, grown)) &&
-        stretch("Search Field", middle, lk::Vec3(grown, 0.0f, grown));
-    if (!stretched) return error = "the game scene lacks a floor, a wall or the search field", false;
+    if (!stretch("Arena/Floor", middle, lk::Vec3(grown, 0.0f, grown)))
+      return error = "the game scene lacks a floor", false;
     std::vector<lk::GameObject*> originals;
+    lk::GameObject* north = world->Find("Arena/Wall North", true);
+    lk::GameObject* south = world->Find("Arena/Wall South", true);
+    lk::GameObject* east = world->Find("Arena/Wall East", true);
+    lk::GameObject* west = world->Find("Arena/Wall West", true);
+    if (!north || !south || !east || !west) return error = "the game scene lacks a wall", false;
     for (int k = 1; k <= 7; ++k)
       originals.push_back(world->Find("Arena/Obstacle " + std::to_string(k), true));
     for (int k = 1; k <= 4; ++k) originals.push_back(world->Find("Generator " + std::to_string(k), true));
@@ -87,6 +111,17 @@ struct Round {
         const lk::Vec3 offset(static_cast<float>(i) * kTilePitch, 0.0f, static_cast<float>(j) * kTilePitch);
         for (lk::GameObject* go : originals)
           world->Instantiate(*go, go->transform().position() + offset, go->transform().rotation());
+        // Neighbours share a wall: the one towards -x or -z is the neighbour's, if any.
+        for (lk::GameObject* wall : {north, east, i == 0 ? west : nullptr, j == 0 ? south : nullptr})
+          if (wall)
+            world->Instantiate(*wall, wall->transform().position() + offset, wall->transform().rotation());
+        // The tile's search field: only its bounds are read, so it stays switched off,
+        // out of the physics.
+        lk::GameObject& field = world->CreateObject("Search Field " + std::to_string(i * side + j));
+        field.SetActive(false);
+        field.transform().SetPosition(fields.front()->bounds().center + offset);
+        field.transform().SetLocalScale(fields.front()->bounds().size());
+        fields[static_cast<size_t>(i * side + j)] = &field.AddComponent<lk::BoxCollider>();
       }
     return true;
   }
@@ -108,21 +143,44 @@ struct Round {
     const lk::Bounds area = field->GetComponent<lk::BoxCollider>()->bounds();
     const int side =
         dense ? static_cast<int>(std::ceil(std::sqrt(static_cast<double>(agentCount) / kAgentsPerTile))) : 1;
+    fields.assign(static_cast<size_t>(side * side), field->GetComponent<lk::BoxCollider>());
     if (!Tile(side, error)) return false;
     const lk::LayerMask walls = lk::LayerMask::GetMask({"Obstacles"});
-    agents = static_cast<int>(world->CountWithTag("AI"));
+    const std::vector<lk::GameObject*> own = world->FindGameObjectsWithTag("AI");
+    agents = static_cast<int>(own.size());
     while (agents < agentCount) {
-      // In the dense mode each tile fills up in turn; the first has the scene's own.
-      const int tile = dense ? agents / kAgentsPerTile : 0;
-      const lk::Vec3 offset(static_cast<float>(tile / side) * kTilePitch, 0.0f,
-                            static_cast<float>(tile % side) * kTilePitch);
-      lk::Vec3 at = offset + lk::Vec3(lk::Rng().Range(area.min().x + 0.6f, area.max().x - 0.6f), 0.0f,
-                                      lk::Rng().Range(area.min().z + 0.6f, area.max().z - 0.6f));
+      if (dense) {
+        // Each tile in turn gets the scene's agents at the spots they have in the first.
+        const int tile = agents / kAgentsPerTile;
+        const lk::Vec3 offset(static_cast<float>(tile / side) * kTilePitch, 0.0f,
+                              static_cast<float>(tile % side) * kTilePitch);
+        const lk::GameObject* original = own[static_cast<size_t>(agents % kAgentsPerTile) % own.size()];
+        lk::GameObject* copy = world->Instantiate(*original, original->transform().position() + offset,
+                                                  original->transform().rotation());
+        copy->SetName("AI " + std::to_string(++agents));
+        copies.emplace_back(copy, tile);
+        continue;
+      }
+      lk::Vec3 at(lk::Rng().Range(area.min().x + 0.6f, area.max().x - 0.6f), 0.0f,
+                  lk::Rng().Range(area.min().z + 0.6f, area.max().z - 0.6f));
       if (physics->CheckSphere(at + lk::Vec3(0, 1, 0), 0.6f, walls)) continue;
       lk::GameObject* copy = world->Instantiate(*first, at, first->transform().rotation());
       copy->SetName("AI " + std::to_string(++agents));
     }
+    if (!copies.empty()) {
+      const int one = lk::Rng().Range(0, kAgentsPerTile);
+      const int other = (one + 1 + lk::Rng().Range(0, kAgentsPerTile - 1)) % kAgentsPerTile;
+      auto fix = [&](lk::GameObject* agent, int slot) {
+        const bool impostor = slot == one || (!impostorPlayer && slot == other);
+        agent->GetComponent<lk::Controls>()->fixedRole =
+            impostor ? lk::Controls::FixedRole::Impostor : lk::Controls::FixedRole::Survivor;
+      };
+      for (size_t k = 0; k < own.size(); ++k) fix(own[k], static_cast<int>(k));
+      for (size_t k = 0; k < copies.size(); ++k) fix(copies[k].first, static_cast<int>(k % kAgentsPerTile));
+    }
     world->Step(kStep);  // scene start
+    for (auto [copy, tile] : copies)
+      copy->GetComponent<lk::AI>()->searchField = fields[static_cast<size_t>(tile)];
 
     // How crowded the arena is: the characters a vision search of radius 8 finds.
     std::vector<lk::Collider*> near;
@@ -157,7 +215,7 @@ void RunRounds(benchmark::State& state, bool dense) {
     std::chrono::duration<double> took{0.0};
     for (int i = 0; i < kFrames; ++i) {
       auto start = std::chrono::steady_clock::now();
-      round.world->Step(kStep);
+      TimedFrame(*round.world);
       took += std::chrono::steady_clock::now() - start;
       // Untimed: which cones kept their mesh this frame.
       for (lk::FieldOfView* fov : round.world->FindObjectsOfType<lk::FieldOfView>()) {
@@ -193,6 +251,66 @@ BENCHMARK(BM_GameRoundDense)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The console table, then the summary lines from the runs it printed.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit SummaryReporter(bool color) : ConsoleReporter(color ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      Figures& f = figures_[run.run_name.function_name + "/" + run.run_name.args];
+      f.frame.push_back(run.counters.at("us_per_frame"));
+      f.agent.push_back(run.counters.at("us_per_agent"));
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintSummary() {
+    for (const char* role : {"0", "1"}) {
+      const Figures* at8 = Find("agents:8/impostor:", role, true);
+      if (!at8) at8 = Find("agents:8/impostor:", role, false);
+      const Figures* at128 = Find("agents:128/impostor:", role, true);
+      if (!at8) continue;
+      std::printf("summary %-8s frame_at_8=%.1f us  per_agent_at_8=%.2f us",
+                  *role == '1' ? "impostor" : "survivor", Median(at8->frame), Median(at8->agent));
+      if (at128)
+        std::printf("  per_agent_at_128_dense=%.2f us  per_agent_128_over_8=%.2f", Median(at128->agent),
+                    Median(at128->agent) / Median(at8->agent));
+      std::printf("\n");
+    }
+  }
+
+ private:
+  struct Figures {
+    std::vector<double> frame, agent;
+  };
+  const Figures* Find(const std::string& args, const char* role, bool dense) const {
+    auto it = figures_.find(std::string(dense ? "BM_GameRoundDense/" : "BM_GameRound/") + args + role);
+    return it == figures_.end() ? nullptr : &it->second;
+  }
+  static double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+  }
+  std::map<std::string, Figures> figures_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Colours as the library's own reporter chooses them: on a terminal, unless told not to.
+  bool color = isatty(fileno(stdout)) != 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--benchmark_color=")) color = arg.substr(18) == "true" || arg.substr(18) == "yes";
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter(color);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -28,22 +28,45 @@ bool ReadAll(const std::filesystem::path& file, std::vector<unsigned char>& out)
   return true;
 }
 
-bool ParseWav(const std::vector<unsigned char>& d, AudioClip& clip, std::string& error) {
-  if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0)
+// The bytes of a file of `size` bytes, read where asked: a whole file, or an open stream that
+// reads only the parts asked for (a sound's header and chunk headers, not its samples).
+struct Bytes {
+  size_t size = 0;
+  const std::vector<unsigned char>* all = nullptr;
+  std::ifstream* in = nullptr;
+
+  // `n` bytes from `pos`, which the caller keeps within `size`.
+  bool At(size_t pos, size_t n, unsigned char* out) const {
+    if (all) {
+      std::memcpy(out, all->data() + pos, n);
+      return true;
+    }
+    in->seekg(static_cast<std::streamoff>(pos));
+    return static_cast<bool>(in->read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n)));
+  }
+};
+
+bool ParseWav(const Bytes& d, AudioClip& clip, std::string& error) {
+  unsigned char head[16];
+  if (d.size < 12 || !d.At(0, 12, head) || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0)
     return error = "not a RIFF/WAVE file", false;
   uint32_t byteRate = 0, dataBytes = 0;
   bool haveFmt = false, haveData = false;
-  for (size_t pos = 12; pos + 8 <= d.size();) {
-    uint32_t size = Le32(d.data() + pos + 4);
-    const unsigned char* body = d.data() + pos + 8;
-    if (std::memcmp(d.data() + pos, "fmt ", 4) == 0 && size >= 16 && pos + 8 + 16 <= d.size()) {
+  for (size_t pos = 12; pos + 8 <= d.size;) {
+    unsigned char chunk[8];
+    if (!d.At(pos, 8, chunk)) return error = "cannot read the file", false;
+    uint32_t size = Le32(chunk + 4);
+    if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && pos + 8 + 16 <= d.size) {
+      unsigned char body[16];
+      if (!d.At(pos + 8, 16, body)) return error = "cannot read the file", false;
       clip.channels = Le16(body + 2);
       clip.frequency = static_cast<int>(Le32(body + 4));
       byteRate = Le32(body + 8);
       haveFmt = true;
-    } else if (std::memcmp(d.data() + pos, "data", 4) == 0) {
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
       // A streamed file may claim more than it holds.
-      dataBytes = static_cast<uint32_t>(std::min<size_t>(size, d.size() - (pos + 8)));
+      dataBytes = static_cast<uint32_t>(std::min<size_t>(size, d.size - (pos + 8)));
       haveData = true;
     }
     pos += 8 + static_cast<size_t>(size) + (size & 1);
@@ -78,13 +101,23 @@ bool ParseOgg(const std::vector<unsigned char>& d, AudioClip& clip, std::string&
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file, std::string& error) {
-  std::vector<unsigned char> data;
-  if (!ReadAll(file, data)) return error = "cannot read " + file.string(), nullptr;
   auto clip = std::make_shared<AudioClip>();
   clip->path = file;
   clip->name = file.stem().string();
   std::string ext = file.extension().string();
-  bool ok = ext == ".ogg" ? ParseOgg(data, *clip, error) : ParseWav(data, *clip, error);
+  // A plain WAVE file is read chunk header by chunk header; anything else whole.
+  std::error_code ec;
+  const uintmax_t size = ext == ".ogg" ? 0 : std::filesystem::file_size(file, ec);
+  if (ext != ".ogg" && !ec && std::filesystem::is_regular_file(file, ec)) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return error = "cannot read " + file.string(), nullptr;
+    if (!ParseWav(Bytes{static_cast<size_t>(size), nullptr, &in}, *clip, error)) return nullptr;
+    return clip;
+  }
+  std::vector<unsigned char> data;
+  if (!ReadAll(file, data)) return error = "cannot read " + file.string(), nullptr;
+  bool ok = ext == ".ogg" ? ParseOgg(data, *clip, error)
+                          : ParseWav(Bytes{data.size(), &data, nullptr}, *clip, error);
   if (!ok) return nullptr;
   return clip;
 }

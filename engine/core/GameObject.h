@@ -124,7 +124,13 @@ class GameObject {
   bool destroyRequested_ = false;
   bool gone_ = false;  // destroy callbacks have run; freed at the next compaction
   bool persistent_ = false;
+  bool pooled_ = false;  // leaving the world for its template's spares (World::Compact)
   uint64_t serial_ = 0;  // creation order, for deterministic lookups
+  // Built from a template the world keeps spares of: which one (World::StoreSpare), and
+  // the object's place in the instance, in creation order (0 is the instance's root).
+  const void* spareOf_ = nullptr;
+  uint32_t spareIndex_ = 0;
+  uint32_t spareSlot_ = 0;  // while pooled_: the spare it goes to
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   // Components removed on their own are kept here until the object goes, so

@@ -44,6 +44,7 @@ bool ReadPlainFile(const std::filesystem::path& file, std::string& text, std::st
   }
   text.clear();
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (ok) text.reserve(static_cast<size_t>(info.st_size));
   if (!ok) error = file.string() + ": is " + KindOf(info.st_mode) + ", not a regular file, so it is not read";
   char buffer[1 << 16];
   while (ok) {

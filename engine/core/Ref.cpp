@@ -26,7 +26,7 @@ void ObjectTable::Release(ObjectId id) {
 
 namespace detail {
 
-const ObjectTable* TableOfWorld(uint32_t world) { return World::TableOf(world); }
+WorldTables gWorldTables;
 uint32_t RunningWorld() { return World::RunningNumber(); }
 
 ObjectId IdOf(const GameObject* go) { return go->id(); }

@@ -44,8 +44,17 @@ class ObjectTable {
 };
 
 namespace detail {
+// The slot tables of the worlds by number, null for one that is gone (World keeps it):
+// read in line, since every handle check asks.
+struct WorldTables {
+  const ObjectTable* const* tables = nullptr;
+  uint32_t count = 0;
+};
+extern WorldTables gWorldTables;
 // The slot table of a live world by its number; nullptr once that world is gone.
-const ObjectTable* TableOfWorld(uint32_t world);
+inline const ObjectTable* TableOfWorld(uint32_t world) {
+  return world < gWorldTables.count ? gWorldTables.tables[world] : nullptr;
+}
 // The number of the world whose frame, load or shutdown runs on this thread; 0 outside.
 uint32_t RunningWorld();
 ObjectId IdOf(const GameObject* go);

@@ -15,6 +15,7 @@
 //   }
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -87,8 +88,11 @@ struct GetterClass<R (C::*)() const> {
 class Schema {
  public:
   using Factory = std::unique_ptr<Component> (*)();
+  // Destroys a component of the class and constructs a fresh one in its place.
+  using Renewer = Component* (*)(Component*);
 
-  Schema(const char* typeName, Factory factory) : typeName_(typeName), factory_(factory) {}
+  Schema(const char* typeName, Factory factory, Renewer renew = nullptr, bool reusable = false)
+      : typeName_(typeName), factory_(factory), renew_(renew), reusable_(reusable) {}
 
   template <class T>
   static const Schema& Of();
@@ -157,6 +161,16 @@ class Schema {
   const char* typeName() const { return typeName_; }
   // A fresh, default-constructed instance of the described class.
   std::unique_ptr<Component> Create() const;
+  // A class whose instances the world may keep and make again when their object goes
+  // (objects built from a template and pooled, World::KeepSpares): it says so with
+  // `static constexpr bool kReusable = true`, which promises that its destructor has no
+  // effect beyond its own memory and that its settings can be copied onto an instance
+  // that is on no object. Renew then gives the fresh instance at the same address, with
+  // the heap buffers of the old one kept when the class hands them over (a
+  // `TakeBuffers()` that empties them out of the old instance, and a constructor that
+  // takes what it returned).
+  bool reusable() const { return reusable_; }
+  Component* Renew(Component* c) const { return renew_(c); }
   const std::vector<FieldDesc>& fields() const { return fields_; }
   const std::vector<OperationDesc>& operations() const { return operations_; }
   const FieldDesc* FindField(std::string_view name) const;
@@ -213,6 +227,8 @@ class Schema {
 
   const char* typeName_;
   Factory factory_;
+  Renewer renew_;
+  bool reusable_;
   std::vector<FieldDesc> fields_;
   std::vector<OperationDesc> operations_;
 };
@@ -220,7 +236,25 @@ class Schema {
 template <class T>
 const Schema& Schema::Of() {
   static const Schema schema = [] {
-    Schema s(T::kTypeName, [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+    Schema s(
+        T::kTypeName, [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
+        [](Component* c) -> Component* {
+          T* old = static_cast<T*>(c);
+          if constexpr (requires(T & t) { T(t.TakeBuffers()); }) {
+            auto buffers = old->TakeBuffers();
+            old->~T();
+            return ::new (static_cast<void*>(old)) T(std::move(buffers));
+          } else {
+            old->~T();
+            return ::new (static_cast<void*>(old)) T();
+          }
+        },
+        [] {
+          if constexpr (requires { T::kReusable; })
+            return T::kReusable;
+          else
+            return false;
+        }());
     T::Describe(s);
     const T probe{};
     s.ReadDefaults(probe);

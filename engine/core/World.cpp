@@ -16,7 +16,44 @@ std::vector<World*>& Worlds() {
 
 thread_local uint32_t tRunning = 0;
 
+// The handles' copy of Worlds(): each world's slot table, by number.
+std::vector<const ObjectTable*>& Tables() {
+  static std::vector<const ObjectTable*> tables{nullptr};
+  return tables;
+}
+
+void PublishTables() {
+  detail::gWorldTables.tables = Tables().data();
+  detail::gWorldTables.count = static_cast<uint32_t>(Tables().size());
+}
+
 }  // namespace
+
+struct World::SparePool {
+  const void* key = nullptr;
+  bool usable = false;  // false: this template's instances are built and freed as usual
+  // A fresh instance, object by object in creation order.
+  struct Object {
+    std::string name, tag;
+    int layer = 0;
+    bool active = true;
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+    int32_t parent = -1;  // index of the parent object; -1 for the root
+    uint32_t firstComponent = 0, componentCount = 0;
+  };
+  std::vector<Object> objects;
+  // Each component's settings, on instances that are on no object, and its enabled flag.
+  std::vector<std::unique_ptr<Component>> settings;
+  std::vector<char> enabled;
+  struct Spare {
+    std::vector<std::unique_ptr<GameObject>> objects;  // in creation order
+    bool ready = false;
+  };
+  std::vector<Spare> spares;  // as many as the key keeps, ready or not
+  size_t ready = 0;
+};
 
 // Marks a world as the one running on this thread for a frame, a load or its shutdown.
 class World::RunningScope {
@@ -48,6 +85,8 @@ const std::vector<SystemRegistry::Entry>& SystemRegistry::entries() {
 
 World::World() : number_(static_cast<uint32_t>(Worlds().size())) {
   Worlds().push_back(this);
+  Tables().push_back(&table_);
+  PublishTables();
   std::vector<const SystemRegistry::Entry*> order;
   for (auto& e : SystemRegistry::entries()) order.push_back(&e);
   std::stable_sort(order.begin(), order.end(),
@@ -58,18 +97,44 @@ World::World() : number_(static_cast<uint32_t>(Worlds().size())) {
     systemsByType_[typeid(system)] = s.get();
   }
   dueCalls_.reserve(16);
+  // Room for every class a game asks for, so a lookup made late takes no memory.
+  systemSlots_.reserve(64);
 }
 
 World::~World() {
   {
     RunningScope running(*this);
-    // Shutdown: every component is disabled and destroyed, then the systems go.
+    // Shutdown: every component is disabled and destroyed, then the spares, then the systems go.
     for (auto& o : objects_)
       if (o && !o->transform().parent()) DestroyTree(o.get());
     Compact();
+    spares_.clear();
     systems_.clear();
   }
   Worlds()[number_] = nullptr;
+  Tables()[number_] = nullptr;
+}
+
+namespace {
+// The classes GetSystem has been asked for, by the number each was given.
+std::vector<std::type_index>& SystemSlotTypes() {
+  static std::vector<std::type_index> types;
+  return types;
+}
+}  // namespace
+
+size_t World::SystemSlot(std::type_index type) {
+  std::vector<std::type_index>& types = SystemSlotTypes();
+  types.push_back(type);
+  return types.size() - 1;
+}
+
+void World::FillSystemSlots() const {
+  const std::vector<std::type_index>& types = SystemSlotTypes();
+  for (size_t k = systemSlots_.size(); k < types.size(); ++k) {
+    auto it = systemsByType_.find(types[k]);
+    systemSlots_.push_back(it == systemsByType_.end() ? nullptr : it->second);
+  }
 }
 
 const ObjectTable* World::TableOf(uint32_t number) {
@@ -230,6 +295,14 @@ void World::BeginLoad() { ++loadDepth_; }
 void World::EndLoad() {
   if (loadDepth_ == 0 || --loadDepth_ > 0) return;
   RunningScope running(*this);
+  // Room for destroying any tree of the world, or all of it, without growing a list.
+  if (destroyStackKept_.capacity() < objects_.size()) {
+    const size_t room = 2 * objects_.size();
+    for (auto* list :
+         {&destroyStackKept_, &treeOrderKept_, &treeStackKept_, &destroyingKept_, &pendingDestroy_})
+      list->reserve(room);
+    dyingKept_.reserve(room);
+  }
   // Creation callbacks of everything made during the load, in creation order.
   std::vector<Component*> waiting = std::move(waitingKept_);
   waiting.clear();
@@ -334,10 +407,23 @@ void World::Compact() {
   if (taggedDying)
     for (auto& [tag, list] : tagged_) std::erase_if(list, [](const GameObject* o) { return o->gone_; });
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  ClaimSpares(dying);
   // Break parent links among the dying before freeing them.
   for (auto& o : dying) {
     o->transform().parent_ = nullptr;
     o->transform().children_.clear();
+  }
+  // Freed in creation order; an instance claimed as a spare leaves the world here instead.
+  for (auto& o : dying) {
+    if (!o->pooled_) {
+      o.reset();
+      continue;
+    }
+    ReleaseId(o->id_);
+    o->id_ = {};
+    SparePool& pool = *PoolOf(o->spareOf_);
+    const uint32_t index = o->spareIndex_;
+    pool.spares[o->spareSlot_].objects[index] = std::move(o);
   }
   dying.clear();
   dyingKept_ = std::move(dying);
@@ -430,6 +516,200 @@ GameObject* World::Instantiate(const GameObject& original, const Vec3& position,
   root->transform().SetRotation(rotation);
   EndLoad();
   return root;
+}
+
+// ---------------------------------------------------------------------------
+// Spares
+
+World::SparePool* World::PoolOf(const void* key) {
+  return const_cast<SparePool*>(static_cast<const World*>(this)->PoolOf(key));
+}
+
+const World::SparePool* World::PoolOf(const void* key) const {
+  for (auto& p : spares_)
+    if (p->key == key) return p.get();
+  return nullptr;
+}
+
+size_t World::SpareCount(const void* key) const {
+  const SparePool* pool = PoolOf(key);
+  return pool ? pool->ready : 0;
+}
+
+bool World::RecordFresh(SparePool& pool, GameObject& root) {
+  bool ok = true;
+  auto visit = [&](auto& self, GameObject& go, int32_t parent) -> void {
+    SparePool::Object o;
+    o.name = go.name_;
+    o.tag = go.tag_;
+    o.layer = go.layer_;
+    o.active = go.activeSelf_;
+    o.position = go.transform_.localPosition_;
+    o.rotation = go.transform_.localRotation_;
+    o.scale = go.transform_.localScale_;
+    o.parent = parent;
+    o.firstComponent = static_cast<uint32_t>(pool.settings.size());
+    if (!go.removedComponents_.empty()) ok = false;
+    for (auto& c : go.components_) {
+      const Schema& schema = c->schema();
+      if (c->destroyed_ || !schema.reusable()) {
+        ok = false;
+        continue;
+      }
+      // A copy would have to point a reference into the new instance: not kept.
+      for (const FieldDesc& f : schema.fields()) {
+        if (!f.remap || !f.setting()) continue;
+        const Json v = f.get(*c);
+        if (!v.is_null() && !(v.is_array() && v.empty())) ok = false;
+      }
+      std::unique_ptr<Component> held = schema.Create();
+      schema.CopySettings(*c, *held);
+      pool.settings.push_back(std::move(held));
+      pool.enabled.push_back(c->enabled_);
+    }
+    o.componentCount = static_cast<uint32_t>(pool.settings.size()) - o.firstComponent;
+    const auto me = static_cast<int32_t>(pool.objects.size());
+    pool.objects.push_back(std::move(o));
+    for (Transform* child : go.transform_.children()) self(self, child->gameObject(), me);
+  };
+  visit(visit, root, -1);
+  return ok;
+}
+
+// Whether the tree under `go` is still an instance of the pool's template as it was
+// built: the same objects in the same places with the same component classes. `index`
+// counts the objects visited.
+bool World::MatchesFresh(const SparePool& pool, GameObject& go, uint32_t& index, bool leaving) const {
+  const uint32_t me = index++;
+  if (me >= pool.objects.size() || go.spareOf_ != pool.key || go.spareIndex_ != me) return false;
+  if (leaving != go.gone_ || !go.removedComponents_.empty()) return false;
+  const SparePool::Object& o = pool.objects[me];
+  if (go.components_.size() != o.componentCount) return false;
+  for (uint32_t i = 0; i < o.componentCount; ++i)
+    if (go.components_[i]->TypeId() != pool.settings[o.firstComponent + i]->TypeId()) return false;
+  for (Transform* child : go.transform_.children()) {
+    if (index >= pool.objects.size() || pool.objects[index].parent != static_cast<int32_t>(me)) return false;
+    if (!MatchesFresh(pool, child->gameObject(), index, leaving)) return false;
+  }
+  return true;
+}
+
+void World::MarkInstance(GameObject& go, const void* key, uint32_t& index) {
+  go.spareOf_ = key;
+  go.spareIndex_ = index++;
+  for (Transform* child : go.transform_.children()) MarkInstance(child->gameObject(), key, index);
+}
+
+void World::NoteInstance(const void* key, GameObject& root) {
+  const SparePool* pool = PoolOf(key);
+  if (!pool || !pool->usable) return;
+  uint32_t marked = 0, matched = 0;
+  MarkInstance(root, key, marked);
+  if (!MatchesFresh(*pool, root, matched, false) || matched != pool->objects.size()) root.spareOf_ = nullptr;
+}
+
+bool World::StoreSpare(const void* key, GameObject& root, size_t keep) {
+  SparePool* pool = PoolOf(key);
+  if (!pool) {
+    spares_.push_back(std::make_unique<SparePool>());
+    pool = spares_.back().get();
+    pool->key = key;
+    pool->usable = RecordFresh(*pool, root);
+  }
+  if (pool->usable && pool->spares.size() < keep) {
+    pool->spares.resize(keep);
+    for (auto& spare : pool->spares) spare.objects.resize(pool->objects.size());
+    reviving_.reserve(pool->objects.size());
+  }
+  const size_t before = pool->ready;
+  NoteInstance(key, root);
+  DestroyImmediate(&root);
+  return pool->ready > before;
+}
+
+// Instances that go whole and unchanged become spares while their key has room.
+void World::ClaimSpares(std::vector<std::unique_ptr<GameObject>>& dying) {
+  for (auto& o : dying) {
+    if (!o->spareOf_ || o->spareIndex_ != 0) continue;
+    SparePool* pool = PoolOf(o->spareOf_);
+    if (!pool || !pool->usable || pool->ready == pool->spares.size()) continue;
+    uint32_t count = 0;
+    if (!MatchesFresh(*pool, *o, count, true) || count != pool->objects.size()) continue;
+    uint32_t slot = 0;
+    while (pool->spares[slot].ready) ++slot;
+    pool->spares[slot].ready = true;
+    ++pool->ready;
+    auto claim = [&](auto& self, GameObject& go) -> void {
+      go.pooled_ = true;
+      go.spareSlot_ = slot;
+      for (Transform* child : go.transform_.children()) self(self, child->gameObject());
+    };
+    claim(claim, *o);
+  }
+}
+
+GameObject* World::TakeSpare(const void* key, Transform* parent) {
+  SparePool* pool = PoolOf(key);
+  if (!pool || pool->ready == 0) return nullptr;
+  size_t slot = pool->spares.size();
+  while (!pool->spares[--slot].ready) {
+  }
+  SparePool::Spare& spare = pool->spares[slot];
+  spare.ready = false;
+  --pool->ready;
+  BeginLoad();
+  // As the scene loader builds an instance: each object made, its tag, layer, active flag
+  // and pose set, its components added, then its children; the settings once every
+  // object exists; the creation callbacks when the load ends.
+  reviving_.clear();
+  for (size_t i = 0; i < pool->objects.size(); ++i) {
+    const SparePool::Object& o = pool->objects[i];
+    GameObject& go = *spare.objects[i];
+    go.id_ = AllocateId();
+    go.name_.assign(o.name);
+    go.tag_.assign("Untagged");
+    go.layer_ = 0;
+    go.activeSelf_ = go.activeInHierarchy_ = true;
+    go.destroyRequested_ = go.gone_ = go.persistent_ = go.pooled_ = false;
+    Transform& t = go.transform_;
+    t.parent_ = nullptr;
+    t.children_.clear();
+    t.localPosition_ = Vec3(0.0f);
+    t.localRotation_ = Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    t.localScale_ = Vec3(1.0f);
+    t.changeSlot_ = t.layoutSlot_ = Transform::kNotListed;
+    t.layoutWatched_ = false;
+    objects_.push_back(std::move(spare.objects[i]));
+    go.serial_ = NextSerial();
+    reviving_.push_back(&go);
+    Transform* under = o.parent < 0 ? parent : &reviving_[static_cast<size_t>(o.parent)]->transform_;
+    if (under) t.SetParent(under, false);
+    if (go.tag_ != o.tag) {
+      Retag(go, go.tag_, o.tag);
+      go.tag_.assign(o.tag);
+    }
+    go.SetLayer(o.layer);
+    go.SetActive(o.active);
+    if (o.position != Vec3(0.0f)) t.SetLocalPosition(o.position);
+    if (o.rotation != Quat(1.0f, 0.0f, 0.0f, 0.0f)) t.SetLocalRotation(o.rotation);
+    if (o.scale != Vec3(1.0f)) t.SetLocalScale(o.scale);
+    for (uint32_t j = 0; j < o.componentCount; ++j) {
+      std::unique_ptr<Component>& held = go.components_[j];
+      Component* fresh = held->schema().Renew(held.release());
+      held.reset(fresh);
+      fresh->owner_ = &go;
+      RegisterComponent(fresh);
+      if (!pool->enabled[o.firstComponent + j]) fresh->SetEnabled(false);
+    }
+  }
+  size_t k = 0;
+  for (GameObject* go : reviving_)
+    for (auto& c : go->components_) {
+      const Component& from = *pool->settings[k++];
+      from.schema().CopySettings(from, *c);
+    }
+  EndLoad();
+  return reviving_.front();
 }
 
 template <class F>
@@ -584,16 +864,23 @@ void World::RunStarts() {
   pendingStart_ = std::move(keep);
 }
 
-void World::ResumeRoutine(RunningRoutine& r) {
+void World::ResumeRoutine(RunningRoutine& r, size_t slot) {
   Routine::Handle h = r.handle;
   h.resume();
-  // The routine may have been stopped (and its slot cleared) while it ran.
-  for (auto& rr : routines_) {
-    if (rr.id.value == r.id.value && rr.handle && rr.handle.done()) {
+  // The routine may have been stopped (and its slot cleared) while it ran. While it ran
+  // the list could only grow, so its entry is still at `slot`; ids are unique.
+  auto finish = [](RunningRoutine& rr) {
+    if (rr.handle && rr.handle.done()) {
       rr.handle.destroy();
       rr.handle = {};
     }
+  };
+  if (slot < routines_.size() && routines_[slot].id.value == r.id.value) {
+    finish(routines_[slot]);
+    return;
   }
+  for (auto& rr : routines_)
+    if (rr.id.value == r.id.value) finish(rr);
 }
 
 void World::RunRoutinesAndCalls() {
@@ -618,7 +905,7 @@ void World::RunRoutinesAndCalls() {
         due = p.condition && p.condition();
         break;
     }
-    if (due) ResumeRoutine(r);
+    if (due) ResumeRoutine(r, i);
   }
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.handle; }),
                   routines_.end());

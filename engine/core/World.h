@@ -73,6 +73,27 @@ class World {
   GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                           Transform* parent = nullptr);
 
+  // Spares: instances of a template kept out of the world, so that building one mid-round
+  // takes no memory. `key` names the template (Template::spareKey). An instance built from it
+  // and noted (NoteInstance) becomes a spare again when it goes, whole and unchanged in
+  // shape, while the key has room; TakeSpare makes a spare into a fresh instance, exactly
+  // as building it would: the same creation order, names, flags, poses, fresh components
+  // (each class's constructor runs again in place) with the template's settings, and the
+  // creation callbacks at the end of the load it is taken in. Only templates whose
+  // component classes are reusable (Schema::reusable) and that hold no reference are kept.
+  //
+  // Takes `root`, an instance built in a load still open (no creation callback has run
+  // on it), out of the world as a spare, the key keeping at most `keep`; the first one
+  // also records what a fresh instance is. False when the key cannot keep it (then the
+  // instance is destroyed as it stands).
+  bool StoreSpare(const void* key, GameObject& root, size_t keep);
+  // Marks a freshly built instance as the key's, so that it is kept when it goes.
+  void NoteInstance(const void* key, GameObject& root);
+  // A spare made into a fresh instance under `parent`, inside the load open now; nullptr
+  // when the key has none.
+  GameObject* TakeSpare(const void* key, Transform* parent);
+  size_t SpareCount(const void* key) const;
+
   // Lookups, in creation order; only active objects unless asked otherwise.
   // Tag lookups read an index of the objects by tag, so they cost what they return.
   GameObject* FindWithTag(std::string_view tag) const;
@@ -143,8 +164,11 @@ class World {
   // Systems.
   template <class T>
   T* GetSystem() const {
-    auto it = systemsByType_.find(typeid(T));
-    return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+    // By a number the class gets on its first lookup: a frame asks for its systems
+    // thousands of times, and hashing the class's name each time showed in its cost.
+    static const size_t slot = SystemSlot(typeid(T));
+    if (slot >= systemSlots_.size()) FillSystemSlots();
+    return static_cast<T*>(systemSlots_[slot]);
   }
 
   // What moved since the change list was last cleared: every transform whose local
@@ -223,10 +247,18 @@ class World {
 
   void RunStarts();
   void RunRoutinesAndCalls();
-  void ResumeRoutine(RunningRoutine& r);
+  void ResumeRoutine(RunningRoutine& r, size_t slot);
   void FlushDestroys();
   void DestroyTree(GameObject* go);
   void Compact();
+  // Spares (see StoreSpare).
+  struct SparePool;
+  SparePool* PoolOf(const void* key);
+  const SparePool* PoolOf(const void* key) const;
+  bool RecordFresh(SparePool& pool, GameObject& root);
+  bool MatchesFresh(const SparePool& pool, GameObject& go, uint32_t& index, bool leaving) const;
+  void MarkInstance(GameObject& go, const void* key, uint32_t& index);
+  void ClaimSpares(std::vector<std::unique_ptr<GameObject>>& dying);
   // Calls visit(object) for every live active object with the tag, in creation order,
   // until it returns false: through the tag index, or a walk of every object for
   // "Untagged", which is not indexed.
@@ -265,6 +297,10 @@ class World {
   std::vector<DelayedCall> dueCalls_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, WorldSystem*> systemsByType_;
+  // systemsByType_ by the numbers SystemSlot gives out (null for a class it lacks).
+  mutable std::vector<WorldSystem*> systemSlots_;
+  static size_t SystemSlot(std::type_index type);
+  void FillSystemSlots() const;
   Time time_;
   SceneLoader sceneLoader_;
   std::string activeScene_;
@@ -281,6 +317,8 @@ class World {
   std::vector<Component*> waitingKept_, destroyingComponentsKept_;
   std::vector<GameObject*> destroyStackKept_, treeOrderKept_, treeStackKept_, destroyingKept_;
   std::vector<std::unique_ptr<GameObject>> dyingKept_;
+  std::vector<std::unique_ptr<SparePool>> spares_;
+  std::vector<GameObject*> reviving_;  // TakeSpare's objects of one instance, in creation order
 };
 
 }  // namespace lk

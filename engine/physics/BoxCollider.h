@@ -8,6 +8,8 @@ class BoxCollider : public Collider {
   LK_COMPONENT(BoxCollider)
 
  public:
+  // Its destructor unregisters it only while registered, which a destroyed one is not.
+  static constexpr bool kReusable = true;
   const Vec3& center() const { return center_; }
   const Vec3& size() const { return size_; }
   void SetCenter(const Vec3& c) {

@@ -1,10 +1,13 @@
 #include "engine/physics/BulletScene.h"
 
+#include <LinearMath/btAlignedAllocator.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <glm/gtx/quaternion.hpp>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +17,54 @@
 namespace lk {
 
 namespace {
+
+// Bullet's memory comes from free lists by size: what a collider's mirror gives back as
+// it is switched off (its shape, object, broadphase proxy and tree node) is taken again
+// when it comes back, so a character hiding and showing takes nothing from the heap.
+// Blocks up to kKeptBytes are kept; each carries its size class in a header.
+namespace bullet_memory {
+constexpr size_t kHeader = 16, kStep = 16, kKeptBytes = 1024, kClasses = kKeptBytes / kStep;
+struct FreeBlock {
+  FreeBlock* next;
+};
+struct Lists {
+  std::mutex lock;
+  FreeBlock* free[kClasses] = {};
+};
+Lists& Kept() {
+  static Lists* lists = new Lists;  // never freed: blocks may come back during shutdown
+  return *lists;
+}
+void* Take(size_t size) {
+  const size_t cls = size == 0 ? 0 : (size - 1) / kStep;
+  if (cls < kClasses) {
+    Lists& kept = Kept();
+    std::lock_guard<std::mutex> held(kept.lock);
+    if (FreeBlock* b = kept.free[cls]) {
+      kept.free[cls] = b->next;
+      return b;
+    }
+  }
+  const size_t bytes = cls < kClasses ? (cls + 1) * kStep : size;
+  char* block = static_cast<char*>(std::malloc(kHeader + bytes));
+  if (!block) return nullptr;
+  *reinterpret_cast<size_t*>(block) = cls < kClasses ? cls : kClasses;
+  return block + kHeader;
+}
+void Give(void* p) {
+  if (!p) return;
+  char* block = static_cast<char*>(p) - kHeader;
+  const size_t cls = *reinterpret_cast<size_t*>(block);
+  if (cls >= kClasses) return std::free(block);
+  Lists& kept = Kept();
+  std::lock_guard<std::mutex> held(kept.lock);
+  auto* b = static_cast<FreeBlock*>(p);
+  b->next = kept.free[cls];
+  kept.free[cls] = b;
+}
+// Before any Bullet object exists (a block must go back to where it came from).
+[[maybe_unused]] const bool kInstalled = (btAlignedAllocSetCustom(Take, Give), true);
+}  // namespace bullet_memory
 
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr int kMaxSubSteps = 8;
@@ -117,12 +168,25 @@ struct BulletScene::Impl {
     bool hasWritten = false;
   };
 
-  btDefaultCollisionConfiguration config;
+  // Bullet's default pools hold 4096 contact manifolds and as many collision algorithms,
+  // megabytes it writes through when the scene is made (2.6 ms of page faults, in the first
+  // frame of every round). The game's bodies touch a handful of colliders at most; past the
+  // pool Bullet takes memory from the heap, with the same results.
+  static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::unordered_map<const Collider*, Mirror> mirrors;
+  // Entries of mirrors that went, taken again by the next that comes (a collider switched
+  // off and on again), so a mirror's entry takes no memory twice.
+  std::vector<std::unordered_map<const Collider*, Mirror>::node_type> spareMirrors;
   std::unordered_map<const Rigidbody*, Body> bodies;
   uint64_t stamp = 0;
   std::vector<std::pair<uint64_t, uint64_t>> signatureScratch;  // a body's colliders this step
@@ -136,6 +200,21 @@ struct BulletScene::Impl {
     if (m.object) world.removeCollisionObject(m.object.get());
     m.object.reset();
     m.shape.reset();
+  }
+
+  void DropMirror(std::unordered_map<const Collider*, Mirror>::iterator it) {
+    spareMirrors.push_back(mirrors.extract(it));
+  }
+
+  Mirror& MirrorOf(const Collider* c) {
+    auto it = mirrors.find(c);
+    if (it != mirrors.end()) return it->second;
+    if (spareMirrors.empty()) return mirrors[c];
+    auto node = std::move(spareMirrors.back());
+    spareMirrors.pop_back();
+    node.key() = c;
+    node.mapped() = Mirror{};
+    return mirrors.insert(std::move(node)).position->second;
   }
 
   void RemoveBody(Body& b) {
@@ -239,14 +318,14 @@ struct BulletScene::Impl {
   }
 };
 
-BulletScene::BulletScene() : impl_(std::make_unique<Impl>()) {}
+BulletScene::BulletScene() : impl_(std::make_unique<Impl>()) { impl_->spareMirrors.reserve(64); }
 BulletScene::~BulletScene() = default;
 
 void BulletScene::Forget(const Collider* c) {
   auto it = impl_->mirrors.find(c);
   if (it == impl_->mirrors.end()) return;
   impl_->RemoveMirror(it->second);
-  impl_->mirrors.erase(it);
+  impl_->DropMirror(it);
 }
 
 void BulletScene::Forget(const Rigidbody* rb) {
@@ -266,14 +345,16 @@ void BulletScene::Step(PhysicsWorld& pw, float dt) {
   for (const PhysicsWorld::Proxy& p : pw.proxies_) {
     Collider* c = p.collider;
     if (c->isTrigger || !c->isActiveAndEnabled() || p.onBody) continue;
-    Impl::Mirror& m = s.mirrors[c];
+    Impl::Mirror& m = s.MirrorOf(c);
     s.PlaceMirror(m, p.shape, p.moving);
     m.seen = s.stamp;
   }
   for (auto it = s.mirrors.begin(); it != s.mirrors.end();) {
     if (it->second.seen != s.stamp) {
       s.RemoveMirror(it->second);
-      it = s.mirrors.erase(it);
+      auto next = std::next(it);
+      s.DropMirror(it);
+      it = next;
     } else {
       ++it;
     }

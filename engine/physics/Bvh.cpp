@@ -6,14 +6,26 @@
 
 namespace lk {
 
+namespace {
+// Room for a few more boxes than now, so that a collider or two more at the next build
+// (a body left by a kill) does not grow the lists.
+template <class T>
+void Room(std::vector<T>& v, size_t n) {
+  if (v.capacity() < n) v.reserve(n + n / 2 + 16);
+}
+}  // namespace
+
 void Bvh::Build(const std::vector<geom::Aabb>& input, const std::vector<uint32_t>& layerBits) {
   nodes_.clear();
   wide_.clear();
+  Room(order_, input.size());
   order_.resize(input.size());
   std::iota(order_.begin(), order_.end(), 0u);
   if (input.empty()) return;
   std::vector<geom::Aabb>& boxes = buildBoxes_;
   std::vector<Vec3>& centres = buildCentres_;
+  Room(boxes, input.size());
+  Room(centres, input.size());
   boxes.resize(input.size());
   centres.resize(input.size());
   for (size_t i = 0; i < input.size(); ++i) {
@@ -23,15 +35,16 @@ void Bvh::Build(const std::vector<geom::Aabb>& input, const std::vector<uint32_t
     boxes[i] = b.Grown(1e-5f * scale);
     centres[i] = (b.min + b.max) * 0.5f;
   }
-  nodes_.reserve(2 * input.size() / kLeafSize + 8);
+  Room(nodes_, 2 * input.size() / kLeafSize + 8);
   nodes_.push_back({});
   BuildNode(0, boxes, centres, 0, static_cast<uint32_t>(input.size()), 0);
   std::vector<uint32_t>& leafBits = leafBits_;
+  Room(leafBits, order_.size());
   leafBits.resize(order_.size());
   for (size_t k = 0; k < order_.size(); ++k) leafBits[k] = layerBits[order_[k]];
   SetLayerBits(leafBits);
   wide_.clear();
-  wide_.reserve(nodes_.size() / 2 + 1);
+  Room(wide_, nodes_.size() / 2 + 1);
   if (nodes_[0].count() > 0) {
     // A single leaf: one wide node holding it.
     wide_.push_back({});

@@ -219,14 +219,57 @@ void PhysicsWorld::RebuildWatch() {
   // Entries are refilled, not rebuilt: after a collider came or went, the transforms
   // still watched keep their entries and lists, so the rebuild takes no memory for them.
   // Entries no collider reaches any more (destroyed transforms among them) go.
+  // The entries that go are kept for the transforms that come (a body left by a kill as
+  // its victim goes), so such a rebuild takes no memory either.
   for (auto& [t, w] : watch_) w.proxies.clear();
+  unwatched_.clear();
   for (size_t i = 0; i < proxies_.size(); ++i)
     for (const Transform* t = &proxies_[i].collider->transform(); t; t = t->parent()) {
-      Watch& w = watch_[t];
-      w.parent = t->parent();
-      w.proxies.push_back(static_cast<int>(i));
+      auto it = watch_.find(t);
+      if (it == watch_.end()) {
+        unwatched_.emplace_back(t, static_cast<int>(i));
+        continue;
+      }
+      it->second.parent = t->parent();
+      it->second.proxies.push_back(static_cast<int>(i));
     }
-  std::erase_if(watch_, [](const auto& entry) { return entry.second.proxies.empty(); });
+  // Room in the table and the lists for the colliders a round brings (bodies), the
+  // entries of those it takes away still in the table.
+  const size_t entries = std::max(watch_.size(), proxies_.size()) + kSpareWatch;
+  if (static_cast<float>(watch_.bucket_count()) * watch_.max_load_factor() < static_cast<float>(entries))
+    watch_.reserve(2 * entries);
+  if (unwatched_.capacity() < entries) unwatched_.reserve(2 * entries);
+  if (spareWatch_.capacity() < entries) spareWatch_.reserve(2 * entries);
+  for (auto it = watch_.begin(); it != watch_.end();) {
+    auto next = std::next(it);
+    if (it->second.proxies.empty()) spareWatch_.push_back(watch_.extract(it));
+    it = next;
+  }
+  for (const auto& [t, i] : unwatched_) {
+    auto it = watch_.find(t);
+    if (it == watch_.end()) {
+      if (spareWatch_.empty()) {
+        it = watch_.try_emplace(t).first;
+      } else {
+        auto node = std::move(spareWatch_.back());
+        spareWatch_.pop_back();
+        node.key() = t;
+        it = watch_.insert(std::move(node)).position;
+      }
+    }
+    it->second.parent = t->parent();
+    it->second.proxies.push_back(i);
+  }
+  if (!spareWatchMade_) {
+    // The first rebuild also makes a few spare entries, for colliders that come before
+    // any went (the first kill's body): made under a stand-in key, no transform's.
+    spareWatchMade_ = true;
+    const auto* standIn = reinterpret_cast<const Transform*>(alignof(Transform));
+    for (size_t k = 0; k < kSpareWatch; ++k) {
+      watch_[standIn].proxies.reserve(4);
+      spareWatch_.push_back(watch_.extract(standIn));
+    }
+  }
   watchDirty_ = false;
 }
 
@@ -243,6 +286,15 @@ void PhysicsWorld::RebuildStatics() {
   ids.clear();
   boxes.clear();
   bits.clear();
+  // Room for a few more statics than now: a body left by a kill does not grow the lists.
+  auto room = [n = proxies_.size()](auto& list) {
+    if (list.capacity() < n) list.reserve(n + n / 2 + 16);
+  };
+  room(ids);
+  room(boxes);
+  room(bits);
+  room(statics_);
+  room(hot_);
   for (size_t i = 0; i < proxies_.size(); ++i) {
     if (proxies_[i].moving) continue;
     ids.push_back(static_cast<int>(i));
@@ -251,9 +303,7 @@ void PhysicsWorld::RebuildStatics() {
   }
   bvh_.Build(boxes, bits);
   statics_.clear();
-  statics_.reserve(ids.size());
   hot_.clear();
-  hot_.reserve(ids.size());
   for (uint32_t k : bvh_.order()) {
     const Proxy& p = proxies_[ids[k]];
     statics_.push_back({p.layerBit, ids[k], p.shape, p.collider, p.order});

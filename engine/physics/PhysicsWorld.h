@@ -263,6 +263,12 @@ class PhysicsWorld : public WorldSystem {
   uint32_t movingLayers_ = 0;  // union of the moving colliders' layer bits
   MoverGrid grid_;             // slot k is moving_[k]
   std::unordered_map<const Transform*, Watch> watch_;
+  // RebuildWatch's spare entries (of transforms no collider reaches any more) and the
+  // transforms it found no entry for.
+  std::vector<std::unordered_map<const Transform*, Watch>::node_type> spareWatch_;
+  std::vector<std::pair<const Transform*, int>> unwatched_;
+  static constexpr size_t kSpareWatch = 16;
+  bool spareWatchMade_ = false;
   bool watchDirty_ = true;
   uint64_t pass_ = 0;
   std::vector<StaticItem> statics_;

@@ -14,6 +14,7 @@ class GameObject;
 class ContactShadow : public Component {
   LK_COMPONENT(ContactShadow)
  public:
+  static constexpr bool kReusable = true;
   // The point on the floor under the object, in its own space (a prop whose model
   // stands half a unit below its origin puts -0.5 in y).
   Vec3 center{0.0f};

@@ -8,6 +8,7 @@
 #include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/core/SchemaValue.h"
+#include "engine/core/ShortDecimal.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/scene/AssetDatabase.h"
 
@@ -394,7 +395,9 @@ class PlainMeshReader {
 
  private:
   void SkipSpace() {
-    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+    const char* at = at_;
+    while (at != end_ && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t')) ++at;
+    at_ = at;
   }
   bool Take(char c) {
     SkipSpace();
@@ -413,31 +416,41 @@ class PlainMeshReader {
   }
 
   // A JSON number as the document would hold it, then as a float the way ReadFloat makes one.
+  // The digits are summed as they are read, so the short decimals mesh files hold are
+  // converted without reading them twice (ShortDecimal); others go through from_chars.
   bool Float(float& out) {
     SkipSpace();
     const char* start = at_;
     const bool negative = at_ != end_ && *at_ == '-';
     if (negative) ++at_;
+    uint64_t sum = 0;
     const char* digits = at_;
-    while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+    Digits(sum);
     if (at_ == digits || (*digits == '0' && at_ - digits > 1)) return false;
-    bool integer = true;
+    int count = static_cast<int>(at_ - digits), afterPoint = -1;
+    bool integer = true, exponent = false;
     if (at_ != end_ && *at_ == '.') {
       const char* fraction = ++at_;
-      while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+      Digits(sum);
       if (at_ == fraction) return false;
+      afterPoint = static_cast<int>(at_ - fraction);
+      count += afterPoint;
       integer = false;
     }
     if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
       ++at_;
       if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
-      const char* exponent = at_;
+      const char* power = at_;
       while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
-      if (at_ == exponent) return false;
+      if (at_ == power) return false;
       integer = false;
+      exponent = true;
     }
     double d = 0;
-    if (integer && negative) {
+    if (integer && count <= 18) {
+      // A signed or unsigned integer in the document, exact in 64 bits; "-0" is a plain 0.
+      d = negative && sum != 0 ? -static_cast<double>(sum) : static_cast<double>(sum);
+    } else if (integer && negative) {
       long long v = 0;
       auto [end, ec] = std::from_chars(start, at_, v);
       if (ec != std::errc() || end != at_) return false;
@@ -447,7 +460,7 @@ class PlainMeshReader {
       auto [end, ec] = std::from_chars(start, at_, v);
       if (ec != std::errc() || end != at_) return false;
       d = static_cast<double>(v);
-    } else {
+    } else if (exponent || !ShortDecimal(sum, count, afterPoint, negative, d)) {
       auto [end, ec] = lk::FromChars(start, at_, d);
       if (ec != std::errc() || end != at_) return false;
     }
@@ -459,14 +472,21 @@ class PlainMeshReader {
   bool Index(uint32_t& out) {
     SkipSpace();
     const char* start = at_;
-    while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
-    if (at_ == start || (*start == '0' && at_ - start > 1)) return false;
+    uint64_t v = 0;
+    Digits(v);
+    if (at_ == start || (*start == '0' && at_ - start > 1) || at_ - start > 10 || v > UINT32_MAX)
+      return false;
     if (at_ != end_ && (*at_ == '.' || *at_ == 'e' || *at_ == 'E')) return false;
-    unsigned long long v = 0;
-    auto [end, ec] = std::from_chars(start, at_, v);
-    if (ec != std::errc() || end != at_ || v > UINT32_MAX) return false;
     out = static_cast<uint32_t>(v);
     return true;
+  }
+  // Reads a run of digits, adding each to `sum` (which wraps past 19 of them).
+  void Digits(uint64_t& sum) {
+    const char* at = at_;
+    uint64_t s = sum;
+    for (unsigned d; at != end_ && (d = static_cast<unsigned char>(*at - '0')) < 10; ++at) s = s * 10 + d;
+    at_ = at;
+    sum = s;
   }
   template <class T, class ReadOne>
   bool List(std::vector<T>& out, ReadOne readOne) {
@@ -480,7 +500,51 @@ class PlainMeshReader {
       if (!Take(',')) return false;
     }
   }
-  bool Floats(std::vector<float>& out) { return List(out, &PlainMeshReader::Float); }
+  // The shipped files' lists are numbers and commas without spaces: each number that ends
+  // right at a ',' or ']' is read in one pass, the rest by Float.
+  bool Floats(std::vector<float>& out) {
+    if (!Take('[')) return false;
+    if (Take(']')) return true;
+    for (;;) {
+      float v = 0;
+      if (!ShortFloat(v) && !Float(v)) return false;
+      out.push_back(v);
+      if (Take(']')) return true;
+      if (!Take(',')) return false;
+    }
+  }
+  // What Float reads for "-"? digits ("." digits)? followed by ',' or ']': true with the
+  // number read, or false having read nothing.
+  bool ShortFloat(float& out) {
+    const char* at = at_;
+    const bool negative = at != end_ && *at == '-';
+    if (negative) ++at;
+    uint64_t sum = 0;
+    const char* digits = at;
+    for (unsigned d; at != end_ && (d = static_cast<unsigned char>(*at - '0')) < 10; ++at) sum = sum * 10 + d;
+    int count = static_cast<int>(at - digits), afterPoint = -1;
+    if (count == 0 || (*digits == '0' && count > 1)) return false;
+    if (at != end_ && *at == '.') {
+      const char* fraction = ++at;
+      for (unsigned d; at != end_ && (d = static_cast<unsigned char>(*at - '0')) < 10; ++at)
+        sum = sum * 10 + d;
+      afterPoint = static_cast<int>(at - fraction);
+      if (afterPoint == 0) return false;
+      count += afterPoint;
+    }
+    if (at == end_ || (*at != ',' && *at != ']')) return false;
+    double d = 0;
+    if (afterPoint < 0) {
+      if (count > 18) return false;
+      d = negative && sum != 0 ? -static_cast<double>(sum) : static_cast<double>(sum);
+    } else if (!ShortDecimal(sum, count, afterPoint, negative, d)) {
+      return false;
+    }
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    at_ = at;
+    return true;
+  }
   bool Indices(std::vector<uint32_t>& out) { return List(out, &PlainMeshReader::Index); }
   bool Lists(std::vector<std::vector<uint32_t>>& out) {
     if (!Take('[') || Take(']')) return false;

@@ -10,6 +10,7 @@ namespace lk {
 class MeshFilter : public Component {
   LK_COMPONENT(MeshFilter)
  public:
+  static constexpr bool kReusable = true;
   // Shared with everyone holding the same asset: code that edits it per object
   // (the vision cones) gives each filter a mesh of its own.
   std::shared_ptr<Mesh> mesh;

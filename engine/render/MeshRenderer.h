@@ -10,6 +10,7 @@ class MeshRenderer : public Renderer {
   LK_COMPONENT(MeshRenderer)
  public:
   MeshRenderer() = default;
+  using Renderer::Renderer;
 
   Mesh* meshToDraw() const override;
   MeshFilter* filter() const;

@@ -68,7 +68,15 @@ class ParticleSystem : public Component {
 
   // Room for the particles of a typical system from the start (OnEnable makes room for
   // the system's own maximum), so that a burst mid-round takes no memory.
+  static constexpr bool kReusable = true;
   ParticleSystem() { particles_.reserve(64); }
+  // Made in the place of another, with its particle storage.
+  explicit ParticleSystem(std::vector<Particle> kept) : particles_(std::move(kept)) {}
+  std::vector<Particle> TakeBuffers() {
+    std::vector<Particle> kept = std::move(particles_);
+    kept.clear();
+    return kept;
+  }
 
   void Play(bool withChildren = true);
   void Stop(bool withChildren = true, bool clear = false);

@@ -23,7 +23,19 @@ namespace lk {
 
 class Renderer : public Component {
  public:
+  static constexpr bool kReusable = true;
+  // The material lists' storage, handed from a renderer to the one made in its place.
+  struct Buffers {
+    std::vector<std::shared_ptr<Material>> materials, owned;
+  };
   Renderer() = default;
+  explicit Renderer(Buffers kept) : materials_(std::move(kept.materials)), owned_(std::move(kept.owned)) {}
+  Buffers TakeBuffers() {
+    Buffers b{std::move(materials_), std::move(owned_)};
+    b.materials.clear();
+    b.owned.clear();
+    return b;
+  }
 
   // The mesh this renderer draws now; nullptr for none.
   virtual Mesh* meshToDraw() const = 0;

@@ -8,6 +8,7 @@ namespace lk {
 class SkinnedMeshRenderer : public Renderer {
   LK_COMPONENT(SkinnedMeshRenderer)
  public:
+  using Renderer::Renderer;
   std::shared_ptr<Mesh> sharedMesh;
 
   Mesh* meshToDraw() const override { return sharedMesh.get(); }

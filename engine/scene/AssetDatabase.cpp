@@ -43,16 +43,22 @@ const AssetDatabase::KindInfo* AssetDatabase::FindKind(const std::string& kind) 
 }
 
 AssetDatabase& AssetDatabase::Instance() {
-  static AssetDatabase db;
+  // Never destroyed: freeing every asset one by one as the program exits cost a millisecond
+  // of a short run, and the system takes the memory back at once.
+  static AssetDatabase& db = *new AssetDatabase;
   return db;
 }
 
 void AssetDatabase::SetRoot(const std::filesystem::path& assetsDir) {
   root_ = assetsDir;
+  canonicalRoot_.clear();
   loaded_.clear();
 }
 
-void AssetDatabase::Clear() { loaded_.clear(); }
+void AssetDatabase::Clear() {
+  canonicalRoot_.clear();
+  loaded_.clear();
+}
 
 void AssetDatabase::Add(std::type_index type, const std::string& name, std::shared_ptr<void> asset) {
   if (const KindInfo* kind = FindKind(type); kind && kind->setName && asset) kind->setName(asset.get(), name);
@@ -69,14 +75,40 @@ std::filesystem::path AssetDatabase::FileFor(const KindInfo& kind, const std::st
 }
 
 bool AssetDatabase::InsideRoot(const std::filesystem::path& file) const {
-  // The root itself may be a link (the build tree links the source tree's assets).
+  namespace fs = std::filesystem;
+  // The root itself may be a link (the build tree links the source tree's assets). Its links
+  // are followed once, when it is first needed after SetRoot.
   std::error_code ec;
-  std::filesystem::path root = std::filesystem::canonical(root_, ec);
+  if (canonicalRoot_.empty()) {
+    fs::path root = fs::canonical(root_, ec);
+    if (ec) return false;
+    canonicalRoot_ = std::move(root);
+  }
+  const fs::path& root = canonicalRoot_;
+  // A file under the root by a path with no link past it is inside: the walk looks at each
+  // entry below the root once, where following every link of the whole path from / took a
+  // dozen system calls a file. A link on the way (or a name the walk does not take) is left
+  // to the full resolution.
+  auto [r, f] = std::mismatch(root_.begin(), root_.end(), file.begin(), file.end());
+  if (r == root_.end()) {
+    fs::path walked = root;
+    bool plain = f != file.end();
+    for (; plain && f != file.end(); ++f) {
+      if (f->empty() || *f == "." || *f == "..") {
+        plain = false;
+        break;
+      }
+      walked /= *f;
+      const fs::file_status status = fs::symlink_status(walked, ec);
+      if (ec || !fs::exists(status)) return false;  // as the full resolution fails
+      plain = !fs::is_symlink(status);
+    }
+    if (plain) return true;
+  }
+  fs::path real = fs::canonical(file, ec);
   if (ec) return false;
-  std::filesystem::path real = std::filesystem::canonical(file, ec);
-  if (ec) return false;
-  auto [r, f] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-  return r == root.end();
+  auto [cr, cf] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+  return cr == root.end();
 }
 
 bool AssetDatabase::Exists(std::type_index type, const std::string& name) const {

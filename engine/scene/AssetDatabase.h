@@ -25,11 +25,13 @@ using Json = nlohmann::json;
 
 class AssetDatabase {
  public:
-  // Gets the file path and, for .json files, the parsed document (else nullptr).
-  // Returns nullptr and fills `error` on failure. The database sets the asset's
-  // `name` after a successful load, so loaders need not know it.
-  using Loader = std::function<std::shared_ptr<void>(const std::filesystem::path& file, const Json* doc,
-                                                     std::string& error)>;
+  // Gets the file path and, for .json files, the parsed document (else nullptr), which is
+  // the loader's to keep parts of by moving them (the database drops it afterwards); a
+  // loader that only reads takes it as `const Json*`. Returns nullptr and fills `error` on
+  // failure. The database sets the asset's `name` after a successful load, so loaders need
+  // not know it.
+  using Loader =
+      std::function<std::shared_ptr<void>(const std::filesystem::path& file, Json* doc, std::string& error)>;
 
   // Reads a kind's file from its text alone when the text is of a form it knows, faster than
   // the parsed document allows; nullptr leaves the file to the parser and the loader, which
@@ -106,6 +108,7 @@ class AssetDatabase {
   static void LogFailure(const std::string& error);
 
   std::filesystem::path root_ = "assets";
+  mutable std::filesystem::path canonicalRoot_;  // root_ with its links followed; empty until needed
   std::map<Key, std::shared_ptr<void>> loaded_;
   std::map<Key, std::shared_ptr<void>> added_;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/Compat.h"
 #include "engine/core/PlainFile.h"
+#include "engine/core/ShortDecimal.h"
 
 namespace lk {
 namespace {
@@ -331,25 +332,30 @@ class PlainReader {
 
   // JSON's number grammar. Without a fraction or an exponent the full parser keeps an
   // unsigned (or, with a minus, a signed) integer; one too large for that is left to it.
+  // The digits are summed as they are read, for ShortDecimal.
   bool Number(Json& out) {
     const char* start = at_;
+    uint64_t sum = 0;
     auto digits = [&] {
       const char* from = at_;
-      while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
-      return at_ - from;
+      while (at_ != end_ && *at_ >= '0' && *at_ <= '9') sum = sum * 10 + static_cast<uint64_t>(*at_++ - '0');
+      return static_cast<int>(at_ - from);
     };
     const bool negative = at_ != end_ && *at_ == '-';
     if (negative) ++at_;
     if (at_ == end_) return false;
+    int count = 0, afterPoint = -1;
     if (*at_ == '0') {
       ++at_;
-    } else if (digits() == 0) {
+      count = 1;
+    } else if ((count = digits()) == 0) {
       return false;
     }
-    bool integer = true;
+    bool integer = true, exponent = false;
     if (at_ != end_ && *at_ == '.') {
       ++at_;
-      if (digits() == 0) return false;
+      if ((afterPoint = digits()) == 0) return false;
+      count += afterPoint;
       integer = false;
     }
     if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
@@ -357,6 +363,7 @@ class PlainReader {
       if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
       if (digits() == 0) return false;
       integer = false;
+      exponent = true;
     }
     if (integer && negative) {
       long long v = 0;
@@ -370,8 +377,10 @@ class PlainReader {
       out = static_cast<Json::number_unsigned_t>(v);
     } else {
       double v = 0;
-      auto [end, ec] = lk::FromChars(start, at_, v);
-      if (ec != std::errc() || end != at_ || !std::isfinite(v)) return false;
+      if (exponent || !ShortDecimal(sum, count, afterPoint, negative, v)) {
+        auto [end, ec] = lk::FromChars(start, at_, v);
+        if (ec != std::errc() || end != at_ || !std::isfinite(v)) return false;
+      }
       out = static_cast<Json::number_float_t>(v);
     }
     return true;

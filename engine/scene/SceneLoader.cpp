@@ -1,6 +1,9 @@
 #include "engine/scene/SceneLoader.h"
 
 #include <algorithm>
+#include <deque>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -20,18 +23,19 @@ namespace lk {
 namespace {
 
 // Where reference paths written in one file start from: the roots a scene file made,
-// or the root of one template instance.
+// or the root of one template instance. Messages name the file and, for a template
+// instance, where the instance was placed (`via`).
 struct Scope {
   bool isTemplate = false;
   std::vector<GameObject*> roots;
+  std::string file;
+  std::string via;
 };
 
-// Names the place of a setting in messages: file, object path as written in that file,
-// and, for objects inside a template instance, where the instance was placed.
+// Names the place of a setting in messages: the scope's file, the object path as written
+// in that file, and the scope's `via`.
 struct Context {
-  std::string file;
   std::string path;
-  std::string via;
   std::shared_ptr<Scope> scope;
 
   Context Child(const std::string& childName) const {
@@ -80,15 +84,21 @@ class Resolver : public ReferenceResolver {
   const Scope& scope_;
 };
 
+// A setting to apply once every object exists. The value stays in its document (the scene's,
+// a template's held by the build, a change list's), which outlives the load; the place is one
+// of the build's, shared by the settings of a component.
 struct PendingSetting {
   Component* component;
   const FieldDesc* field;
-  Json value;
-  Context where;
+  const Json* value;
+  const Context* where;
 };
 
-const std::set<std::string> kObjectKeys = {"name",       "tag",      "layer",    "active",   "transform",
-                                           "components", "children", "template", "overrides"};
+bool IsObjectKey(std::string_view key) {
+  static constexpr std::string_view kObjectKeys[] = {
+      "name", "tag", "layer", "active", "transform", "components", "children", "template", "overrides"};
+  return std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) != std::end(kObjectKeys);
+}
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
@@ -122,7 +132,7 @@ class Builder {
       ~Level() { --depth; }
     } level(depth_);
     for (auto& [key, value] : j.items())
-      if (!kObjectKeys.count(key))
+      if (!IsObjectKey(key))
         return FailObject(parentCtx.Child(NameIn(j)), "unknown key " + Quote(key)), nullptr;
     if (j.contains("template")) return BuildInstance(j, parent, parentCtx);
     if (j.contains("overrides"))
@@ -141,15 +151,16 @@ class Builder {
   // Second pass: every setting, now that each object the references may name exists.
   bool ApplyPendingSettings() {
     for (PendingSetting& p : pending_) {
-      Resolver resolver(*p.where.scope);
+      Resolver resolver(*p.where->scope);
       std::string err;
-      if (!p.field->set(*p.component, p.value, &resolver, err)) {
+      if (!p.field->set(*p.component, *p.value, &resolver, err)) {
         if (!resolver.assetError.empty()) err = resolver.assetError;
-        return FailField(p.where, p.component->TypeName(), p.field->name,
+        return FailField(*p.where, p.component->TypeName(), p.field->name,
                          err.empty() ? "cannot be set" : err);
       }
     }
     pending_.clear();
+    places_.clear();
     return true;
   }
 
@@ -228,7 +239,7 @@ class Builder {
   }
 
   bool Fail(const Context& ctx, const std::string& message) {
-    if (error_.empty()) error_ = ctx.file + ": " + message + ctx.via;
+    if (error_.empty()) error_ = ctx.scope->file + ": " + message + ctx.scope->via;
     return false;
   }
   bool FailObject(const Context& ctx, const std::string& message) {
@@ -332,10 +343,12 @@ class Builder {
 
   // Checks names now (so an unknown field fails before anything else is built) and
   // queues the values for the second pass.
-  bool ApplySettings(Component& c, const Json& j, const std::set<std::string>& skip, const Context& ctx) {
+  bool ApplySettings(Component& c, const Json& j, std::initializer_list<std::string_view> skip,
+                     const Context& ctx) {
     const Schema& schema = c.schema();
+    const Context* place = nullptr;
     for (auto& [key, value] : j.items()) {
-      if (skip.count(key)) continue;
+      if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
       const FieldDesc* f = schema.FindField(key);
       if (!f && key == "enabled") {
         if (!value.is_boolean()) return FailField(ctx, c.TypeName(), key, "expected a boolean");
@@ -346,7 +359,8 @@ class Builder {
       if (f->kind == FieldKind::ReadOnly) return FailField(ctx, c.TypeName(), key, "read-only field");
       if (f->kind == FieldKind::State)
         return FailField(ctx, c.TypeName(), key, "runtime state, not a setting");
-      pending_.push_back({&c, f, value, ctx});
+      if (!place) place = &places_.emplace_back(ctx);
+      pending_.push_back({&c, f, &value, place});
     }
     return true;
   }
@@ -360,6 +374,7 @@ class Builder {
     auto tmpl =
         std::static_pointer_cast<Template>(AssetDatabase::Instance().Get(typeid(Template), name, err));
     if (!tmpl) return FailObject(here, "template " + Quote(name) + ": " + err), nullptr;
+    templates_.push_back(tmpl);
     if (std::find(stack_.begin(), stack_.end(), name) != stack_.end())
       return FailObject(here, "template " + Quote(name) + " contains itself"), nullptr;
 
@@ -384,11 +399,11 @@ class Builder {
 
   GameObject* BuildTemplateRoot(const Template& tmpl, Transform* parent, const Context& instanceCtx) {
     Context tctx;
-    tctx.file = tmpl.origin();
     tctx.scope = std::make_shared<Scope>();
     tctx.scope->isTemplate = true;
-    tctx.via = " (in template instance " + Quote(instanceCtx.path) + " of " + instanceCtx.file + ")" +
-               instanceCtx.via;
+    tctx.scope->file = tmpl.origin();
+    tctx.scope->via = " (in template instance " + Quote(instanceCtx.path) + " of " + instanceCtx.scope->file +
+                      ")" + instanceCtx.scope->via;
     if (!tmpl.root.is_object()) return Fail(tctx, "a template is one object description"), nullptr;
     if (tmpl.root.contains("overrides") && !tmpl.root.contains("template"))
       return Fail(tctx, "\"overrides\" needs a \"template\""), nullptr;
@@ -443,8 +458,7 @@ class Builder {
         if (!ApplySettings(*found, o, {"path", "component", "index"}, tctx)) return false;
       } else {
         for (auto& [key, value] : o.items())
-          if (key != "path" && !kObjectKeys.count(key))
-            return FailObject(tctx, at + ": unknown key " + Quote(key));
+          if (key != "path" && !IsObjectKey(key)) return FailObject(tctx, at + ": unknown key " + Quote(key));
         if (o.contains("template") || o.contains("overrides"))
           return FailObject(tctx, at + ": an override cannot change the template");
         if (!ApplyPatch(*target, o, tctx)) return false;
@@ -457,6 +471,8 @@ class Builder {
   int depth_ = 0;
   size_t objects_ = 0;
   std::vector<PendingSetting> pending_;
+  std::deque<Context> places_;                              // where pending_'s settings were written
+  std::vector<std::shared_ptr<const Template>> templates_;  // those built from, kept for their documents
   std::vector<std::string> stack_;  // templates being built, to catch one that contains itself
   std::string error_;
 };
@@ -525,8 +541,8 @@ bool SceneLoader::LoadSceneJson(World& world, const Json& doc, const std::string
   world.BeginLoad();
   Builder b(world);
   Context ctx;
-  ctx.file = origin;
   ctx.scope = std::make_shared<Scope>();
+  ctx.scope->file = origin;
   bool ok = true;
   for (const Json& o : objects)
     if (!b.BuildObject(o, nullptr, ctx)) {
@@ -547,16 +563,19 @@ bool SceneLoader::LoadSceneJson(World& world, const Json& doc, const std::string
 GameObject* SceneLoader::Instantiate(World& world, const Template& tmpl, Transform* parent,
                                      std::string& error) {
   world.BeginLoad();
+  if (GameObject* spare = world.TakeSpare(tmpl.spareKey(), parent)) {
+    world.EndLoad();
+    return spare;
+  }
   Builder b(world);
   Context ctx;
-  ctx.file = tmpl.origin();
   ctx.scope = std::make_shared<Scope>();
   ctx.scope->isTemplate = true;
+  ctx.scope->file = tmpl.origin();
   GameObject* root = nullptr;
   {
     // Built from this Template object itself, not from the database: it may be one made in code.
     Context tctx;
-    tctx.file = tmpl.origin();
     tctx.scope = ctx.scope;
     if (!tmpl.root.is_object()) {
       error = tmpl.origin() + ": a template is one object description";
@@ -571,17 +590,40 @@ GameObject* SceneLoader::Instantiate(World& world, const Template& tmpl, Transfo
     error = b.error();
     TakeDown(world, b.created, false);
     root = nullptr;
+  } else {
+    world.NoteInstance(tmpl.spareKey(), *root);
   }
   world.EndLoad();
   return root;
+}
+
+size_t SceneLoader::KeepSpares(World& world, const Template& tmpl, size_t count) {
+  if (!tmpl.root.is_object()) return 0;
+  world.BeginLoad();
+  while (world.SpareCount(tmpl.spareKey()) < count) {
+    Builder b(world);
+    Context ctx;
+    ctx.scope = std::make_shared<Scope>();
+    ctx.scope->isTemplate = true;
+    ctx.scope->file = tmpl.origin();
+    GameObject* root = b.BuildObject(tmpl.root, nullptr, ctx);
+    if (!root || !b.ApplyPendingSettings()) {
+      // Instantiate reports what is wrong with it.
+      TakeDown(world, b.created, true);
+      break;
+    }
+    if (!world.StoreSpare(tmpl.spareKey(), *root, count)) break;
+  }
+  world.EndLoad();
+  return world.SpareCount(tmpl.spareKey());
 }
 
 bool SceneLoader::ApplySceneChanges(World& world, const Json& changes, const std::string& origin,
                                     std::string& error) {
   Builder b(world);
   Context ctx;
-  ctx.file = origin;
   ctx.scope = std::make_shared<Scope>();
+  ctx.scope->file = origin;
   for (GameObject* go : world.AllObjects())
     if (!go->destroyRequested() && !go->transform().parent()) ctx.scope->roots.push_back(go);
   if (!b.ApplySceneChanges(changes, ctx) || !b.ApplyPendingSettings()) {

@@ -38,6 +38,11 @@ class SceneLoader {
   // One instance of a template. On failure the partial instance is deactivated and
   // destroyed at the end of the frame, so this is safe in the middle of a frame.
   static GameObject* Instantiate(World& world, const Template& tmpl, Transform* parent, std::string& error);
+  // Builds instances of the template ahead, up to `count`, kept out of the world as its
+  // spares (World::StoreSpare): Instantiate takes one instead of building, and an
+  // instance that goes is kept again. The count kept so far when the template's classes
+  // cannot be kept (none).
+  static size_t KeepSpares(World& world, const Template& tmpl, size_t count);
 
   // Loads every asset a template's settings name (meshes, materials, clips, the templates
   // it places, theirs in turn), so that building an instance later reads no file. What

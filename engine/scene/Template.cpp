@@ -1,5 +1,7 @@
 #include "engine/scene/Template.h"
 
+#include <atomic>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/AssetDatabase.h"
@@ -8,14 +10,14 @@
 namespace lk {
 namespace {
 
-std::shared_ptr<void> LoadTemplate(const std::filesystem::path& file, const Json* doc, std::string& error) {
+std::shared_ptr<void> LoadTemplate(const std::filesystem::path& file, Json* doc, std::string& error) {
   if (!doc || !doc->is_object()) {
     error = "a template is one object description";
     return nullptr;
   }
   auto t = std::make_shared<Template>();
   t->file = file;
-  t->root = *doc;
+  t->root = std::move(*doc);
   // Instances are built mid-round (props, bodies, effects): what they show is read now,
   // with the template.
   SceneLoader::PreloadAssets(*t);
@@ -24,6 +26,11 @@ std::shared_ptr<void> LoadTemplate(const std::filesystem::path& file, const Json
 
 }  // namespace
 
+uintptr_t Template::SpareKey::Next() {
+  static std::atomic<uintptr_t> last{0};
+  return ++last;
+}
+
 std::string Template::origin() const {
   if (!file.empty()) return file.string();
   return "template " + (name.empty() ? std::string("(unnamed)") : "\"" + name + "\"");
@@ -31,6 +38,10 @@ std::string Template::origin() const {
 
 GameObject* Template::Instantiate(World& world, Transform* parent, std::string& error) const {
   return SceneLoader::Instantiate(world, *this, parent, error);
+}
+
+size_t Template::KeepSpares(World& world, size_t count) const {
+  return SceneLoader::KeepSpares(world, *this, count);
 }
 
 GameObject* Template::Instantiate(World& world, Transform* parent) const {

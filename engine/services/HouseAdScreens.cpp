@@ -69,9 +69,11 @@ HouseAdScreen BuildHouseAdScreen(World& world, bool rewarded, const std::string&
   return built;
 }
 
-GameObject& BuildHouseAdBanner(World& world, bool top, const Color& background, std::function<void()> onTap) {
+GameObject& BuildHouseAdBanner(World& world, bool top, const Color& background, std::function<void()> onTap,
+                               bool shown) {
   GameObject& root = world.CreateObject("Ad Banner Canvas");
   world.DontDestroyOnLoad(&root);
+  root.SetActive(shown);
   Canvas& canvas = root.AddComponent<Canvas>();
   canvas.sortingOrder = kScreenOrder - 1;
   canvas.expand = true;  // the same units as a game canvas that keeps the banner's strip clear

@@ -26,7 +26,9 @@ struct HouseAdScreen {
 HouseAdScreen BuildHouseAdScreen(World& world, bool rewarded, const std::string& countdown,
                                  std::function<void()> onTap, std::function<void()> onClose);
 
-// The banner at the top or bottom of the screen, its strip filled with `background`.
-GameObject& BuildHouseAdBanner(World& world, bool top, const Color& background, std::function<void()> onTap);
+// The banner at the top or bottom of the screen, its strip filled with `background`;
+// built switched off unless `shown`.
+GameObject& BuildHouseAdBanner(World& world, bool top, const Color& background, std::function<void()> onTap,
+                               bool shown = true);
 
 }  // namespace lk

@@ -202,7 +202,11 @@ void LocalAdMediation::CreateBanner(const std::string& adUnitId, BannerPosition 
 }
 
 void LocalAdMediation::SetBannerBackgroundColor(const std::string& adUnitId, const Color& color) {
-  if (banner_.unit == adUnitId) banner_.background = color;
+  if (banner_.unit != adUnitId) return;
+  banner_.background = color;
+  // A screen built in the old colour is built again.
+  if (GameObject* root = banner_.root.get()) root->world().Destroy(root);
+  banner_.root = Ref<GameObject>();
 }
 
 void LocalAdMediation::Pump(World& world, float dt) {
@@ -267,8 +271,12 @@ void LocalAdMediation::Pump(World& world, float dt) {
         banner_.left = config_.delay;
       }
     }
-    if (banner_.shown && !banner_.root.valid()) BuildBanner(world);
   }
+  // The banner's screen is built, hidden, as soon as the banner is made (in the load's
+  // first frames), and only switched on when it is shown: showing it takes no memory.
+  if (banner_.created && !banner_.root.valid()) BuildBanner(world);
+  if (GameObject* root = banner_.root.get(); root && banner_.shown && !root->activeSelf())
+    root->SetActive(true);
 }
 
 void LocalAdMediation::BuildScreen(World& world) {
@@ -288,10 +296,12 @@ void LocalAdMediation::BuildScreen(World& world) {
 
 void LocalAdMediation::BuildBanner(World& world) {
   std::weak_ptr<LocalAdMediation*> self = self_;
-  GameObject& root =
-      BuildHouseAdBanner(world, banner_.position == BannerPosition::TopCenter, banner_.background, [self] {
+  GameObject& root = BuildHouseAdBanner(
+      world, banner_.position == BannerPosition::TopCenter, banner_.background,
+      [self] {
         if (auto s = self.lock()) (*s)->TapBanner();
-      });
+      },
+      banner_.shown);
   banner_.root = Ref<GameObject>(&root);
 }
 

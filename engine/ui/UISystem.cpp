@@ -45,6 +45,12 @@ bool IsRaycastTarget(const GameObject& go) {
 }  // namespace
 
 void UISystem::Add(Canvas* c) {
+  // Room for screens that come and go over a scene (the ad banner, an ad's screen): the
+  // canvas list and the layout's copy of it do not grow as they are switched on.
+  if (canvases_.capacity() == canvases_.size()) {
+    canvases_.reserve(2 * canvases_.size() + 8);
+    layoutCanvases_.reserve(canvases_.capacity());
+  }
   AddTo(canvases_, c);
   world_ = &c->world();
   RectTransform::NoteShapeChange();

@@ -41,7 +41,12 @@ void FieldOfView::Describe(Schema& s) {
   s.Setting("targetMask", &FieldOfView::targetMask);
   s.Setting("deadBodyMask", &FieldOfView::deadBodyMask);
   s.Setting("obstacleMask", &FieldOfView::obstacleMask);
-  s.State("visibleTargets", &FieldOfView::visibleTargets);
+  s.StateProperty(
+      "visibleTargets", [](const FieldOfView& c) { return c.visibleTargets; },
+      [](FieldOfView& c, const std::vector<Ref<Transform>>& v) {
+        c.visibleTargets = v;
+        ++targetsVersion_;
+      });
   s.Setting("survivorMat", &FieldOfView::survivorMat);
   s.Setting("meshResolution", &FieldOfView::meshResolution);
   s.Setting("edgeResolveIterations", &FieldOfView::edgeResolveIterations);
@@ -54,6 +59,9 @@ void FieldOfView::Describe(Schema& s) {
   s.ReadOnly("viewRayCount", &FieldOfView::lastRayCount_);
   s.ReadOnly("viewPointCount", &FieldOfView::lastPointCount_);
 }
+
+// A new cone's list is empty, but a reader indexing the lists must see the cone.
+void FieldOfView::Awake() { ++targetsVersion_; }
 
 void FieldOfView::Start() {
   viewMesh = std::make_shared<Mesh>();
@@ -99,6 +107,7 @@ void FieldOfView::HideRole() {
 void FieldOfView::FindVisibleTargets() {
   HideRole();
   visibleTargets.clear();
+  ++targetsVersion_;
   const Transform* eye = origin.get();
   PhysicsWorld* physics = PhysicsWorld::Of(world());
   if (!eye || !physics) return;

@@ -54,6 +54,8 @@ class FieldOfView final : public Component {
   LayerMask targetMask;
   LayerMask deadBodyMask;
   LayerMask obstacleMask;
+  // Written by FindVisibleTargets and the automation script only: each write is
+  // counted (TargetsVersion), and readers that index the lists rely on that count.
   std::vector<Ref<Transform>> visibleTargets;
   std::shared_ptr<Material> survivorMat;
   float meshResolution = 1.0f;
@@ -93,7 +95,12 @@ class FieldOfView final : public Component {
   // that made it, so the same rays would have given the same mesh.
   bool lastRebuildSkipped() const { return lastSkipped_; }
 
+  // Counts every change to any cone's visibleTargets, in every world: while it stays
+  // the same, no list has changed.
+  static uint64_t TargetsVersion() { return targetsVersion_; }
+
   static void Describe(Schema& s);
+  void Awake() override;
   void Start() override;
   void Update() override;
   void LateUpdate() override;
@@ -116,6 +123,8 @@ class FieldOfView final : public Component {
     uint64_t meshVersion = 0;
     bool SameAs(const MeshInputs& o) const;
   };
+
+  static inline uint64_t targetsVersion_ = 0;
 
   std::vector<Collider*> characters_;  // reused by every search
   std::vector<Collider*> bodies_;

@@ -31,6 +31,11 @@ void FXManager::Describe(Schema& s) {
   s.Operation("EndHitStop", &FXManager::EndHitStop);
 }
 
+void FXManager::Start() {
+  if (bloodSplatterFx)
+    bloodSplatterFx->KeepSpares(world(), world().CountWithTag("AI") + world().CountWithTag("Player"));
+}
+
 GameObject* FXManager::SpawnFX(const Template& tmpl, Transform& spawnPoint, bool isParent) {
   GameObject* fx = tmpl.Instantiate(world());
   if (!fx) return nullptr;

@@ -77,6 +77,8 @@ class FXManager final : public Component {
     instance = this;
     ReducedMotion();  // read with the scene, not at the round's first kill
   }
+  // A splatter for every character the round may lose, built ahead (Template::KeepSpares).
+  void Start() override;
   void OnDisable() override;
   void Update() override;
 

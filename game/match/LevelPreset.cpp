@@ -7,8 +7,7 @@
 namespace lk {
 namespace {
 
-std::shared_ptr<void> LoadLevelPreset(const std::filesystem::path& file, const Json* doc,
-                                      std::string& error) {
+std::shared_ptr<void> LoadLevelPreset(const std::filesystem::path& file, Json* doc, std::string& error) {
   if (!doc || !doc->is_object()) {
     error = "a level is an object with a \"title\" and a \"changes\" list";
     return nullptr;
@@ -24,7 +23,7 @@ std::shared_ptr<void> LoadLevelPreset(const std::filesystem::path& file, const J
     if (text && value.is_string()) {
       (key == "title" ? level->title : level->theme) = value.get<std::string>();
     } else if (list && value.is_array()) {
-      *list = value;
+      *list = std::move(value);
     } else if (text || list) {
       error = "\"" + key + "\" must be " + (text ? "a string" : "a list");
       return nullptr;

@@ -14,6 +14,11 @@ InstanceSlot<SpawnManager> SpawnManager::instance;
 
 void SpawnManager::Describe(Schema& s) { s.Setting("deadBodyTemplate", &SpawnManager::deadBodyTemplate); }
 
+void SpawnManager::Start() {
+  if (deadBodyTemplate)
+    deadBodyTemplate->KeepSpares(world(), world().CountWithTag("AI") + world().CountWithTag("Player"));
+}
+
 GameObject* SpawnManager::SpawnDeadBody(const Template& tmpl, Transform& spawnPos,
                                         std::shared_ptr<Material> guyMat) {
   GameObject* body = tmpl.Instantiate(world());

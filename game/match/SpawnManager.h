@@ -23,6 +23,8 @@ class SpawnManager final : public Component {
 
   static void Describe(Schema& s);
   void Awake() override { instance = this; }
+  // A body for every character the round may lose, built ahead (Template::KeepSpares).
+  void Start() override;
 };
 
 }  // namespace lk

@@ -82,6 +82,10 @@ void Controls::Awake() {
 
 void Controls::Start() {
   nearby_.reserve(world().FindObjectsOfType<Controls>(true).size());  // the kill query never grows it
+  // Props to hide as, built ahead (Template::KeepSpares): enough of each for every
+  // impostor of a round to stand as it at once, and one more leaving.
+  for (const std::shared_ptr<Template>& prop : props)
+    if (prop) prop->KeepSpares(world(), kPropSpares);
   if (IsPlayer())
     if (ProfileManager* wallet = ProfileManager::instance.get(); wallet && !wallet->unlockedHats.empty())
       ShowStoredHat();

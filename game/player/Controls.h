@@ -105,6 +105,7 @@ class Controls final : public Component {
   void ShowBody(bool shown);
   void MoveToProp();
   std::vector<Collider*> nearby_;  // reused by the kill query
+  static constexpr size_t kPropSpares = 3;
 };
 
 }  // namespace lk

@@ -1,6 +1,6 @@
 // A round of the shipped game scene takes nothing from the heap after its first second:
 // frames 60 to 600 of rounds started from the role button, over a table of seeds and
-// both roles, every frame that neither makes nor removes objects.
+// both roles, frames that place props, kill, or show the banner included.
 //
 // This file is its own test program (lookout_heap_tests): counting needs the global
 // allocation functions, and replacing them in the shared test binary would count
@@ -127,10 +127,9 @@ std::string Name(const ::testing::TestParamInfo<RoundCase>& info) {
 
 class FrameAllocationTest : public test::GameSceneTest, public ::testing::WithParamInterface<RoundCase> {};
 
-// Every frame of a round after its first second takes nothing from the heap. Frames that
+// Every frame of a round after its first second takes nothing from the heap, frames that
 // make or remove objects (a prop placed or left, a kill's body and splatter, the banner)
-// are still building and freeing them, and are counted apart: their total is printed, not
-// asserted. On a failure the frame and the first allocations' call stacks are printed.
+// included. On a failure the frame and the first allocations' call stacks are printed.
 TEST_P(FrameAllocationTest, EveryFrameAfterTheFirstSecondAllocatesNothing) {
   {  // the counter sees an allocation at all
     gCount = 0;
@@ -154,7 +153,6 @@ TEST_P(FrameAllocationTest, EveryFrameAfterTheFirstSecondAllocatesNothing) {
   size_t live = objects.size();
   GameObject* newest = objects.back();
   int failing = 0, changing = 0, counted = 0;
-  long long changingAllocations = 0;
   for (int frame = 60; frame < 600; ++frame) {
     gCount = 0;
     gCounting = true;
@@ -165,24 +163,20 @@ TEST_P(FrameAllocationTest, EveryFrameAfterTheFirstSecondAllocatesNothing) {
     const bool changed = objects.size() != live || objects.back() != newest;
     live = objects.size();
     newest = objects.back();
-    if (changed) {
-      ++changing;
-      changingAllocations += count;
-      continue;
-    }
+    changing += changed;
     ++counted;
     if (count == 0) continue;
-    ADD_FAILURE() << "frame " << frame << " of the round took " << count << " allocations\n"
+    ADD_FAILURE() << "frame " << frame << " of the round took " << count << " allocations"
+                  << (changed ? " (it made or removed objects)" : "") << "\n"
                   << (failing < 3 ? KeptStacks(count) : "");
     if (++failing == 10) break;  // the rest would repeat it
   }
-  EXPECT_GE(counted, 400) << changing << " frames made or removed objects";
+  EXPECT_EQ(counted, 540);
   // The recap's recorder ran in those frames.
   const RoundRecord* record = RoundRecord::instance.get();
   ASSERT_NE(record, nullptr);
   EXPECT_GE(record->path().size(), 4u);
-  std::printf("%d frames counted; %d made or removed objects, taking %lld allocations\n", counted, changing,
-              changingAllocations);
+  std::printf("%d frames counted, %d of them made or removed objects\n", counted, changing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, FrameAllocationTest,

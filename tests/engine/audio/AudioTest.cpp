@@ -94,6 +94,10 @@ TEST(AudioClip, ReadsTheLengthFromTheHeaderAlone) {
       {"c.ogg", Ogg(48000, 2, 72000), nullptr, 1.5f, 48000, 2},
       {"d.wav", "RIFF\x04\0\0\0WAVX", "not a RIFF/WAVE file", 0, 0, 0},
       {"e.ogg", "OggS but not really", "not an Ogg file", 0, 0, 0},
+      // A streamed file's data chunk claims more than the file holds: the length is what it holds.
+      {"f.wav", Wav(8000, 1, 8000).substr(0, Wav(8000, 1, 8000).size() - 4000), nullptr, 0.75f, 8000, 1},
+      {"g.wav", Wav(8000, 1, 8000).substr(0, 28), "without a fmt or data chunk", 0, 0, 0},
+      {"h.wav", "RIFF", "not a RIFF/WAVE file", 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -268,6 +268,9 @@ TEST(Mesh, ReadingTheTextBuildsWhatFromJsonBuilds) {
       R"({"vertices":[0,0,0,1,0,0,0,1,0],"submeshes":[[0,1,2],[2,1,0]],"triangles":[0,1,5]})",
       R"({"vertices":[0,0,0,1,0,0,0,1,0],"triangles":[0,1,2],"indices":[2,1,0]})",
       R"({"vertices":[],"triangles":[]})",
+      R"({"vertices":[-123456789012345678901.5, 900719925474099.1, 9007199254740993.5, 0.0000000000000000000001,
+          123456789012345678, -1234567890123456789, 18446744073709551615, 4294967295, -0.000],
+          "triangles":[0,1,2]})",
       // Each left to FromJson, which refuses it or reads it its own way.
       R"({"vertices":[0,0,0,1,0,0,0,1,0],"triangles":[0,1,3]})",
       R"({"vertices":[0,0,0,1,0,0,0,1,0],"triangles":[0,1]})",
@@ -311,7 +314,7 @@ TEST(Mesh, ReadingTheTextBuildsWhatFromJsonBuilds) {
     ASSERT_TRUE(slow) << text.substr(0, 200) << ": taken, but FromJson says " << error;
     EXPECT_TRUE(SameMesh(*fast, *slow)) << text.substr(0, 200);
   }
-  EXPECT_EQ(taken, 5 + files) << "the first five and every shipped mesh are read from the text";
+  EXPECT_EQ(taken, 6 + files) << "the first six and every shipped mesh are read from the text";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "engine/scene/JsonFile.h"
@@ -42,6 +43,8 @@ TEST(JsonFile, ReadsEveryTextAsTheFullParserDoes) {
       "[18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809]",
       "[1e-400, 4.9e-324, 2.2250738585072011e-308, 0.1, 123456789012345678901234567890, 1e308]",
       "[0.30000000000000004, 3.4028235677973366e38, 1.0000000000000002, 9007199254740993]",
+      "[900719925474099.1, 9007199254740993.5, 0.0000000000000000000001, 0.00000000000000000000001, -0.000]",
+      "[1234567890123456789.5, 12345678901234567890.5, 2.675, 0.1e1, -9007199254740992.0, 5e-324]",
       R"({"s":"a\/b\"\\\n\t\b\f\r\u0041\u00e9\u5173\ud83d\ude00","t":"hats/cap","e":""})",
       "{\"raw\":\"\xc3\xa9\"}",
       "\xef\xbb\xbf{\"bom\":1}",
@@ -89,6 +92,28 @@ TEST(JsonFile, ReadsEveryTextAsTheFullParserDoes) {
       EXPECT_TRUE(Same(got, want)) << text << "\n got " << got.dump() << "\nwant " << want.dump();
     }
   }
+}
+
+// The short decimals asset files are full of, at every length and point position the quick
+// reading converts itself, against the library's parser.
+TEST(JsonFile, ShortDecimalsReadBitForBitAsTheFullParserReadsThem) {
+  std::mt19937_64 rng(20261226);
+  std::string text = "[";
+  for (int i = 0; i < 4000; ++i) {
+    const int digits = 1 + static_cast<int>(rng() % 17);
+    std::string number;
+    for (int d = 0; d < digits; ++d) number += static_cast<char>('0' + rng() % 10);
+    while (number.size() > 1 && number[0] == '0') number.erase(0, 1);
+    const size_t point = 1 + rng() % 16;
+    number = point < number.size() ? number.insert(number.size() - point, ".")
+                                   : "0." + std::string(point - number.size(), '0') + number;
+    text += (i ? "," : "") + std::string(rng() % 2 ? "-" : "") + number;
+  }
+  text += "]";
+  Json got;
+  std::string error;
+  ASSERT_TRUE(ParseJsonText(text, "t.json", got, error)) << error;
+  EXPECT_TRUE(Same(got, Json::parse(text))) << text.substr(0, 400);
 }
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include "app/Automation.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Random.h"
+#include "engine/core/Schema.h"
+#include "engine/core/SchemaValue.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/AssetDatabase.h"
+#include "game/agents/FieldOfView.h"
 #include "game/player/CharacterLife.h"
 #include "tests/game/GameSceneFixture.h"
 
@@ -91,6 +94,132 @@ TEST_F(CharacterLifeTest, TheRoundPlaysTheSameWithAndWithoutIt) {
   EXPECT_GT(lively.flinches, 0);
 
   EXPECT_TRUE(lively.bodyMoved);
+}
+
+// What the flinch asks every frame, counted the slow way: whether a cone other than the
+// character's own, switched on, lists it.
+bool ListedByAnotherCone(World& w, const CharacterLife& life) {
+  for (FieldOfView* cone : w.FindObjectsOfType<FieldOfView>(true)) {
+    if (&cone->gameObject() == &life.gameObject() || !cone->isActiveAndEnabled()) continue;
+    for (const Ref<Transform>& t : cone->visibleTargets)
+      if (t.get() == &life.transform()) return true;
+  }
+  return false;
+}
+
+using CharacterSightTest = test::GameSceneTest;
+
+// Over a played round (cones turning, characters killed), each frame's answer is the one
+// the lists as that frame found them give.
+TEST_F(CharacterSightTest, SeenFollowsTheConesListsEveryFrame) {
+  Rng().Seed(3);
+  LoadGame();
+  std::vector<Ref<CharacterLife>> lives;
+  for (CharacterLife* l : world->FindObjectsOfType<CharacterLife>(true)) lives.emplace_back(l);
+  automation::Script script;
+  std::string error;
+  ASSERT_TRUE(automation::ParseScript("press Survivor\nset UIManager.timer 12\nplay survivor\n", "sight.txt",
+                                      script, error))
+      << error;
+  Automation run(std::move(script));
+  std::ostringstream out;
+  run.out = &out;
+  int seenFrames = 0, changes = 0;
+  std::vector<bool> was(lives.size(), false);
+  Automation::Status status = run.BeforeFrame(*world);
+  for (int frame = 0; status == Automation::Status::Running && frame < 60 * 15; ++frame) {
+    if (frame > 0) status = run.BeforeFrame(*world);
+    if (status != Automation::Status::Running) break;
+    std::vector<int> expected;
+    for (const Ref<CharacterLife>& l : lives)
+      expected.push_back(l && l->isActiveAndEnabled() ? ListedByAnotherCone(*world, *l) : -1);
+    world->Step(1.0f / 60.0f);
+    run.AfterFrame(*world);
+    for (size_t i = 0; i < lives.size(); ++i) {
+      const CharacterLife* l = lives[i].get();
+      if (!l || expected[i] < 0) continue;
+      ASSERT_EQ(l->seen(), expected[i] == 1) << l->name() << " at frame " << frame;
+      seenFrames += l->seen();
+      changes += l->seen() != was[i];
+      was[i] = l->seen();
+    }
+  }
+  EXPECT_GT(seenFrames, 0);
+  EXPECT_GT(changes, 2);
+}
+
+// Lists written by the script between frames, as the automation writes them.
+TEST_F(CharacterSightTest, SeenFollowsListsWrittenFromOutside) {
+  struct Resolver : ReferenceResolver {
+    World* w = nullptr;
+    GameObject* ResolveObject(const std::string& path) override { return w->Find(path, true); }
+    std::shared_ptr<void> ResolveAsset(std::type_index, const std::string&, const std::string&) override {
+      return nullptr;
+    }
+  };
+  // Each writes some cone's list; `watcher` is another agent, `me` the character asked about.
+  enum class Write {
+    OtherListsMe,
+    OwnListsMe,
+    OtherListsMeSwitchedOff,
+    OtherListsMeThenSomeoneElse,
+    OtherGone
+  };
+  const struct {
+    Write write;
+    bool seen;
+  } cases[] = {
+      {Write::OtherListsMe, true},
+      {Write::OwnListsMe, false},
+      {Write::OtherListsMeSwitchedOff, false},
+      {Write::OtherListsMeThenSomeoneElse, false},
+      {Write::OtherGone, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.write));
+    NewScene();
+    LoadGame();
+    const std::vector<GameObject*> agents = world->FindGameObjectsWithTag("AI");
+    ASSERT_GE(agents.size(), 3u);
+    GameObject& me = *agents[0];
+    GameObject& watcher = *agents[1];
+    GameObject& someoneElse = *agents[2];
+    Resolver resolver;
+    resolver.w = world.get();
+    auto write = [&](GameObject& cone, GameObject& target) {
+      FieldOfView* fov = cone.GetComponent<FieldOfView>();
+      const FieldDesc* field = fov->schema().FindField("visibleTargets");
+      std::string error;
+      ASSERT_TRUE(field->set(*fov, Json::array({schema_detail::PathOf(&target)}), &resolver, error)) << error;
+    };
+    // The start: nobody in anybody's cone.
+    world->Step(1.0f / 60.0f);
+    ASSERT_FALSE(me.GetComponent<CharacterLife>()->seen());
+    switch (c.write) {
+      case Write::OtherListsMe:
+        write(watcher, me);
+        break;
+      case Write::OwnListsMe:
+        write(me, me);
+        break;
+      case Write::OtherListsMeSwitchedOff:
+        write(watcher, me);
+        watcher.GetComponent<FieldOfView>()->SetEnabled(false);
+        break;
+      case Write::OtherListsMeThenSomeoneElse:
+        write(watcher, me);
+        world->Step(1.0f / 60.0f);
+        ASSERT_TRUE(me.GetComponent<CharacterLife>()->seen());
+        write(watcher, someoneElse);
+        break;
+      case Write::OtherGone:
+        write(watcher, me);
+        world->DestroyImmediate(&watcher);
+        break;
+    }
+    world->Step(1.0f / 60.0f);
+    EXPECT_EQ(me.GetComponent<CharacterLife>()->seen(), c.seen);
+  }
 }
 
 // The swing whose events make the kill starts in the frame its trigger is set, from a
