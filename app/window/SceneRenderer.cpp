@@ -54,7 +54,7 @@ SceneLighting SceneRenderer::LightingOf(World& world) {
   return out;
 }
 
-void SceneRenderer::Render(World& world, glm::ivec2 viewport) {
+void SceneRenderer::Render(World& world, glm::ivec2 viewport, float aspect) {
   meshDraws_ = 0;
   blobsDrawn_ = 0;
   particlesDrawn_ = 0;
@@ -71,8 +71,8 @@ void SceneRenderer::Render(World& world, glm::ivec2 viewport) {
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!camera || !scene) return;
 
-  const float aspect =
-      viewport.y > 0 ? static_cast<float>(viewport.x) / static_cast<float>(viewport.y) : 1.0f;
+  if (aspect <= 0.0f)
+    aspect = viewport.y > 0 ? static_cast<float>(viewport.x) / static_cast<float>(viewport.y) : 1.0f;
   const Mat4 view = camera->viewMatrix();
   const Mat4 viewProjection = camera->projectionMatrix(aspect) * view;
 

@@ -49,8 +49,10 @@ class SceneRenderer {
   void SetTextureLookup(TextureLookup lookup) { textures_ = std::move(lookup); }
 
   // Clears the viewport to the camera's background and draws. With no camera it
-  // clears to black and draws nothing (there is no view to draw through).
-  void Render(World& world, glm::ivec2 viewport);
+  // clears to black and draws nothing (there is no view to draw through). `aspect`
+  // is the shape of the picture as shown (a view drawn smaller and stretched over the
+  // window keeps the window's); 0 takes the viewport's.
+  void Render(World& world, glm::ivec2 viewport, float aspect = 0.0f);
 
   // The first active directional light, else a default sun from above and in front.
   static SceneLighting LightingOf(World& world);

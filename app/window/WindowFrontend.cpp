@@ -10,6 +10,8 @@
 #include "app/window/GlWindow.h"
 #include "app/window/GpuCache.h"
 #include "app/window/MixerAudio.h"
+#include "app/window/RenderScale.h"
+#include "app/window/ScaledView.h"
 #include "app/window/SceneRenderer.h"
 #include "app/window/Screenshot.h"
 #include "app/window/SdlInput.h"
@@ -32,6 +34,8 @@ struct WindowFrontend::State {
   GlWindow window;
   GpuCache cache;
   SceneRenderer scene;
+  ScaledView view;
+  RenderScaleGovernor governor;
   UiRenderer ui;
   Fonts fonts;
   SdlInput input;
@@ -57,10 +61,22 @@ struct WindowFrontend::State {
     input.SetWindowSize(window.windowSize(), d);
   }
 
+  bool autoScale() const { return options.renderScale == kAutoRenderScale; }
+  float RenderScale() const {
+    return autoScale() ? governor.scale() : std::clamp(options.renderScale, kMinRenderScale, 1.0f);
+  }
+
   void Draw(World& world) {
     cache.BeginFrame();
-    scene.Render(world, window.drawableSize());
-    ui.Render(world, window.drawableSize());
+    const glm::ivec2 full = window.drawableSize();
+    const glm::ivec2 size = ScaledView::SizeFor(full, RenderScale());
+    if (size != full && full.y > 0 && view.Begin(size)) {
+      scene.Render(world, size, static_cast<float>(full.x) / static_cast<float>(full.y));
+      view.Present(full);
+    } else {
+      scene.Render(world, full);
+    }
+    ui.Render(world, full);
   }
 
   GLuint MaterialTexture(const std::string& name) {
@@ -117,6 +133,8 @@ glm::ivec2 WindowFrontend::drawableSize() const {
 
 long long WindowFrontend::framesShown() const { return s_ ? s_->framesShown : 0; }
 
+float WindowFrontend::renderScale() const { return s_ ? s_->RenderScale() : 1.0f; }
+
 bool WindowFrontend::Open(World& world, const WindowOptions& options, std::string& error) {
   Close();
   s_ = std::make_unique<State>();
@@ -129,7 +147,7 @@ bool WindowFrontend::Open(World& world, const WindowOptions& options, std::strin
   windowOptions.vsync = options.vsync;
   windowOptions.api = options.gl;
   if (!s_->window.Open(windowOptions, error) || !s_->scene.Init(&s_->cache, error) ||
-      !s_->ui.Init(&s_->cache, &s_->fonts, error)) {
+      !s_->view.Init(error) || !s_->ui.Init(&s_->cache, &s_->fonts, error)) {
     Close();
     return false;
   }
@@ -168,6 +186,7 @@ void WindowFrontend::Close() {
   }
   if (s_->window.isOpen()) {
     s_->scene.Release();
+    s_->view.Release();
     s_->ui.Release();
     s_->cache.Clear();
   }
@@ -237,6 +256,11 @@ void WindowFrontend::Frame(World& world, float step) {
   world.Step(dt);
   s_->window.Swap();
   ++s_->framesShown;
+  if (s_->autoScale()) {
+    const double work = static_cast<double>(SDL_GetPerformanceCounter() - counter) / freq;
+    if (s_->governor.AddFrame(work))
+      Log::Infof("Window: the 3D view is drawn at {:.2f} of the window's size", s_->governor.scale());
+  }
 
   // Drivers may accept a swap interval and still not wait (Xvfb, some EGL setups), so
   // the frame rate is capped here as well; with a working vsync the cap never bites.
