@@ -209,6 +209,89 @@ BENCHMARK_CAPTURE(BM_GameSceneFrame, desert, 10, "desert")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
+// The shipped round (yard, level 1) on a phone-sized window and on the reference one,
+// with the 3D view at full resolution ("full"), at the scale chosen to hold 60 fps
+// ("auto"), or at a forced one (0.7): BM_LargeScreenFrame/1080x1920/auto and so on. The automatic choice gets
+// kSettleFrames off the clock after each start of the round to find its scale, and
+// goes on choosing while the clock runs; `scale` is the mean scale of the timed frames.
+// What the figures come from, on one core of Mesa's software rasteriser:
+//   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 taskset -c 9 ./build/render_bench \
+//     --benchmark_filter=LargeScreenFrame
+constexpr int kSettleFrames = 240;
+
+void BM_LargeScreenFrame(benchmark::State& state, int width, int height, float scale) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  lk::support::UseShippedAssets();
+  lk::WindowOptions options;
+  options.width = width;
+  options.height = height;
+  options.hidden = true;
+  options.audio = false;
+  options.vsync = false;
+  options.paced = false;
+  options.fixedStep = 1.0f / 60.0f;
+  options.renderScale = scale;
+  std::unique_ptr<GameRound> round;
+  lk::WindowFrontend window;
+  int played = kRoundFrames;
+  double seconds = 0.0, scales = 0.0;
+  long long frames = 0;
+  for (auto _ : state) {
+    if (played == kRoundFrames) {
+      window.Close();
+      round = std::make_unique<GameRound>();
+      std::string error;
+      if (!round->Build(1, "yard", error) || !window.Open(*round->world, options, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      const int warmUp = scale == lk::kAutoRenderScale ? kSettleFrames : 3;
+      for (int i = 0; i < warmUp; ++i) {
+        window.PumpEvents(*round->world);
+        window.Frame(*round->world);
+      }
+      lk::gl::Finish();
+      played = 0;
+    }
+    scales += window.renderScale();
+    const auto start = std::chrono::steady_clock::now();
+    window.PumpEvents(*round->world);
+    window.Frame(*round->world);
+    lk::gl::Finish();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count());
+    seconds += took.count();
+    ++frames;
+    ++played;
+  }
+  window.Close();
+  if (frames > 0 && seconds > 0.0) {
+    state.counters["fps"] = static_cast<double>(frames) / seconds;
+    state.counters["ms_per_frame"] = seconds * 1e3 / static_cast<double>(frames);
+    state.counters["scale"] = scales / static_cast<double>(frames);
+  }
+}
+BENCHMARK_CAPTURE(BM_LargeScreenFrame, 1080x1920/full, 1080, 1920, 1.0f)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
+BENCHMARK_CAPTURE(BM_LargeScreenFrame, 1080x1920/auto, 1080, 1920, lk::kAutoRenderScale)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
+BENCHMARK_CAPTURE(BM_LargeScreenFrame, 1080x1920/0.7, 1080, 1920, 0.7f)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
+BENCHMARK_CAPTURE(BM_LargeScreenFrame, 540x960/full, 540, 960, 1.0f)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
+BENCHMARK_CAPTURE(BM_LargeScreenFrame, 540x960/auto, 540, 960, lk::kAutoRenderScale)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
+
 }  // namespace
 
 BENCHMARK_MAIN();

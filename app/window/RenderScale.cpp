@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lk {
 
@@ -11,7 +12,8 @@ RenderScaleGovernor::RenderScaleGovernor(const Limits& limits) : limits_(limits)
   limits_.step = std::max(limits_.step, 0.001f);
   limits_.window = std::max(limits_.window, 1);
   limits_.settle = std::max(limits_.settle, 0);
-  probeWait_ = limits_.probeFrames;
+  limits_.retryFrames = std::max(limits_.retryFrames, 1);
+  downWait_ = upWait_ = limits_.retryFrames;
 }
 
 int RenderScaleGovernor::levels() const {
@@ -24,8 +26,9 @@ float RenderScaleGovernor::scale() const {
   return std::max(limits_.minScale, limits_.maxScale - static_cast<float>(level_) * limits_.step);
 }
 
-void RenderScaleGovernor::Change(int level) {
+void RenderScaleGovernor::Change(int level, bool tryingUp) {
   level_ = std::clamp(level, 0, levels());
+  tryingUp_ = tryingUp;
   skip_ = limits_.settle;
   frames_ = 0;
   sum_ = 0.0;
@@ -37,6 +40,7 @@ bool RenderScaleGovernor::AddFrame(double seconds) {
     --skip_;
     return false;
   }
+  if (barred_ > 0) --barred_;
   sum_ += seconds;
   ++stable_;
   if (++frames_ < limits_.window) return false;
@@ -44,19 +48,31 @@ bool RenderScaleGovernor::AddFrame(double seconds) {
   frames_ = 0;
   sum_ = 0.0;
   const int before = level_;
+  const bool tryingUp = std::exchange(tryingUp_, false);
+
   if (average > limits_.budget * limits_.slowShare) {
-    if (probing_) probeWait_ = std::min(probeWait_ * 2, limits_.maxProbeFrames);
-    probing_ = false;
-    if (level_ < levels()) Change(level_ + 1);
+    if (tryingUp) upWait_ = std::min(upWait_ * 2, limits_.maxRetryFrames);
+    if (level_ == 0) {
+      if (barred_ == 0) {
+        full_ = average;
+        Change(1, false);
+      }
+    } else if (level_ < levels()) {
+      Change(level_ + 1, false);
+    } else if (average >= full_ * limits_.paidShare) {
+      // Even the smallest view is no faster than the full-size one (a synced swap
+      // hides the steps between, so only the bottom tells): drawing smaller does not
+      // pay here. Full size again, and no step down for a while.
+      barred_ = downWait_;
+      downWait_ = std::min(downWait_ * 2, limits_.maxRetryFrames);
+      Change(0, false);
+    }
   } else if (average < limits_.budget * limits_.fastShare) {
-    probing_ = false;
-    probeWait_ = limits_.probeFrames;
-    if (level_ > 0) Change(level_ - 1);
-  } else if (probing_) {
-    probing_ = false;  // a window at the new scale within the budget: the try held
-  } else if (level_ > 0 && stable_ >= probeWait_) {
-    probing_ = true;
-    Change(level_ - 1);
+    upWait_ = limits_.retryFrames;
+    if (level_ > 0) Change(level_ - 1, false);
+  } else if (!tryingUp && level_ > 0 && stable_ >= upWait_) {
+    // (A try that held, a window within the budget at the new scale, needs nothing.)
+    Change(level_ - 1, true);
   }
   return level_ != before;
 }

@@ -4,11 +4,17 @@
 //
 // Frame times are averaged over a window of frames. A window whose average is over the
 // budget steps the scale down; one that leaves a quarter of the budget unused steps it
-// back up. A synced swap waits out the rest of every frame, so a frame that makes it
-// reads as the whole budget and never shows its headroom: after a long run without a
-// change at a reduced scale the governor tries one step up, and each try that has to
-// be taken back within a window makes the next wait twice as long. Frames right after
-// a change (the view's new buffers, the driver's own warm-up) are not counted.
+// back up. Drawing smaller only pays where stretching the view over the window is cheap
+// (a GPU's texture units; not one core of a software rasteriser, where the full-window
+// pass can cost more than the 3D it saves): when even the smallest view is slow and no
+// faster than the full-size one was, the governor goes back to full size and does not
+// step down again for a while (twice as long after each such round).
+//
+// A synced swap waits out the rest of every frame, so a frame that makes it reads as
+// the whole budget and never shows its headroom: after a long run without a change at
+// a reduced scale the governor tries one step up, and each try that has to be taken
+// back within a window makes the next wait twice as long. Frames right after a change
+// (the view's new buffers, the driver's own warm-up) are not counted.
 //
 // Pure arithmetic on the times it is fed: tests drive it with made-up clocks.
 namespace lk {
@@ -24,8 +30,9 @@ class RenderScaleGovernor {
     int settle = 3;              // frames skipped after a change
     double slowShare = 1.01;     // an average over budget * this steps down
     double fastShare = 0.75;     // an average under budget * this steps up
-    int probeFrames = 300;       // stable frames at a reduced scale before a try up
-    int maxProbeFrames = 4800;
+    double paidShare = 0.95;     // the smallest view must be faster than full size * this
+    int retryFrames = 300;       // frames before a try again (down when barred, up when stable)
+    int maxRetryFrames = 4800;
   };
 
   RenderScaleGovernor() : RenderScaleGovernor(Limits{}) {}
@@ -40,7 +47,7 @@ class RenderScaleGovernor {
   const Limits& limits() const { return limits_; }
 
  private:
-  void Change(int level);
+  void Change(int level, bool tryingUp);
   int levels() const;
 
   Limits limits_;
@@ -48,9 +55,12 @@ class RenderScaleGovernor {
   int skip_ = 0;
   int frames_ = 0;
   double sum_ = 0.0;
-  int stable_ = 0;  // frames since the last change
-  int probeWait_ = 0;
-  bool probing_ = false;  // the last change was a try up, not yet confirmed by a window
+  int stable_ = 0;         // frames counted since the last change
+  bool tryingUp_ = false;  // the last change was a try up, not yet borne out by a window
+  double full_ = 0.0;      // the average at full size that started the steps down
+  int barred_ = 0;         // frames left before full size may step down again
+  int downWait_ = 0;
+  int upWait_ = 0;
 };
 
 }  // namespace lk

@@ -135,6 +135,12 @@ long long WindowFrontend::framesShown() const { return s_ ? s_->framesShown : 0;
 
 float WindowFrontend::renderScale() const { return s_ ? s_->RenderScale() : 1.0f; }
 
+void WindowFrontend::SetRenderScale(float scale) {
+  if (!s_) return;
+  s_->options.renderScale = scale;
+  s_->governor = RenderScaleGovernor();
+}
+
 bool WindowFrontend::Open(World& world, const WindowOptions& options, std::string& error) {
   Close();
   s_ = std::make_unique<State>();

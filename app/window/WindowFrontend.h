@@ -98,6 +98,9 @@ class WindowFrontend {
   // The scale the next frame's 3D view is drawn at (WindowOptions::renderScale, or the
   // automatic choice as it stands).
   float renderScale() const;
+  // Replaces WindowOptions::renderScale from the next frame on (kAutoRenderScale starts
+  // the automatic choice afresh).
+  void SetRenderScale(float scale);
 
  private:
   struct State;
