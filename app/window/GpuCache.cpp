@@ -77,6 +77,7 @@ void GpuCache::BeginFrame() {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
       gl::DeleteTextures(1, &it->second.id);
       it = textures_.erase(it);
+      ++texturesFreed_;
     } else {
       ++it;
     }
@@ -91,6 +92,7 @@ void GpuCache::Clear() {
   }
   meshes_.clear();
   textures_.clear();
+  ++texturesFreed_;
   badSprites_.clear();
   white_ = 0;
 }
@@ -181,6 +183,11 @@ const GpuTexture* GpuCache::FindTexture(const std::string& key) {
   if (it == textures_.end()) return nullptr;
   it->second.lastUsed = frame_;
   return &it->second;
+}
+
+void GpuCache::Keep(const GpuTexture& texture) {
+  // Only textures of this cache's own map are handed out, so this one is in it.
+  const_cast<GpuTexture&>(texture).lastUsed = frame_;
 }
 
 const GpuTexture* GpuCache::Texture(const std::string& key, int width, int height, const uint8_t* rgba,

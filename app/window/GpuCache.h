@@ -72,6 +72,11 @@ class GpuCache {
   const GpuTexture* Texture(const std::string& key, int width, int height, const uint8_t* rgba,
                             bool linear = true);
   const GpuTexture* FindTexture(const std::string& key);
+  // Marks a texture this cache handed out as used this frame, as finding it again would,
+  // for a caller that kept the pointer: it stays valid while texturesFreed() stays put.
+  void Keep(const GpuTexture& texture);
+  // Moves whenever a texture is freed (unused too long, or everything cleared).
+  uint64_t texturesFreed() const { return texturesFreed_; }
   // A sprite's pixels on the GPU, decoded on first use; nullptr (reported once) when
   // the image cannot be decoded.
   const GpuTexture* SpriteTexture(const Sprite& sprite);
@@ -90,6 +95,7 @@ class GpuCache {
   std::vector<uint32_t> stagedIndices_;
 
   uint64_t frame_ = 1;
+  uint64_t texturesFreed_ = 0;
   std::unordered_map<const lk::Mesh*, GpuMesh> meshes_;
   std::unordered_map<std::string, GpuTexture> textures_;
   std::unordered_map<std::string, bool> badSprites_;

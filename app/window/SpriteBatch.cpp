@@ -39,16 +39,26 @@ void SpriteBatch::Quad(const Vec3 corners[4], const Vec4& uv, const Color& color
   Quad(corners, uvs, color, texture);
 }
 
+void SpriteBatch::MakeQuad(const Vec3 corners[4], const Vec2 uvs[4], const Color& color, GpuVertex out[4]) {
+  for (int i = 0; i < 4; ++i)
+    out[i] = {{corners[i].x, corners[i].y, corners[i].z},
+              {0.0f, 0.0f, 0.0f},
+              {uvs[i].x, uvs[i].y},
+              {color.r, color.g, color.b, color.a}};
+}
+
 void SpriteBatch::Quad(const Vec3 corners[4], const Vec2 uvs[4], const Color& color, GLuint texture) {
+  GpuVertex quad[4];
+  MakeQuad(corners, uvs, color, quad);
+  Vertices(quad, 1, texture);
+}
+
+void SpriteBatch::Vertices(const GpuVertex* vertices, size_t quads, GLuint texture) {
   if (texture != texture_) {
     Flush();
     texture_ = texture;
   }
-  for (int i = 0; i < 4; ++i)
-    vertices_.push_back({{corners[i].x, corners[i].y, corners[i].z},
-                         {0.0f, 0.0f, 0.0f},
-                         {uvs[i].x, uvs[i].y},
-                         {color.r, color.g, color.b, color.a}});
+  vertices_.insert(vertices_.end(), vertices, vertices + quads * 4);
 }
 
 void SpriteBatch::Rect(const Vec2& min, const Vec2& max, const Color& color, GLuint texture, const Vec4& uv) {

@@ -31,6 +31,12 @@ class SpriteBatch {
             const Vec4& uv = {0, 0, 1, 1});
   void End();
 
+  // A quad's four vertices as Quad would add them, for a caller that keeps them to add
+  // again later with Vertices.
+  static void MakeQuad(const Vec3 corners[4], const Vec2 uvs[4], const Color& color, GpuVertex out[4]);
+  // Quads made by MakeQuad (four vertices each), all drawn with `texture`.
+  void Vertices(const GpuVertex* vertices, size_t quads, GLuint texture);
+
   int drawCalls() const { return drawCalls_; }
 
  private:
