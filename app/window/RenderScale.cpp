@@ -35,6 +35,14 @@ void RenderScaleGovernor::Change(int level, bool tryingUp) {
   stable_ = 0;
 }
 
+void RenderScaleGovernor::GiveUp() {
+  // Drawing smaller does not pay here: full size again, and no step down for a while.
+  barred_ = downWait_;
+  downWait_ = std::min(downWait_ * 2, limits_.maxRetryFrames);
+  full_ = 0.0;
+  Change(0, false);
+}
+
 bool RenderScaleGovernor::AddFrame(double seconds) {
   if (skip_ > 0) {
     --skip_;
@@ -50,7 +58,10 @@ bool RenderScaleGovernor::AddFrame(double seconds) {
   const int before = level_;
   const bool tryingUp = std::exchange(tryingUp_, false);
 
-  if (average > limits_.budget * limits_.slowShare) {
+  if (level_ > 0 && full_ > 0.0 && average > full_ * limits_.worseShare) {
+    // Slower than at full size: the stretch costs more than the smaller view saves.
+    GiveUp();
+  } else if (average > limits_.budget * limits_.slowShare) {
     if (tryingUp) upWait_ = std::min(upWait_ * 2, limits_.maxRetryFrames);
     if (level_ == 0) {
       if (barred_ == 0) {
@@ -61,11 +72,8 @@ bool RenderScaleGovernor::AddFrame(double seconds) {
       Change(level_ + 1, false);
     } else if (average >= full_ * limits_.paidShare) {
       // Even the smallest view is no faster than the full-size one (a synced swap
-      // hides the steps between, so only the bottom tells): drawing smaller does not
-      // pay here. Full size again, and no step down for a while.
-      barred_ = downWait_;
-      downWait_ = std::min(downWait_ * 2, limits_.maxRetryFrames);
-      Change(0, false);
+      // hides the steps between, so only the bottom tells).
+      GiveUp();
     }
   } else if (average < limits_.budget * limits_.fastShare) {
     upWait_ = limits_.retryFrames;

@@ -6,9 +6,9 @@
 // budget steps the scale down; one that leaves a quarter of the budget unused steps it
 // back up. Drawing smaller only pays where stretching the view over the window is cheap
 // (a GPU's texture units; not one core of a software rasteriser, where the full-window
-// pass can cost more than the 3D it saves): when even the smallest view is slow and no
-// faster than the full-size one was, the governor goes back to full size and does not
-// step down again for a while (twice as long after each such round).
+// pass can cost more than the 3D it saves): when a reduced scale is clearly slower than
+// full size was, or even the smallest view is slow and no faster, the governor goes back
+// to full size and does not step down again for a while (twice as long after each try).
 //
 // A synced swap waits out the rest of every frame, so a frame that makes it reads as
 // the whole budget and never shows its headroom: after a long run without a change at
@@ -30,8 +30,9 @@ class RenderScaleGovernor {
     int settle = 3;              // frames skipped after a change
     double slowShare = 1.01;     // an average over budget * this steps down
     double fastShare = 0.75;     // an average under budget * this steps up
+    double worseShare = 1.05;    // a reduced scale slower than full size * this is given up
     double paidShare = 0.95;     // the smallest view must be faster than full size * this
-    int retryFrames = 300;       // frames before a try again (down when barred, up when stable)
+    int retryFrames = 600;       // frames before a try again (down when given up, up when stable)
     int maxRetryFrames = 4800;
   };
 
@@ -48,6 +49,7 @@ class RenderScaleGovernor {
 
  private:
   void Change(int level, bool tryingUp);
+  void GiveUp();
   int levels() const;
 
   Limits limits_;

@@ -84,25 +84,36 @@ TEST(RenderScaleGovernor, StaysWithinItsBoundsWhateverTheClockSays) {
   }
 }
 
-TEST(RenderScaleGovernor, TakesBackAStepDownThatDoesNotMakeTheFrameFaster) {
+TEST(RenderScaleGovernor, GoesBackToFullSizeWhereDrawingSmallerDoesNotPay) {
   // A software rasteriser: stretching the view over the window costs more than the
-  // smaller view saves, so 24 ms at every scale below 1 and 22 ms at full size.
-  RenderScaleGovernor governor;
-  const auto clock = [](float s) { return (s < 1.0f ? 24.0 : 22.0) / 1000.0; };
-  std::vector<float> scales = Feed(governor, 250, clock);
-  EXPECT_FLOAT_EQ(scales.back(), 1.0f);
-  const long tries = std::count_if(scales.begin(), scales.end(), [](float s) { return s < 1.0f; });
-  EXPECT_GT(tries, 0) << "it did try a smaller view";
-  const auto& limits = governor.limits();
-  EXPECT_LE(tries, 6 * (limits.window + limits.settle)) << "and went back once the smallest view was no faster";
-  // It tries again after a while, each time waiting twice as long as before.
-  scales = Feed(governor, 10000, clock);
-  std::vector<int> starts;
-  for (size_t i = 1; i < scales.size(); ++i)
-    if (scales[i] < 1.0f && scales[i - 1] == 1.0f) starts.push_back(static_cast<int>(i));
-  ASSERT_GE(starts.size(), 3u);
-  EXPECT_GT(starts[2] - starts[1], starts[1] - starts[0]);
-  EXPECT_GT(std::count(scales.begin(), scales.end(), 1.0f), static_cast<long>(scales.size() * 9 / 10));
+  // smaller view saves, or just as much.
+  struct Case {
+    const char* name;
+    std::function<double(float)> clock;
+    int windowsTried;  // at most, before it gives up
+  };
+  const Case cases[] = {
+      {"slower below full size", [](float s) { return (s < 1.0f ? 26.0 : 22.0) / 1000.0; }, 1},
+      {"no faster at any size", [](float) { return 22.0 / 1000.0; }, 6},
+  };
+  for (const Case& c : cases) {
+    RenderScaleGovernor governor;
+    const auto& limits = governor.limits();
+    std::vector<float> scales = Feed(governor, 250, c.clock);
+    EXPECT_FLOAT_EQ(scales.back(), 1.0f) << c.name;
+    const long tries = std::count_if(scales.begin(), scales.end(), [](float s) { return s < 1.0f; });
+    EXPECT_GT(tries, 0) << c.name << ": it did try a smaller view";
+    EXPECT_LE(tries, c.windowsTried * (limits.window + limits.settle)) << c.name << ": and gave up";
+    // It tries again after a while, each time waiting twice as long as before.
+    scales = Feed(governor, 12000, c.clock);
+    std::vector<int> starts;
+    for (size_t i = 1; i < scales.size(); ++i)
+      if (scales[i] < 1.0f && scales[i - 1] == 1.0f) starts.push_back(static_cast<int>(i));
+    ASSERT_GE(starts.size(), 3u) << c.name;
+    EXPECT_GT(starts[2] - starts[1], starts[1] - starts[0]) << c.name;
+    EXPECT_GT(std::count(scales.begin(), scales.end(), 1.0f), static_cast<long>(scales.size() * 9 / 10))
+        << c.name;
+  }
 }
 
 TEST(RenderScaleGovernor, UnderASyncedSwapTriesAStepUpNowAndThenAndWaitsLongerAfterEachFailedTry) {
