@@ -36,7 +36,8 @@ void ScaledView::FreeBuffers() {
 glm::ivec2 ScaledView::SizeFor(glm::ivec2 window, float scale) {
   if (!(scale < 1.0f)) return window;
   const auto side = [scale](int pixels) {
-    return std::clamp(static_cast<int>(std::lround(static_cast<float>(pixels) * scale)), 1, std::max(1, pixels));
+    return std::clamp(static_cast<int>(std::lround(static_cast<float>(pixels) * scale)), 1,
+                      std::max(1, pixels));
   };
   return {side(window.x), side(window.y)};
 }
@@ -62,8 +63,9 @@ bool ScaledView::Allocate(glm::ivec2 size) {
   const GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
   gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
   if (status != GL_FRAMEBUFFER_COMPLETE) {
-    Log::Warningf("Window: the scaled view's framebuffer ({}x{}) is incomplete (0x{:x}); drawing at full size",
-                  size.x, size.y, status);
+    Log::Warningf(
+        "Window: the scaled view's framebuffer ({}x{}) is incomplete (0x{:x}); drawing at full size", size.x,
+        size.y, status);
     FreeBuffers();
     return false;
   }

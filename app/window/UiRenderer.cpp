@@ -219,7 +219,8 @@ bool UiRenderer::LayOut(TextRun& run, const Text& text, const TextRaster& raster
   const GpuTexture* t = cache_->FindTexture(run.key);
   const GpuTexture* rim = radius > 0.0f ? cache_->FindTexture(run.outlineKey) : nullptr;
   if (!t || (radius > 0.0f && !rim)) {
-    const TextBitmap bitmap = fonts_->Render(text.text, raster.pixelSize, raster.style, raster.wrap, raster.align);
+    const TextBitmap bitmap =
+        fonts_->Render(text.text, raster.pixelSize, raster.style, raster.wrap, raster.align);
     if (bitmap.width <= 0) return false;
     if (!t) t = cache_->Texture(run.key, bitmap.width, bitmap.height, bitmap.rgba.data(), false);
     if (!t) return false;
@@ -258,8 +259,8 @@ void UiRenderer::DrawText(Text& text, const Rect& rect) {
   const TextShape shape{raster.pixelSize, raster.wrap, raster.style, raster.align, radius};
   TextRun& run = runs_[&text];
   run.drawn = frame_;
-  const bool same = run.texturesFreed == cache_->texturesFreed() && run.shape == shape &&
-                    run.rect == rect && run.turn == turn_ && run.color == text.color && run.outline == outline &&
+  const bool same = run.texturesFreed == cache_->texturesFreed() && run.shape == shape && run.rect == rect &&
+                    run.turn == turn_ && run.color == text.color && run.outline == outline &&
                     run.text == text.text && run.font == text.font;
   if (!same && !LayOut(run, text, raster, shape, rect, outline)) return;
   if (!run.fill) return;

@@ -1,5 +1,3 @@
-#include "app/window/RenderScale.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "app/Session.h"
+#include "app/window/RenderScale.h"
 #include "app/window/ScaledView.h"
 #include "app/window/WindowSessionFrontend.h"
 #include "tests/app/window/WindowFixture.h"
@@ -19,7 +18,8 @@ constexpr double kBudget = 1.0 / 60.0;
 
 // Feeds `frames` frames whose time the clock gives for the scale each is drawn at, and
 // returns the scale after each.
-std::vector<float> Feed(RenderScaleGovernor& governor, int frames, const std::function<double(float)>& clock) {
+std::vector<float> Feed(RenderScaleGovernor& governor, int frames,
+                        const std::function<double(float)>& clock) {
   std::vector<float> scales;
   for (int i = 0; i < frames; ++i) {
     governor.AddFrame(clock(governor.scale()));
@@ -47,8 +47,9 @@ TEST(RenderScaleGovernor, StepsDownUnderASlowClockUntilTheFrameFitsAndBackUpWhen
   // Never below what holds the budget, and almost never above it while the load holds:
   // one window now and then trying the next step up, which a synced swap needs.
   EXPECT_TRUE(std::all_of(scales.begin() + 200, scales.end(), [](float s) { return s > 0.7f - 1e-4f; }));
-  EXPECT_GT(std::count_if(scales.begin() + 200, scales.end(), [](float s) { return std::abs(s - 0.7f) < 1e-4f; }),
-            360);
+  EXPECT_GT(
+      std::count_if(scales.begin() + 200, scales.end(), [](float s) { return std::abs(s - 0.7f) < 1e-4f; }),
+      360);
 
   // The load goes: 6.5 ms at full size, well under three quarters of the budget.
   scales = Feed(governor, 300, Gpu(4.0, 2.5));
@@ -193,8 +194,8 @@ struct Row {
 TEST_F(RenderScaleWindow, AForcedScaleDrawsTheSceneSmallerAndTheInterfaceAtFullResolution) {
   AddCamera();
   // A cube whose edges do not fall on even pixels, so a half-size view must blend them.
-  GameObject& cube =
-      AddMesh("Cube", MeshBuilder::Cube(), Color(1.0f, 0.0f, 0.0f), ShaderKind::Unlit, Vec3(0.13f, 0.0f, 0.0f));
+  GameObject& cube = AddMesh("Cube", MeshBuilder::Cube(), Color(1.0f, 0.0f, 0.0f), ShaderKind::Unlit,
+                             Vec3(0.13f, 0.0f, 0.0f));
   cube.transform().SetLocalScale(Vec3(1.37f));
   GameObject& canvas = AddCanvas();
   AddWidget(canvas, "Badge", {11, 21}, {37, 29}).AddComponent<Image>().color = Color(0, 0, 1);
@@ -209,17 +210,8 @@ TEST_F(RenderScaleWindow, AForcedScaleDrawsTheSceneSmallerAndTheInterfaceAtFullR
   for (const GlApi api : {GlApi::Core, GlApi::Es}) {
     SCOPED_TRACE(api == GlApi::Es ? "OpenGL ES" : "OpenGL core");
     window.Close();
-    WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.hidden = true;
-    options.vsync = false;
-    options.audio = false;
-    options.paced = false;
-    options.fixedStep = 1.0f / 60.0f;
-    options.gl = api;
     std::string error;
-    ASSERT_TRUE(window.Open(world, options, error)) << error;
+    ASSERT_TRUE(OpenTestWindow(window, world, kWidth, kHeight, error, api)) << error;
 
     const RgbImage full = Frame();
     ASSERT_FLOAT_EQ(window.renderScale(), 1.0f);

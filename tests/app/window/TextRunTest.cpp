@@ -81,8 +81,14 @@ TEST_F(TextRun, AnUnchangedTextIsDrawnFromItsRunAndAChangedOneIsLaidOutAgain) {
       {"outline colour", [](Text& t) { t.outlineColor = Color(0, 0, 1); }},
       {"outline width", [](Text& t) { t.outlineWidth = 0.0f; }},
       {"font", [](Text& t) { t.font = "title"; }},
-      {"rect", [](Text& t) { t.GetComponent<RectTransform>()->SetAnchoredPosition({12, -20}); }},
-      {"rect size", [](Text& t) { t.GetComponent<RectTransform>()->SetSizeDelta({120, 40}); }},
+      {"rect",
+       [](Text& t) {
+         t.GetComponent<RectTransform>()->SetAnchoredPosition({12, -20});
+       }},
+      {"rect size",
+       [](Text& t) {
+         t.GetComponent<RectTransform>()->SetSizeDelta({120, 40});
+       }},
       {"turn", [](Text& t) { t.transform().SetLocalRotation(glm::angleAxis(0.3f, Vec3(0, 0, 1))); }},
   };
   for (const Case& c : cases) {
