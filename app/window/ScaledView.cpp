@@ -10,8 +10,16 @@ namespace lk {
 
 ScaledView::~ScaledView() { Release(); }
 
-bool ScaledView::Init(std::string& error) {
-  if (!program_.Build(shaders::kUpscale, error)) return false;
+bool ScaledView::Prepare() {
+  if (program_.valid()) return true;
+  if (broken_) return false;
+  // Built on first use: a window drawn at full size never pays for the program.
+  std::string error;
+  if (!program_.Build(shaders::kUpscale, error)) {
+    Log::Warning("Window: no scaled view, drawing at full size: " + error);
+    broken_ = true;
+    return false;
+  }
   gl::GenVertexArrays(1, &vao_);
   return true;
 }
@@ -21,6 +29,7 @@ void ScaledView::Release() {
   if (vao_ && gl::Loaded()) gl::DeleteVertexArrays(1, &vao_);
   vao_ = 0;
   program_.Release();
+  broken_ = false;
 }
 
 void ScaledView::FreeBuffers() {
@@ -74,7 +83,7 @@ bool ScaledView::Allocate(glm::ivec2 size) {
 }
 
 bool ScaledView::Begin(glm::ivec2 size) {
-  if (!program_.valid() || size.x <= 0 || size.y <= 0) return false;
+  if (size.x <= 0 || size.y <= 0 || !Prepare()) return false;
   gl::GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target_);
   if (size != size_ || !framebuffer_) {
     if (size == refused_) return false;

@@ -1,8 +1,9 @@
 #pragma once
 // The 3D view drawn into a framebuffer of its own at a share of the window's pixels,
 // then stretched over the window (linear filter) before the interface is drawn on top
-// at full resolution. Filled pixels are most of a software rasteriser's frame, so on a
-// large screen a view of 0.7 per axis costs about half.
+// at full resolution. A view of 0.7 per axis fills half the pixels, and a GPU stretches
+// it for next to nothing; on one core of a software rasteriser the stretch costs more
+// than the smaller view saves (the automatic choice, RenderScaleGovernor, sees that).
 //
 //   const glm::ivec2 size = ScaledView::SizeFor(window, scale);
 //   if (size != window && view.Begin(size)) { scene.Render(world, size, aspect); view.Present(window); }
@@ -22,7 +23,7 @@ class ScaledView {
   ScaledView(const ScaledView&) = delete;
   ScaledView& operator=(const ScaledView&) = delete;
 
-  bool Init(std::string& error);
+  // Frees the GL objects (made on first use) while the context is still current.
   void Release();
 
   // The view's pixels for a window of `window` pixels at `scale` per axis: rounded, at
@@ -39,6 +40,7 @@ class ScaledView {
   glm::ivec2 size() const { return size_; }
 
  private:
+  bool Prepare();
   bool Allocate(glm::ivec2 size);
   void FreeBuffers();
 
@@ -47,6 +49,7 @@ class ScaledView {
   GLuint framebuffer_ = 0, color_ = 0, depth_ = 0;
   GLint target_ = 0;  // the framebuffer bound before Begin (the window's; not always 0)
   glm::ivec2 size_{0};
+  bool broken_ = false;    // the program would not build; never asked again
   glm::ivec2 refused_{0};  // a size the driver refused, not asked for again
 };
 

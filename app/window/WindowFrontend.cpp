@@ -152,7 +152,7 @@ bool WindowFrontend::Open(World& world, const WindowOptions& options, std::strin
   windowOptions.hidden = options.hidden;
   windowOptions.vsync = options.vsync;
   windowOptions.api = options.gl;
-  if (!s_->window.Open(windowOptions, error) || !s_->scene.Init(&s_->cache, error) || !s_->view.Init(error) ||
+  if (!s_->window.Open(windowOptions, error) || !s_->scene.Init(&s_->cache, error) ||
       !s_->ui.Init(&s_->cache, &s_->fonts, error)) {
     Close();
     return false;
