@@ -14,6 +14,7 @@ RenderScaleGovernor::RenderScaleGovernor(const Limits& limits) : limits_(limits)
   limits_.settle = std::max(limits_.settle, 0);
   limits_.retryFrames = std::max(limits_.retryFrames, 1);
   downWait_ = upWait_ = limits_.retryFrames;
+  skip_ = limits_.settle;  // the first frames upload what the scene draws
 }
 
 int RenderScaleGovernor::levels() const {

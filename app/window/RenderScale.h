@@ -13,8 +13,8 @@
 // A synced swap waits out the rest of every frame, so a frame that makes it reads as
 // the whole budget and never shows its headroom: after a long run without a change at
 // a reduced scale the governor tries one step up, and each try that has to be taken
-// back within a window makes the next wait twice as long. Frames right after a change
-// (the view's new buffers, the driver's own warm-up) are not counted.
+// back within a window makes the next wait twice as long. The first frames, and those
+// right after a change (the view's new buffers, the driver's own warm-up), are not counted.
 //
 // Pure arithmetic on the times it is fed: tests drive it with made-up clocks.
 namespace lk {
@@ -41,8 +41,8 @@ class RenderScaleGovernor {
 
   // The scale to draw the next frame at, from minScale to maxScale.
   float scale() const;
-  // Adds one frame's time (seconds of work, without any pacing wait). True when the
-  // scale changed.
+  // Adds one frame's time (seconds, without any wait the caller added to pace it). True
+  // when the scale changed.
   bool AddFrame(double seconds);
 
   const Limits& limits() const { return limits_; }

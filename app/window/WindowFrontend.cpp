@@ -47,6 +47,7 @@ struct WindowFrontend::State {
   bool controllers = false;  // the game controller subsystem is ours to shut down
   bool openerBefore = false;
   Uint64 lastCounter = 0;
+  double pacedSeconds = 0.0;  // the last frame's wait for its time
   long long framesShown = 0;
   bool quit = false;
 
@@ -259,14 +260,18 @@ void WindowFrontend::Frame(World& world, float step) {
     dt = static_cast<float>(static_cast<double>(counter - s_->lastCounter) / freq);
     dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
   }
+  // The last frame whole, from its start to this one's, less the wait added below: the
+  // game, the driver, and a synced swap or the browser's frame callback, whichever paces
+  // it. (The work alone would miss a GPU that draws after the swap returns.)
+  if (s_->autoScale() && s_->framesShown > 0) {
+    const double last = static_cast<double>(counter - s_->lastCounter) / freq - s_->pacedSeconds;
+    if (s_->governor.AddFrame(last))
+      Log::Infof("Window: the 3D view is drawn at {:.2f} of the window's size", s_->governor.scale());
+  }
+  s_->pacedSeconds = 0.0;
   world.Step(dt);
   s_->window.Swap();
   ++s_->framesShown;
-  if (s_->autoScale()) {
-    const double work = static_cast<double>(SDL_GetPerformanceCounter() - counter) / freq;
-    if (s_->governor.AddFrame(work))
-      Log::Infof("Window: the 3D view is drawn at {:.2f} of the window's size", s_->governor.scale());
-  }
 
   // Drivers may accept a swap interval and still not wait (Xvfb, some EGL setups), so
   // the frame rate is capped here as well; with a working vsync the cap never bites.
@@ -274,7 +279,11 @@ void WindowFrontend::Frame(World& world, float step) {
   if (s_->options.paced && !s_->window.offscreen()) {
     const double target = s_->options.fixedStep > 0.0f ? s_->options.fixedStep : 1.0 / 60.0;
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - counter) / freq;
-    if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+    if (spent < target) {
+      const Uint64 before = SDL_GetPerformanceCounter();
+      SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+      s_->pacedSeconds = static_cast<double>(SDL_GetPerformanceCounter() - before) / freq;
+    }
   }
   s_->lastCounter = counter;
 }

@@ -40,10 +40,10 @@ TEST(RenderScaleGovernor, StepsDownUnderASlowClockUntilTheFrameFitsAndBackUpWhen
   std::vector<float> scales = Feed(governor, 600, Gpu(6.0, 20.0));
   EXPECT_NEAR(scales.back(), 0.7f, 1e-4f);
   EXPECT_LT(Gpu(6.0, 20.0)(scales.back()), kBudget);
-  // Each step waits for a full window of frames (and the settling ones) of its own.
+  // The first frames settle, and each step waits for a full window of frames of its own.
   EXPECT_FLOAT_EQ(scales[20], 1.0f);
   const auto firstBelow = std::find_if(scales.begin(), scales.end(), [](float s) { return s < 1.0f; });
-  EXPECT_EQ(firstBelow - scales.begin(), governor.limits().window - 1);
+  EXPECT_EQ(firstBelow - scales.begin(), governor.limits().settle + governor.limits().window - 1);
   // Never below what holds the budget, and almost never above it while the load holds:
   // one window now and then trying the next step up, which a synced swap needs.
   EXPECT_TRUE(std::all_of(scales.begin() + 200, scales.end(), [](float s) { return s > 0.7f - 1e-4f; }));
