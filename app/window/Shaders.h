@@ -103,13 +103,21 @@ void main() {
 }
 )";
 
+// Quads of a plain colour (kSpriteUntexturedDefine in front) skip the texture fetch: a
+// filtered fetch is most of the cost of a filled pixel on a software rasteriser.
+inline constexpr const char* kSpriteUntexturedDefine = "#define UNTEXTURED 1\n";
+
 inline constexpr const char* kSpriteFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
+#ifdef UNTEXTURED
+  fragColor = vColor;
+#else
   fragColor = vColor * texture(uTexture, vUv);
+#endif
 }
 )";
 
@@ -139,7 +147,7 @@ void main() {
 // The shader check in the tests compiles exactly these, through the same preamble.
 struct ProgramSource {
   const char* name;
-  const char* define;  // "" or kMeshTexturedDefine
+  const char* define;  // "", kMeshTexturedDefine or kSpriteUntexturedDefine
   const char* vertex;
   const char* fragment;
 };
@@ -149,7 +157,10 @@ inline constexpr ProgramSource kMeshTextured{"textured mesh", kMeshTexturedDefin
                                              kMeshFragment};
 inline constexpr ProgramSource kBlob{"blob shadow", "", kBlobVertex, kBlobFragment};
 inline constexpr ProgramSource kSprite{"sprite", "", kSpriteVertex, kSpriteFragment};
+inline constexpr ProgramSource kSpriteUntextured{"untextured sprite", kSpriteUntexturedDefine, kSpriteVertex,
+                                                 kSpriteFragment};
 inline constexpr ProgramSource kUpscale{"upscaled view", "", kUpscaleVertex, kUpscaleFragment};
-inline constexpr ProgramSource kPrograms[] = {kMesh, kMeshTextured, kBlob, kSprite, kUpscale};
+inline constexpr ProgramSource kPrograms[] = {kMesh,   kMeshTextured,     kBlob,
+                                              kSprite, kSpriteUntextured, kUpscale};
 
 }  // namespace lk::shaders

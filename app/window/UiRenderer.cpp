@@ -127,9 +127,11 @@ void UiRenderer::DrawRect(const Vec2& min, const Vec2& max, const Color& color, 
 void UiRenderer::DrawImage(Image& image, const Rect& bounds) {
   const Color& color = image.color;
   if (color.a <= 0.0f || bounds.width <= 0.0f || bounds.height <= 0.0f) return;
-  GLuint texture = cache_->whiteTexture();
-  if (image.sprite)
-    if (const GpuTexture* t = cache_->SpriteTexture(*image.sprite)) texture = t->id;
+  // A plain or white image is its tint alone; one that hides what is under it everywhere
+  // is drawn without blending, which on a software rasteriser saves reading it back.
+  const GpuTexture* t = image.sprite ? cache_->SpriteTexture(*image.sprite) : nullptr;
+  const GLuint texture = t && !t->white ? t->id : 0;
+  batch_.SetBlend(color.a < 1.0f || (t && !t->opaque));
   const Rect r = Fitted(bounds, image);
   ++images_;
   if (image.type != ImageType::Filled) {
@@ -264,6 +266,7 @@ void UiRenderer::DrawText(Text& text, const Rect& rect) {
                     run.text == text.text && run.font == text.font;
   if (!same && !LayOut(run, text, raster, shape, rect, outline)) return;
   if (!run.fill) return;
+  batch_.SetBlend(true);
   if (run.rim) {
     cache_->Keep(*run.rim);
     batch_.Vertices(run.quads[0], 1, run.rim->id);
