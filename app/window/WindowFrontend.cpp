@@ -134,6 +134,8 @@ glm::ivec2 WindowFrontend::drawableSize() const {
 
 long long WindowFrontend::framesShown() const { return s_ ? s_->framesShown : 0; }
 
+int WindowFrontend::colourRowsCleared() const { return s_ ? s_->scene.rowsCleared() : 0; }
+
 float WindowFrontend::renderScale() const { return s_ ? s_->RenderScale() : 1.0f; }
 
 void WindowFrontend::SetRenderScale(float scale) {

@@ -101,6 +101,8 @@ class WindowFrontend {
   // Replaces WindowOptions::renderScale from the next frame on (kAutoRenderScale starts
   // the automatic choice afresh).
   void SetRenderScale(float scale);
+  // Rows of the 3D view whose colour the last frame cleared (see SceneRenderer::rowsCleared).
+  int colourRowsCleared() const;
 
  private:
   struct State;

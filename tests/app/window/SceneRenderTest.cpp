@@ -227,6 +227,46 @@ TEST_F(SceneRender, TurnedImagesAndTextsDrawTurnedAboutTheirPivot) {
   EXPECT_EQ(besideBand, 0);
 }
 
+// The colour is not cleared under an opaque face that covers the view from the bottom
+// up; wherever the face leaves a gap, last frame's picture must not show through it.
+TEST_F(SceneRender, TheBackgroundIsClearedWhereverNoOpaqueFaceHidesIt) {
+  Camera& camera = AddCamera();
+  camera.backgroundColor = Color(0, 0, 1);
+  GameObject& box = AddMesh("Box", MeshBuilder::Cube(), Color(1, 0, 0), ShaderKind::Unlit, Vec3(0.0f));
+  Material& material = *box.GetComponent<MeshRenderer>()->sharedMaterial();
+  struct Row {
+    const char* name;
+    Vec3 position, scale;
+    glm::ivec3 top, bottom;  // a pixel near the top of the view and one near the bottom
+    const char* cleared;     // "none", "some" or "all" of the rows
+  };
+  const glm::ivec3 green(0, 255, 0), blue(0, 0, 255);
+  const Row rows[] = {
+      {"a wall over the view", {0, 0, 0}, {100, 100, 1}, green, green, "none"},
+      {"the same wall mirrored", {0, 0, 0}, {-100, 100, 1}, green, green, "none"},
+      {"a wall up to the middle", {0, -50, 0}, {100, 100, 1}, blue, green, "some"},
+      {"the camera inside the box", {0, 0, 0}, {100, 100, 100}, blue, blue, "all"},
+      {"a wall past the far plane", {0, 0, 5000}, {1e5f, 1e5f, 1}, blue, blue, "all"},
+  };
+  for (const Row& row : rows) {
+    // First a frame all red, then the case: any red left is a colour not cleared.
+    box.transform().SetPosition({0, 0, 0});
+    box.transform().SetLocalScale({100, 100, 1});
+    material.color = Color(1, 0, 0);
+    ASSERT_TRUE(NearColor(Frame().At(kWidth / 2, 5), {255, 0, 0})) << row.name;
+    ASSERT_EQ(window.colourRowsCleared(), 0);
+    box.transform().SetPosition(row.position);
+    box.transform().SetLocalScale(row.scale);
+    material.color = Color(0, 1, 0);
+    const RgbImage frame = Frame();
+    EXPECT_TRUE(NearColor(frame.At(kWidth - 1, 0), row.top, 2)) << row.name;
+    EXPECT_TRUE(NearColor(frame.At(0, kHeight - 1), row.bottom, 2)) << row.name;
+    const int cleared = window.colourRowsCleared();
+    const std::string got = cleared == 0 ? "none" : cleared == kHeight ? "all" : "some";
+    EXPECT_EQ(got, row.cleared) << row.name;
+  }
+}
+
 TEST_F(SceneRender, LitFacesAreShadedByTheLightAndBackFacesAreCulled) {
   AddCamera();
   // A sphere lit from the camera's upper left is brighter there than at its lower right.
