@@ -245,6 +245,17 @@ const CLI::Validator kScreenSize(
     },
     "WxH");
 
+// "auto", or a number from 0.25 to 1.
+const CLI::Validator kRenderScale(
+    [](std::string& text) -> std::string {
+      if (text == "auto") return {};
+      char* end = nullptr;
+      const double v = std::strtod(text.c_str(), &end);
+      if (end && *end == '\0' && !text.empty() && v >= 0.25 && v <= 1.0) return {};
+      return "expected auto or a number from 0.25 to 1, got " + text;
+    },
+    "SCALE");
+
 void AddOptions(CLI::App& cli, AppOptions& o) {
   cli.add_flag("--headless", o.headless, "No window and no GPU: fixed time steps as fast as possible");
   cli.add_option("--seed", o.seed, "Seed of the game's random generator")->check(kWholeNumber);
@@ -279,6 +290,14 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
       ->check(kScreenSize);
   cli.add_option("--gl", o.gl, "OpenGL of the window: core (3.3) or es (ES 3.0); default core, else ES")
       ->check(CLI::IsMember({"core", "es"}));
+  cli.add_option_function<std::string>(
+         "--render-scale",
+         [&o](const std::string& text) {
+           o.renderScale = text == "auto" ? 0.0f : std::strtof(text.c_str(), nullptr);
+         },
+         "Share of the window's pixels per axis the 3D view is drawn at, the interface staying sharp: 1 "
+         "for full resolution, or auto (the default when playing) to hold 60 frames a second")
+      ->check(kRenderScale);
   cli.add_option("--scene", o.scene, "Scene name under assets/scenes, or a scene file (default: game)");
   cli.add_option("--assets", o.assets, "Assets folder (default: ./assets, else beside the binary)");
   cli.add_option("--replay", o.replay,

@@ -27,6 +27,10 @@ struct AppOptions {
   int width = 540;
   int height = 960;
   std::string gl;  // "core" or "es" alone; empty tries core, then ES
+  // --render-scale: 0.25 to 1, or 0 for the automatic choice; unset, a run the player
+  // plays gets the automatic one and any other (scripted, timed, a replay, one that
+  // writes a screenshot) full resolution, so its pictures never depend on the clock.
+  std::optional<float> renderScale;
   std::string scene = "game";
   bool sceneGiven = false;
   std::string assets;     // empty: ./assets, else beside the binary

@@ -120,12 +120,14 @@ BENCHMARK(BM_WindowFrame)->Args({50, 0})->Args({200, 0})->Args({200, 10})->Unit(
 // waited out with glFinish so the software rasteriser's work is in the time. The
 // round is played again from the start every kRoundFrames frames, off the clock.
 //
-// Counters: fps and ms_per_frame over the timed frames.
+// Counters: fps and ms_per_frame over the timed frames, and the render scale.
 //
 // One run per arena theme, in the layout of the first level that wears it (the stored
 // level number picks both): BM_GameSceneFrame/yard ... /desert. One theme alone:
 //   taskset -c 5 ./build/render_bench --benchmark_filter=GameSceneFrame/snow
 constexpr int kRoundFrames = 600;
+// Frames the automatic render scale gets off the clock after each start of a round.
+constexpr int kSettleFrames = 240;
 
 struct GameRound {
   std::unique_ptr<lk::World> world = std::make_unique<lk::World>();
@@ -143,21 +145,24 @@ struct GameRound {
   }
 };
 
-void BM_GameSceneFrame(benchmark::State& state, int level, const char* theme) {
+// Plays the round of `level` (which must wear `theme`) in a window of that size at that
+// render scale, one timed frame per iteration; see BM_GameSceneFrame and BM_LargeScreenFrame.
+void PlayRounds(benchmark::State& state, int level, const char* theme, int width, int height, float scale) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   lk::support::UseShippedAssets();
   lk::WindowOptions options;
-  options.width = 540;
-  options.height = 960;
+  options.width = width;
+  options.height = height;
   options.hidden = true;
   options.audio = false;
   options.vsync = false;
   options.paced = false;
   options.fixedStep = 1.0f / 60.0f;
+  options.renderScale = scale;
   std::unique_ptr<GameRound> round;
   lk::WindowFrontend window;
   int played = kRoundFrames;
-  double seconds = 0.0;
+  double seconds = 0.0, scales = 0.0;
   long long frames = 0;
   for (auto _ : state) {
     if (played == kRoundFrames) {
@@ -168,14 +173,17 @@ void BM_GameSceneFrame(benchmark::State& state, int level, const char* theme) {
         state.SkipWithError(error.c_str());
         return;
       }
-      // A few frames to upload meshes and textures before the clock runs.
-      for (int i = 0; i < 3; ++i) {
+      // A few frames to upload meshes and textures before the clock runs; the automatic
+      // scale gets long enough to find its level.
+      const int warmUp = scale == lk::kAutoRenderScale ? kSettleFrames : 3;
+      for (int i = 0; i < warmUp; ++i) {
         window.PumpEvents(*round->world);
         window.Frame(*round->world);
       }
       lk::gl::Finish();
       played = 0;
     }
+    scales += window.renderScale();
     const auto start = std::chrono::steady_clock::now();
     window.PumpEvents(*round->world);
     window.Frame(*round->world);
@@ -190,7 +198,12 @@ void BM_GameSceneFrame(benchmark::State& state, int level, const char* theme) {
   if (frames > 0 && seconds > 0.0) {
     state.counters["fps"] = static_cast<double>(frames) / seconds;
     state.counters["ms_per_frame"] = seconds * 1e3 / static_cast<double>(frames);
+    state.counters["scale"] = scales / static_cast<double>(frames);
   }
+}
+
+void BM_GameSceneFrame(benchmark::State& state, int level, const char* theme) {
+  PlayRounds(state, level, theme, 540, 960, 1.0f);
 }
 BENCHMARK_CAPTURE(BM_GameSceneFrame, yard, 1, "yard")
     ->UseManualTime()
@@ -208,6 +221,40 @@ BENCHMARK_CAPTURE(BM_GameSceneFrame, desert, 10, "desert")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
+
+// The shipped round (yard, level 1) on a phone-sized window and on the reference one,
+// with the 3D view at full resolution (_full), at the scale chosen to hold 60 fps
+// (_auto), or at a forced 0.7 (_0.7): BM_LargeScreenFrame/1080x1920_auto and so on. The
+// automatic choice gets kSettleFrames off the clock after each start of the round to
+// find its scale, and goes on choosing while the clock runs; `scale` is the mean scale
+// of the timed frames. On one core of Mesa's software rasteriser, as the issue measures:
+//   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 taskset -c 9 ./build/render_bench \
+//     --benchmark_filter=LargeScreenFrame
+// (LP_NUM_THREADS=0 rasterises on the calling thread: on one core a rasteriser thread
+// only takes turns with it.)
+void BM_LargeScreenFrame(benchmark::State& state, int width, int height, float scale) {
+  PlayRounds(state, 1, "yard", width, height, scale);
+}
+BENCHMARK_CAPTURE(BM_LargeScreenFrame, 1080x1920_full, 1080, 1920, 1.0f)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
+BENCHMARK_CAPTURE(BM_LargeScreenFrame, 1080x1920_auto, 1080, 1920, lk::kAutoRenderScale)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
+BENCHMARK_CAPTURE(BM_LargeScreenFrame, 1080x1920_0.7, 1080, 1920, 0.7f)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
+BENCHMARK_CAPTURE(BM_LargeScreenFrame, 540x960_full, 540, 960, 1.0f)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
+BENCHMARK_CAPTURE(BM_LargeScreenFrame, 540x960_auto, 540, 960, lk::kAutoRenderScale)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
 
 }  // namespace
 

@@ -73,7 +73,17 @@
   X(ActiveTexture, ACTIVETEXTURE)                       \
   X(TexImage2D, TEXIMAGE2D)                             \
   X(TexParameteri, TEXPARAMETERI)                       \
-  X(DeleteTextures, DELETETEXTURES)
+  X(DeleteTextures, DELETETEXTURES)                     \
+  X(GenFramebuffers, GENFRAMEBUFFERS)                   \
+  X(BindFramebuffer, BINDFRAMEBUFFER)                   \
+  X(FramebufferTexture2D, FRAMEBUFFERTEXTURE2D)         \
+  X(FramebufferRenderbuffer, FRAMEBUFFERRENDERBUFFER)   \
+  X(CheckFramebufferStatus, CHECKFRAMEBUFFERSTATUS)     \
+  X(DeleteFramebuffers, DELETEFRAMEBUFFERS)             \
+  X(GenRenderbuffers, GENRENDERBUFFERS)                 \
+  X(BindRenderbuffer, BINDRENDERBUFFER)                 \
+  X(RenderbufferStorage, RENDERBUFFERSTORAGE)           \
+  X(DeleteRenderbuffers, DELETERENDERBUFFERS)
 
 namespace lk::gl {
 

@@ -77,6 +77,7 @@ void GpuCache::BeginFrame() {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
       gl::DeleteTextures(1, &it->second.id);
       it = textures_.erase(it);
+      ++texturesFreed_;
     } else {
       ++it;
     }
@@ -87,12 +88,11 @@ void GpuCache::Clear() {
   if (gl::Loaded()) {
     for (auto& [mesh, gpu] : meshes_) Free(gpu);
     for (auto& [key, tex] : textures_) gl::DeleteTextures(1, &tex.id);
-    if (white_) gl::DeleteTextures(1, &white_);
   }
   meshes_.clear();
   textures_.clear();
+  ++texturesFreed_;
   badSprites_.clear();
-  white_ = 0;
 }
 
 void GpuCache::Free(GpuMesh& gpu) {
@@ -183,6 +183,11 @@ const GpuTexture* GpuCache::FindTexture(const std::string& key) {
   return &it->second;
 }
 
+void GpuCache::Keep(const GpuTexture& texture) {
+  // Only textures of this cache's own map are handed out, so this one is in it.
+  const_cast<GpuTexture&>(texture).lastUsed = frame_;
+}
+
 const GpuTexture* GpuCache::Texture(const std::string& key, int width, int height, const uint8_t* rgba,
                                     bool linear) {
   if (const GpuTexture* t = FindTexture(key)) return t;
@@ -192,6 +197,13 @@ const GpuTexture* GpuCache::Texture(const std::string& key, int width, int heigh
   t.width = width;
   t.height = height;
   t.lastUsed = frame_;
+  t.opaque = t.white = true;
+  for (size_t i = 0, n = static_cast<size_t>(width) * static_cast<size_t>(height) * 4; i < n && t.opaque;
+       i += 4) {
+    t.opaque = rgba[i + 3] == 255;
+    t.white = t.white && rgba[i] == 255 && rgba[i + 1] == 255 && rgba[i + 2] == 255;
+  }
+  t.white = t.white && t.opaque;
   return &t;
 }
 
@@ -212,14 +224,6 @@ const GpuTexture* GpuCache::SpriteTexture(const Sprite& sprite) {
     return nullptr;
   }
   return Texture(key, sprite.width, sprite.height, pixels.data(), true);
-}
-
-GLuint GpuCache::whiteTexture() {
-  if (!white_) {
-    const uint8_t white[4] = {255, 255, 255, 255};
-    white_ = UploadTexture(1, 1, white, false);
-  }
-  return white_;
 }
 
 }  // namespace lk

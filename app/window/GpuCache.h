@@ -39,6 +39,10 @@ struct GpuTexture {
   int width = 0;
   int height = 0;
   uint64_t lastUsed = 0;
+  // Every texel has full alpha: a quad of it under an opaque tint needs no blending.
+  bool opaque = false;
+  // Every texel is opaque white: sampling it gives the tint back unchanged.
+  bool white = false;
 };
 
 // Interleaved layout shared by every vertex buffer the renderer makes.
@@ -72,11 +76,14 @@ class GpuCache {
   const GpuTexture* Texture(const std::string& key, int width, int height, const uint8_t* rgba,
                             bool linear = true);
   const GpuTexture* FindTexture(const std::string& key);
+  // Marks a texture this cache handed out as used this frame, as finding it again would,
+  // for a caller that kept the pointer: it stays valid while texturesFreed() stays put.
+  void Keep(const GpuTexture& texture);
+  // Moves whenever a texture is freed (unused too long, or everything cleared).
+  uint64_t texturesFreed() const { return texturesFreed_; }
   // A sprite's pixels on the GPU, decoded on first use; nullptr (reported once) when
   // the image cannot be decoded.
   const GpuTexture* SpriteTexture(const Sprite& sprite);
-  // A 1x1 white texture: untextured interface quads sample it, so one sprite shader serves all.
-  GLuint whiteTexture();
 
   // Frames an unused entry survives.
   static constexpr uint64_t kKeepFrames = 120;
@@ -90,10 +97,10 @@ class GpuCache {
   std::vector<uint32_t> stagedIndices_;
 
   uint64_t frame_ = 1;
+  uint64_t texturesFreed_ = 0;
   std::unordered_map<const lk::Mesh*, GpuMesh> meshes_;
   std::unordered_map<std::string, GpuTexture> textures_;
   std::unordered_map<std::string, bool> badSprites_;
-  GLuint white_ = 0;
 };
 
 // Uploads RGBA pixels (rows top to bottom, as images and SDL surfaces store them) as

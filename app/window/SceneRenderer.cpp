@@ -54,7 +54,7 @@ SceneLighting SceneRenderer::LightingOf(World& world) {
   return out;
 }
 
-void SceneRenderer::Render(World& world, glm::ivec2 viewport) {
+void SceneRenderer::Render(World& world, glm::ivec2 viewport, float aspect) {
   meshDraws_ = 0;
   blobsDrawn_ = 0;
   particlesDrawn_ = 0;
@@ -68,11 +68,14 @@ void SceneRenderer::Render(World& world, glm::ivec2 viewport) {
       if (c->isActiveAndEnabled() && (!camera || c->depth < camera->depth)) camera = c;
   const Color bg = camera ? camera->backgroundColor : Color::Black();
   gl::ClearColor(bg.r, bg.g, bg.b, 1.0f);
-  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!camera || !scene) return;
+  rowsCleared_ = viewport.y;
+  if (!camera || !scene) {
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
 
-  const float aspect =
-      viewport.y > 0 ? static_cast<float>(viewport.x) / static_cast<float>(viewport.y) : 1.0f;
+  if (aspect <= 0.0f)
+    aspect = viewport.y > 0 ? static_cast<float>(viewport.x) / static_cast<float>(viewport.y) : 1.0f;
   const Mat4 view = camera->viewMatrix();
   const Mat4 viewProjection = camera->projectionMatrix(aspect) * view;
 
@@ -93,6 +96,7 @@ void SceneRenderer::Render(World& world, glm::ivec2 viewport) {
       (m->IsTransparent() ? blended_ : opaque_).push_back(item);
     }
   }
+  ClearAllBut(CoveredRows(glm::inverse(viewProjection)), viewport);
   AddBlobs(world, view);
   std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
     return a.queue != b.queue ? a.queue < b.queue : a.distance < b.distance;
@@ -222,6 +226,120 @@ void SceneRenderer::DrawBlob(const Item& item) {
   blob_.Set("uStrength", item.blobStrength);
   gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   ++blobsDrawn_;
+}
+
+float SceneRenderer::CoveredRows(const Mat4& unproject) const {
+  // The corner rays, near plane to far, of the view's rows from the bottom up to `top`
+  // (-1 to 1 in normalised device coordinates).
+  auto band = [&](float top, Vec3(&corners)[4][2]) {
+    for (int i = 0; i < 4; ++i)
+      for (int z = 0; z < 2; ++z) {
+        const Vec4 p = unproject * Vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? top : -1.0f, z ? 1.0f : -1.0f, 1.0f);
+        corners[i][z] = Vec3(p) / p.w;
+      }
+  };
+  // The ground is what hides the background, when anything does: from the bottom up
+  // to somewhere below the horizon. The first face found over the lowest rows is grown
+  // upwards; another face could cover more, but one is what the arenas have.
+  Vec3 corners[4][2];
+  band(-0.98f, corners);
+  const Item* ground = nullptr;
+  for (const Item& item : opaque_)
+    if (CoversView(item, corners)) {
+      ground = &item;
+      break;
+    }
+  if (!ground) return -1.0f;
+  band(1.0f, corners);
+  if (CoversView(*ground, corners)) return 1.0f;
+  float lo = -0.98f, hi = 1.0f;
+  for (int i = 0; i < 8; ++i) {
+    const float mid = (lo + hi) * 0.5f;
+    band(mid, corners);
+    (CoversView(*ground, corners) ? lo : hi) = mid;
+  }
+  return lo;
+}
+
+void SceneRenderer::ClearAllBut(float coveredTop, glm::ivec2 viewport) {
+  // Rows whose centres lie at or under `coveredTop` need no colour: those below the
+  // first row cleared.
+  const int rows = viewport.y;
+  const int first =
+      coveredTop >= 1.0f
+          ? rows
+          : std::clamp(static_cast<int>(std::floor((coveredTop + 1.0f) * 0.5f * static_cast<float>(rows))), 0,
+                       rows);
+  rowsCleared_ = rows - first;
+  if (first == 0) {
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  gl::Clear(GL_DEPTH_BUFFER_BIT);
+  if (first == rows) return;
+  gl::Enable(GL_SCISSOR_TEST);
+  gl::Scissor(0, first, viewport.x, rows - first);
+  gl::Clear(GL_COLOR_BUFFER_BIT);
+  gl::Disable(GL_SCISSOR_TEST);
+}
+
+bool SceneRenderer::CoversView(const Item& item, const Vec3 (&corners)[4][2]) {
+  const Mesh* mesh = item.renderer->meshToDraw();
+  const std::vector<uint32_t>& indices = mesh->GetTriangles(item.submesh);
+  const std::vector<Vec3>& vertices = mesh->vertices();
+  if (indices.size() > kCoverTriangles * 3) return false;
+  // Front faces are wound clockwise seen from the front, which makes cross(b - a, c - a)
+  // point out of the front; a mirroring model turns the winding round (and DrawItem the
+  // front face with it).
+  const float facing = glm::determinant(glm::mat3(item.model)) < 0.0f ? -1.0f : 1.0f;
+  Vec3 tri[kCoverTriangles][3];
+  const size_t count = indices.size() / 3;
+  for (size_t t = 0; t < count; ++t)
+    for (int k = 0; k < 3; ++k) tri[t][k] = Vec3(item.model * Vec4(vertices[indices[t * 3 + k]], 1.0f));
+
+  // Whether every corner ray meets the convex polygon `poly` (front side to the camera)
+  // strictly inside it and strictly between the near and far planes. The hull of those
+  // points is then inside the polygon and between the planes, and it covers the view.
+  auto covers = [&](const Vec3* poly, int n) {
+    const Vec3 normal = glm::cross(poly[1] - poly[0], poly[2] - poly[0]);
+    const float area = glm::length(normal);
+    if (area <= 0.0f) return false;
+    for (int i = 0; i < n; ++i) {
+      const Vec3 turn = glm::cross(poly[(i + 1) % n] - poly[i], poly[(i + 2) % n] - poly[(i + 1) % n]);
+      if (glm::dot(turn, normal) <= 0.0f) return false;  // not convex
+    }
+    for (const auto& corner : corners) {
+      const Vec3 d = corner[1] - corner[0];
+      const float along = glm::dot(normal, d);
+      if (along * facing >= 0.0f) return false;  // seen from behind (or edge on) at this corner
+      const float t = glm::dot(normal, poly[0] - corner[0]) / along;
+      if (!(t > 1e-4f && t < 1.0f - 1e-4f)) return false;
+      const Vec3 hit = corner[0] + d * t;
+      for (int i = 0; i < n; ++i) {
+        const Vec3 edge = poly[(i + 1) % n] - poly[i];
+        const float inside = glm::dot(glm::cross(edge, hit - poly[i]), normal);
+        if (inside <= 1e-4f * glm::length(edge) * area) return false;
+      }
+    }
+    return true;
+  };
+  for (size_t a = 0; a < count; ++a) {
+    if (covers(tri[a], 3)) return true;
+    // With a coplanar triangle across one of its edges: the two halves of a quad.
+    for (size_t b = a + 1; b < count; ++b)
+      for (int e = 0; e < 3; ++e) {
+        const Vec3 &p = tri[a][e], &q = tri[a][(e + 1) % 3];
+        for (int k = 0; k < 3; ++k)
+          if (tri[b][k] == q && tri[b][(k + 1) % 3] == p) {
+            const Vec3 quad[4] = {p, tri[b][(k + 2) % 3], q, tri[a][(e + 2) % 3]};
+            const Vec3 na = glm::cross(tri[a][1] - tri[a][0], tri[a][2] - tri[a][0]);
+            const Vec3 nb = glm::cross(tri[b][1] - tri[b][0], tri[b][2] - tri[b][0]);
+            const float flat = glm::dot(glm::normalize(na), glm::normalize(nb));
+            if (flat > 1.0f - 1e-6f && covers(quad, 4)) return true;
+          }
+      }
+  }
+  return false;
 }
 
 void SceneRenderer::DrawItem(const Item& item) {

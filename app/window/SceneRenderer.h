@@ -49,8 +49,10 @@ class SceneRenderer {
   void SetTextureLookup(TextureLookup lookup) { textures_ = std::move(lookup); }
 
   // Clears the viewport to the camera's background and draws. With no camera it
-  // clears to black and draws nothing (there is no view to draw through).
-  void Render(World& world, glm::ivec2 viewport);
+  // clears to black and draws nothing (there is no view to draw through). `aspect`
+  // is the shape of the picture as shown (a view drawn smaller and stretched over the
+  // window keeps the window's); 0 takes the viewport's.
+  void Render(World& world, glm::ivec2 viewport, float aspect = 0.0f);
 
   // The first active directional light, else a default sun from above and in front.
   static SceneLighting LightingOf(World& world);
@@ -67,6 +69,12 @@ class SceneRenderer {
   int meshDraws() const { return meshDraws_; }
   int blobsDrawn() const { return blobsDrawn_; }
   int particlesDrawn() const { return particlesDrawn_; }
+  // Rows of the view whose colour last frame cleared: those an opaque face hid from the
+  // bottom up are left out.
+  int rowsCleared() const { return rowsCleared_; }
+
+  // Meshes of at most this many triangles are looked at for a face that hides the background.
+  static constexpr size_t kCoverTriangles = 32;
 
  private:
   struct Billboard {
@@ -88,6 +96,15 @@ class SceneRenderer {
   };
   enum class Pass { None, Flat, Textured, Blob };
 
+  // Whether one of the item's faces (a triangle, or two that make a convex quad) is in
+  // front of the camera, between the near and far planes, over a whole rectangle of the
+  // view. `corners` are the rectangle's corner rays, from the near plane to the far one.
+  static bool CoversView(const Item& item, const Vec3 (&corners)[4][2]);
+  // The top (-1 to 1, bottom to top) of the band of whole rows from the bottom of the
+  // view an opaque face covers: -1 when none does, 1 when it covers the whole view.
+  float CoveredRows(const Mat4& unproject) const;
+  // Clears the depth, and the colour except on the rows under `coveredTop`.
+  void ClearAllBut(float coveredTop, glm::ivec2 viewport);
   void DrawItem(const Item& item);
   void DrawBlob(const Item& item);
   void UsePass(Pass pass);
@@ -113,6 +130,7 @@ class SceneRenderer {
   int meshDraws_ = 0;
   int blobsDrawn_ = 0;
   int particlesDrawn_ = 0;
+  int rowsCleared_ = 0;
 };
 
 }  // namespace lk

@@ -103,13 +103,43 @@ void main() {
 }
 )";
 
+// Quads of a plain colour (kSpriteUntexturedDefine in front) skip the texture fetch: a
+// filtered fetch is most of the cost of a filled pixel on a software rasteriser.
+inline constexpr const char* kSpriteUntexturedDefine = "#define UNTEXTURED 1\n";
+
 inline constexpr const char* kSpriteFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
+#ifdef UNTEXTURED
+  fragColor = vColor;
+#else
   fragColor = vColor * texture(uTexture, vUv);
+#endif
+}
+)";
+
+// The 3D view drawn at a lower resolution, stretched over the whole window: one
+// triangle past the corners from gl_VertexID (no vertex buffer), sampled with the
+// linear filter. Each window pixel's centre maps to the same spot of the view, so the
+// picture keeps its place and is only softer.
+inline constexpr const char* kUpscaleVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+  vUv = corner * 0.5 + 0.5;
+  gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUpscaleFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(texture(uTexture, vUv).rgb, 1.0);
 }
 )";
 
@@ -117,7 +147,7 @@ void main() {
 // The shader check in the tests compiles exactly these, through the same preamble.
 struct ProgramSource {
   const char* name;
-  const char* define;  // "" or kMeshTexturedDefine
+  const char* define;  // "", kMeshTexturedDefine or kSpriteUntexturedDefine
   const char* vertex;
   const char* fragment;
 };
@@ -127,6 +157,10 @@ inline constexpr ProgramSource kMeshTextured{"textured mesh", kMeshTexturedDefin
                                              kMeshFragment};
 inline constexpr ProgramSource kBlob{"blob shadow", "", kBlobVertex, kBlobFragment};
 inline constexpr ProgramSource kSprite{"sprite", "", kSpriteVertex, kSpriteFragment};
-inline constexpr ProgramSource kPrograms[] = {kMesh, kMeshTextured, kBlob, kSprite};
+inline constexpr ProgramSource kSpriteUntextured{"untextured sprite", kSpriteUntexturedDefine, kSpriteVertex,
+                                                 kSpriteFragment};
+inline constexpr ProgramSource kUpscale{"upscaled view", "", kUpscaleVertex, kUpscaleFragment};
+inline constexpr ProgramSource kPrograms[] = {kMesh,   kMeshTextured,     kBlob,
+                                              kSprite, kSpriteUntextured, kUpscale};
 
 }  // namespace lk::shaders

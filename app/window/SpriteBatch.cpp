@@ -8,6 +8,7 @@ SpriteBatch::~SpriteBatch() { Release(); }
 
 bool SpriteBatch::Init(std::string& error) {
   if (!program_.Build(shaders::kSprite, error)) return false;
+  if (!untextured_.Build(shaders::kSpriteUntextured, error)) return false;
   gl::GenVertexArrays(1, &vao_);
   gl::GenBuffers(1, &vbo_);
   gl::GenBuffers(1, &ibo_);
@@ -23,14 +24,18 @@ void SpriteBatch::Release() {
   vao_ = vbo_ = ibo_ = 0;
   capacityQuads_ = 0;
   program_.Release();
+  untextured_.Release();
 }
 
 void SpriteBatch::Begin(const Mat4& projection) {
+  untextured_.Use();
+  untextured_.Set("uProjection", projection);
   program_.Use();
   program_.Set("uProjection", projection);
   program_.Set("uTexture", 0);
   vertices_.clear();
   texture_ = 0;
+  blend_ = wantBlend_ = true;
   drawCalls_ = 0;
 }
 
@@ -39,16 +44,27 @@ void SpriteBatch::Quad(const Vec3 corners[4], const Vec4& uv, const Color& color
   Quad(corners, uvs, color, texture);
 }
 
+void SpriteBatch::MakeQuad(const Vec3 corners[4], const Vec2 uvs[4], const Color& color, GpuVertex out[4]) {
+  for (int i = 0; i < 4; ++i)
+    out[i] = {{corners[i].x, corners[i].y, corners[i].z},
+              {0.0f, 0.0f, 0.0f},
+              {uvs[i].x, uvs[i].y},
+              {color.r, color.g, color.b, color.a}};
+}
+
 void SpriteBatch::Quad(const Vec3 corners[4], const Vec2 uvs[4], const Color& color, GLuint texture) {
-  if (texture != texture_) {
+  GpuVertex quad[4];
+  MakeQuad(corners, uvs, color, quad);
+  Vertices(quad, 1, texture);
+}
+
+void SpriteBatch::Vertices(const GpuVertex* vertices, size_t quads, GLuint texture) {
+  if (texture != texture_ || wantBlend_ != blend_) {
     Flush();
     texture_ = texture;
+    blend_ = wantBlend_;
   }
-  for (int i = 0; i < 4; ++i)
-    vertices_.push_back({{corners[i].x, corners[i].y, corners[i].z},
-                         {0.0f, 0.0f, 0.0f},
-                         {uvs[i].x, uvs[i].y},
-                         {color.r, color.g, color.b, color.a}});
+  vertices_.insert(vertices_.end(), vertices, vertices + quads * 4);
 }
 
 void SpriteBatch::Rect(const Vec2& min, const Vec2& max, const Color& color, GLuint texture, const Vec4& uv) {
@@ -57,7 +73,12 @@ void SpriteBatch::Rect(const Vec2& min, const Vec2& max, const Color& color, GLu
   Quad(corners, uv, color, texture);
 }
 
-void SpriteBatch::End() { Flush(); }
+void SpriteBatch::End() {
+  Flush();
+  // Leave blending on, as the caller had it.
+  if (!blend_) gl::Enable(GL_BLEND);
+  blend_ = wantBlend_ = true;
+}
 
 void SpriteBatch::Flush() {
   const size_t quads = vertices_.size() / 4;
@@ -86,8 +107,17 @@ void SpriteBatch::Flush() {
   }
   gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GpuVertex)),
                     vertices_.data());
-  gl::ActiveTexture(GL_TEXTURE0);
-  gl::BindTexture(GL_TEXTURE_2D, texture_);
+  if (texture_) {
+    program_.Use();
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, texture_);
+  } else {
+    untextured_.Use();
+  }
+  if (blend_)
+    gl::Enable(GL_BLEND);
+  else
+    gl::Disable(GL_BLEND);
   gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
   gl::BindVertexArray(0);
   ++drawCalls_;

@@ -44,10 +44,9 @@ Vec2 UiRenderer::PlaceText(const Rect& rect, Vec2 size, Vec2 pivot) {
 }
 
 void UiRenderer::Render(World& world, glm::ivec2 viewport) {
-  images_ = texts_ = 0;
-  // Texts gone (or not drawn for a few seconds) drop their names.
-  if (++frame_ % 120 == 0)
-    std::erase_if(textKeys_, [&](const auto& e) { return frame_ - e.second.drawn > 120; });
+  images_ = texts_ = textsLaidOut_ = 0;
+  // Texts gone (or not drawn for a few seconds) drop their runs.
+  if (++frame_ % 120 == 0) std::erase_if(runs_, [&](const auto& e) { return frame_ - e.second.drawn > 120; });
   UISystem* ui = UISystem::Of(world);
   if (!ui || viewport.x <= 0 || viewport.y <= 0) return;
   ui->LayoutAll();
@@ -92,8 +91,11 @@ void UiRenderer::TurnFor(const RectTransform& rt, const Transform& canvas, const
   const Quat q = glm::inverse(canvas.rotation()) * rt.transform().rotation();
   const Vec3 x = q * Vec3(1.0f, 0.0f, 0.0f);
   const float angle = std::atan2(x.y, x.x);
-  turn_.on = std::abs(angle) > 1e-6f;
-  if (!turn_.on) return;
+  if (std::abs(angle) <= 1e-6f) {
+    turn_ = Turn{};  // all unturned widgets alike, so a text's run sees no change
+    return;
+  }
+  turn_.on = true;
   turn_.cos = std::cos(angle);
   turn_.sin = std::sin(angle);
   // A mirrored axis puts the pivot at the other side of the (unmirrored) screen rect.
@@ -125,9 +127,11 @@ void UiRenderer::DrawRect(const Vec2& min, const Vec2& max, const Color& color, 
 void UiRenderer::DrawImage(Image& image, const Rect& bounds) {
   const Color& color = image.color;
   if (color.a <= 0.0f || bounds.width <= 0.0f || bounds.height <= 0.0f) return;
-  GLuint texture = cache_->whiteTexture();
-  if (image.sprite)
-    if (const GpuTexture* t = cache_->SpriteTexture(*image.sprite)) texture = t->id;
+  // A plain or white image is its tint alone; one that hides what is under it everywhere
+  // is drawn without blending, which on a software rasteriser saves reading it back.
+  const GpuTexture* t = image.sprite ? cache_->SpriteTexture(*image.sprite) : nullptr;
+  const GLuint texture = t && !t->white ? t->id : 0;
+  batch_.SetBlend(color.a < 1.0f || (t && !t->opaque));
   const Rect r = Fitted(bounds, image);
   ++images_;
   if (image.type != ImageType::Filled) {
@@ -187,61 +191,88 @@ UiRenderer::TextRaster UiRenderer::RasterOf(const Text& text, const Rect& rect) 
   return r;
 }
 
-const UiRenderer::TextKeys& UiRenderer::KeysOf(const Text& text, const TextRaster& raster, float radius) {
-  TextKeys& k = textKeys_[&text];
-  k.drawn = frame_;
-  const TextShape shape{raster.pixelSize, raster.wrap, raster.style, raster.align, radius};
-  if (!k.key.empty() && k.shape == shape && k.text == text.text) return k;
-  k.text = text.text;
-  k.shape = shape;
-  k.key = "text:" + std::to_string(raster.pixelSize) + ":" + std::to_string(raster.wrap) + ":" +
-          std::to_string(static_cast<int>(raster.style)) + ":" +
-          std::to_string(static_cast<int>(raster.align)) + ":" + text.text;
-  k.outlineKey = radius > 0.0f ? "outline:" + std::to_string(radius) + ":" + k.key : std::string();
-  return k;
+void UiRenderer::RectQuad(const Vec2& min, const Vec2& max, const Color& color, GpuVertex out[4]) const {
+  // The corners and texture coordinates DrawRect gives a whole texture.
+  const Vec3 corners[4] = {Turned(min), Turned({max.x, min.y}), Turned(max), Turned({min.x, max.y})};
+  const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  SpriteBatch::MakeQuad(corners, uvs, color, out);
+}
+
+bool UiRenderer::LayOut(TextRun& run, const Text& text, const TextRaster& raster, const TextShape& shape,
+                        const Rect& rect, const Color& outline) {
+  ++textsLaidOut_;
+  const float radius = shape.radius;
+  // The texture names change only with the letters and how they are rasterised.
+  if (run.key.empty() || run.shape != shape || run.text != text.text) {
+    run.key = "text:" + std::to_string(raster.pixelSize) + ":" + std::to_string(raster.wrap) + ":" +
+              std::to_string(static_cast<int>(raster.style)) + ":" +
+              std::to_string(static_cast<int>(raster.align)) + ":" + text.text;
+    run.outlineKey = radius > 0.0f ? "outline:" + std::to_string(radius) + ":" + run.key : std::string();
+  }
+  run.text = text.text;
+  run.font = text.font;
+  run.shape = shape;
+  run.color = text.color;
+  run.outline = outline;
+  run.rect = rect;
+  run.turn = turn_;
+  run.fill = run.rim = nullptr;
+
+  const GpuTexture* t = cache_->FindTexture(run.key);
+  const GpuTexture* rim = radius > 0.0f ? cache_->FindTexture(run.outlineKey) : nullptr;
+  if (!t || (radius > 0.0f && !rim)) {
+    const TextBitmap bitmap =
+        fonts_->Render(text.text, raster.pixelSize, raster.style, raster.wrap, raster.align);
+    if (bitmap.width <= 0) return false;
+    if (!t) t = cache_->Texture(run.key, bitmap.width, bitmap.height, bitmap.rgba.data(), false);
+    if (!t) return false;
+    if (radius > 0.0f) {
+      const TextOutline o = OutlineOf(bitmap, radius);
+      rim = cache_->Texture(run.outlineKey, o.bitmap.width, o.bitmap.height, o.bitmap.rgba.data(), false);
+    }
+  }
+  // Textures are freed only between frames and by a clear, so the count now covers both.
+  run.texturesFreed = cache_->texturesFreed();
+  const Vec2 size(static_cast<float>(t->width), static_cast<float>(t->height));
+  const Vec2 at = PlaceText(rect, size, raster.pivot);
+  if (rim) {
+    // The letters sit `margin` pixels in from the rim bitmap's corner.
+    const Vec2 margin(static_cast<float>((rim->width - t->width) / 2),
+                      static_cast<float>((rim->height - t->height) / 2));
+    RectQuad(at - margin, at + size + margin, outline.WithAlpha(outline.a * text.color.a), run.quads[0]);
+  }
+  RectQuad(at, at + size, text.color, run.quads[1]);
+  run.fill = t;
+  run.rim = rim;
+  return true;
 }
 
 void UiRenderer::DrawText(Text& text, const Rect& rect) {
   if (text.text.empty() || text.color.a <= 0.0f || !fonts_ || !fonts_->isOpen()) return;
   const float scale = std::abs(text.transform().lossyScale().y);
   const TextRaster raster = RasterOf(text, rect);
-  const int pixelSize = raster.pixelSize;
-  if (pixelSize <= 0) return;
-  const Vec2 pivot = raster.pivot;
-  const LineAlign align = raster.align;
-  const int wrap = raster.wrap;
-  const FontStyle style = raster.style;
+  if (raster.pixelSize <= 0) return;
   // The rim in pixels, in quarter pixels so the cache sees few sizes; never thinner than
   // a pixel and a half, or a small screen would lose it in the letters' own soft edge.
   const Color outline = text.EffectiveOutlineColor();
   const float radius = outline.a > 0.0f
                            ? std::round(std::max(kMinOutlinePixels, text.outlineWidth * scale) * 4.0f) / 4.0f
                            : 0.0f;
-  const TextKeys& keys = KeysOf(text, raster, radius);
-  const std::string& key = keys.key;
-  const std::string& outlineKey = keys.outlineKey;
-
-  const GpuTexture* t = cache_->FindTexture(key);
-  const GpuTexture* rim = radius > 0.0f ? cache_->FindTexture(outlineKey) : nullptr;
-  if (!t || (radius > 0.0f && !rim)) {
-    const TextBitmap bitmap = fonts_->Render(text.text, pixelSize, style, wrap, align);
-    if (bitmap.width <= 0) return;
-    if (!t) t = cache_->Texture(key, bitmap.width, bitmap.height, bitmap.rgba.data(), false);
-    if (!t) return;
-    if (radius > 0.0f) {
-      const TextOutline o = OutlineOf(bitmap, radius);
-      rim = cache_->Texture(outlineKey, o.bitmap.width, o.bitmap.height, o.bitmap.rgba.data(), false);
-    }
+  const TextShape shape{raster.pixelSize, raster.wrap, raster.style, raster.align, radius};
+  TextRun& run = runs_[&text];
+  run.drawn = frame_;
+  const bool same = run.texturesFreed == cache_->texturesFreed() && run.shape == shape && run.rect == rect &&
+                    run.turn == turn_ && run.color == text.color && run.outline == outline &&
+                    run.text == text.text && run.font == text.font;
+  if (!same && !LayOut(run, text, raster, shape, rect, outline)) return;
+  if (!run.fill) return;
+  batch_.SetBlend(true);
+  if (run.rim) {
+    cache_->Keep(*run.rim);
+    batch_.Vertices(run.quads[0], 1, run.rim->id);
   }
-  const Vec2 size(static_cast<float>(t->width), static_cast<float>(t->height));
-  const Vec2 at = PlaceText(rect, size, pivot);
-  if (rim) {
-    // The letters sit `margin` pixels in from the rim bitmap's corner.
-    const Vec2 margin(static_cast<float>((rim->width - t->width) / 2),
-                      static_cast<float>((rim->height - t->height) / 2));
-    DrawRect(at - margin, at + size + margin, outline.WithAlpha(outline.a * text.color.a), rim->id);
-  }
-  DrawRect(at, at + size, text.color, t->id);
+  cache_->Keep(*run.fill);
+  batch_.Vertices(run.quads[1], 1, run.fill->id);
   ++texts_;
 }
 

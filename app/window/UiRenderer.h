@@ -59,6 +59,8 @@ class UiRenderer {
 
   int imagesDrawn() const { return images_; }
   int textsDrawn() const { return texts_; }
+  // Texts of the last frame whose run had to be laid out again (new, or changed).
+  int textsLaidOut() const { return textsLaidOut_; }
 
  private:
   // The turn of the widget being drawn, relative to its canvas, about its pivot.
@@ -66,6 +68,7 @@ class UiRenderer {
     bool on = false;
     float cos = 1.0f, sin = 0.0f;
     Vec2 about{0.0f};
+    bool operator==(const Turn&) const = default;
   };
   void TurnFor(const RectTransform& rt, const Transform& canvas, const Rect& rect);
   Vec3 Turned(const Vec2& p) const;
@@ -80,8 +83,10 @@ class UiRenderer {
   SpriteBatch batch_;
   std::vector<GameObject*> objects_;
   std::vector<Canvas*> canvases_;
-  // Each text's texture names as last worked out, so a text drawn as the frame before
-  // builds no strings; an entry not drawn for a while goes.
+  // Each text's run as last laid out: its texture names, the textures, and the quads of
+  // its rim and letters, kept while its string, font, size, style, colours, rect and turn
+  // stay as they were, so a text drawn as the frame before builds no string, looks up no
+  // texture by name and places nothing; an entry not drawn for a while goes.
   struct TextShape {
     int pixelSize = 0, wrap = 0;
     FontStyle style = FontStyle::Normal;
@@ -89,18 +94,30 @@ class UiRenderer {
     float radius = 0.0f;  // the rim's, 0 for none
     bool operator==(const TextShape&) const = default;
   };
-  struct TextKeys {
-    std::string text;
+  struct TextRun {
+    // What the run was laid out from.
+    std::string text, font;
     TextShape shape;
+    Color color, outline;
+    Rect rect;
+    Turn turn;
+    uint64_t texturesFreed = 0;  // the cache's count then: the textures below live while it holds
+    // What it came to.
     std::string key, outlineKey;
-    uint64_t drawn = 0;  // frame
+    const GpuTexture* fill = nullptr;  // nullptr: nothing to draw
+    const GpuTexture* rim = nullptr;
+    GpuVertex quads[2][4];  // the rim's, then the letters'
+    uint64_t drawn = 0;     // frame
   };
-  const TextKeys& KeysOf(const Text& text, const TextRaster& raster, float radius);
-  std::unordered_map<const Text*, TextKeys> textKeys_;
+  bool LayOut(TextRun& run, const Text& text, const TextRaster& raster, const TextShape& shape,
+              const Rect& rect, const Color& outline);
+  void RectQuad(const Vec2& min, const Vec2& max, const Color& color, GpuVertex out[4]) const;
+  std::unordered_map<const Text*, TextRun> runs_;
   uint64_t frame_ = 0;
   Turn turn_;
   int images_ = 0;
   int texts_ = 0;
+  int textsLaidOut_ = 0;
 };
 
 }  // namespace lk

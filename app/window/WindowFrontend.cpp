@@ -10,6 +10,8 @@
 #include "app/window/GlWindow.h"
 #include "app/window/GpuCache.h"
 #include "app/window/MixerAudio.h"
+#include "app/window/RenderScale.h"
+#include "app/window/ScaledView.h"
 #include "app/window/SceneRenderer.h"
 #include "app/window/Screenshot.h"
 #include "app/window/SdlInput.h"
@@ -32,6 +34,8 @@ struct WindowFrontend::State {
   GlWindow window;
   GpuCache cache;
   SceneRenderer scene;
+  ScaledView view;
+  RenderScaleGovernor governor;
   UiRenderer ui;
   Fonts fonts;
   SdlInput input;
@@ -43,6 +47,7 @@ struct WindowFrontend::State {
   bool controllers = false;  // the game controller subsystem is ours to shut down
   bool openerBefore = false;
   Uint64 lastCounter = 0;
+  double pacedSeconds = 0.0;  // the last frame's wait for its time
   long long framesShown = 0;
   bool quit = false;
 
@@ -57,10 +62,22 @@ struct WindowFrontend::State {
     input.SetWindowSize(window.windowSize(), d);
   }
 
+  bool autoScale() const { return options.renderScale == kAutoRenderScale; }
+  float RenderScale() const {
+    return autoScale() ? governor.scale() : std::clamp(options.renderScale, kMinRenderScale, 1.0f);
+  }
+
   void Draw(World& world) {
     cache.BeginFrame();
-    scene.Render(world, window.drawableSize());
-    ui.Render(world, window.drawableSize());
+    const glm::ivec2 full = window.drawableSize();
+    const glm::ivec2 size = ScaledView::SizeFor(full, RenderScale());
+    if (size != full && full.y > 0 && view.Begin(size)) {
+      scene.Render(world, size, static_cast<float>(full.x) / static_cast<float>(full.y));
+      view.Present(full);
+    } else {
+      scene.Render(world, full);
+    }
+    ui.Render(world, full);
   }
 
   GLuint MaterialTexture(const std::string& name) {
@@ -117,6 +134,16 @@ glm::ivec2 WindowFrontend::drawableSize() const {
 
 long long WindowFrontend::framesShown() const { return s_ ? s_->framesShown : 0; }
 
+int WindowFrontend::colourRowsCleared() const { return s_ ? s_->scene.rowsCleared() : 0; }
+
+float WindowFrontend::renderScale() const { return s_ ? s_->RenderScale() : 1.0f; }
+
+void WindowFrontend::SetRenderScale(float scale) {
+  if (!s_) return;
+  s_->options.renderScale = scale;
+  s_->governor = RenderScaleGovernor();
+}
+
 bool WindowFrontend::Open(World& world, const WindowOptions& options, std::string& error) {
   Close();
   s_ = std::make_unique<State>();
@@ -168,6 +195,7 @@ void WindowFrontend::Close() {
   }
   if (s_->window.isOpen()) {
     s_->scene.Release();
+    s_->view.Release();
     s_->ui.Release();
     s_->cache.Clear();
   }
@@ -237,6 +265,15 @@ void WindowFrontend::Frame(World& world, float step) {
     dt = static_cast<float>(static_cast<double>(counter - s_->lastCounter) / freq);
     dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
   }
+  // The last frame whole, from its start to this one's, less the wait added below: the
+  // game, the driver, and a synced swap or the browser's frame callback, whichever paces
+  // it. (The work alone would miss a GPU that draws after the swap returns.)
+  if (s_->autoScale() && s_->framesShown > 0) {
+    const double last = static_cast<double>(counter - s_->lastCounter) / freq - s_->pacedSeconds;
+    if (s_->governor.AddFrame(last))
+      Log::Infof("Window: the 3D view is drawn at {:.2f} of the window's size", s_->governor.scale());
+  }
+  s_->pacedSeconds = 0.0;
   world.Step(dt);
   s_->window.Swap();
   ++s_->framesShown;
@@ -247,7 +284,11 @@ void WindowFrontend::Frame(World& world, float step) {
   if (s_->options.paced && !s_->window.offscreen()) {
     const double target = s_->options.fixedStep > 0.0f ? s_->options.fixedStep : 1.0 / 60.0;
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - counter) / freq;
-    if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+    if (spent < target) {
+      const Uint64 before = SDL_GetPerformanceCounter();
+      SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+      s_->pacedSeconds = static_cast<double>(SDL_GetPerformanceCounter() - before) / freq;
+    }
   }
   s_->lastCounter = counter;
 }

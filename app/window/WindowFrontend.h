@@ -25,6 +25,9 @@ namespace lk {
 
 class World;
 
+inline constexpr float kAutoRenderScale = 0.0f;
+inline constexpr float kMinRenderScale = 0.25f;
+
 struct WindowOptions {
   std::string title = "Lookout";
   int width = 540;  // window units, portrait
@@ -47,6 +50,11 @@ struct WindowOptions {
   // unscaled game time; negative for no limit (the window is closed by the player).
   long long frames = -1;
   double seconds = -1.0;
+  // The 3D view's share of the window's pixels per axis, the interface staying at full
+  // resolution: 1 (the default, and what screenshots and image tests take) draws it at
+  // full size, a scale below 1 at that scale (no lower than kMinRenderScale), and
+  // kAutoRenderScale chooses it from the frame times to hold 60 frames a second.
+  float renderScale = 1.0f;
   // Written after the last frame when not empty.
   std::string screenshotPath;
   // Called before each frame of RunWindow (after the events); false stops the run
@@ -87,6 +95,14 @@ class WindowFrontend {
   // Drawable pixels of the window (the engine's screen size).
   glm::ivec2 drawableSize() const;
   long long framesShown() const;
+  // The scale the next frame's 3D view is drawn at (WindowOptions::renderScale, or the
+  // automatic choice as it stands).
+  float renderScale() const;
+  // Replaces WindowOptions::renderScale from the next frame on (kAutoRenderScale starts
+  // the automatic choice afresh).
+  void SetRenderScale(float scale);
+  // Rows of the 3D view whose colour the last frame cleared (see SceneRenderer::rowsCleared).
+  int colourRowsCleared() const;
 
  private:
   struct State;

@@ -29,6 +29,8 @@ WindowOptions WindowSessionFrontend::OptionsFor(const Session& session) {
   if (automated) w.fixedStep = 1.0f / static_cast<float>(o.fps);
   // A replay feeds the recorded input and time steps; the player only watches.
   if (session.player()) w.liveInput = false;
+  const bool live = !automated && !session.player() && o.screenshot.empty();
+  w.renderScale = o.renderScale.value_or(live ? kAutoRenderScale : 1.0f);
   return w;
 }
 

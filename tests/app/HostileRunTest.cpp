@@ -59,6 +59,8 @@ TEST_F(HostileRunTest, OptionValuesOutOfRangeAndOutputsOverTheStoreAreRefusedBef
       {"--size 540x99999", "--size", ""},
       {"--size 540", "--size", ""},
       {"--size -540x960", "--size", ""},
+      {"--render-scale 0.2", "--render-scale", ""},
+      {"--render-scale fast", "--render-scale", ""},
       {"--ads length=3e9", "--ads: length must be at most 86400 seconds", ""},
       {"--script '" + dir_.string() + "'", "is a folder", ""},
       {"--script '" + dir_.string() + "/fifo'", "fifo: is a FIFO, not a regular file", ""},

@@ -86,6 +86,64 @@ TEST_F(SceneRender, InterfaceImagesAndTextDrawOverTheSceneInTheirRects) {
   EXPECT_EQ(litOutside, 0);
 }
 
+// Images that hide what is under them skip blending and plain ones skip the texture;
+// neither may change a pixel. Each row: a 30x30 image over a red ground, in the order
+// given, so opaque and blended quads take turns in one batch, and a text at the end.
+TEST_F(SceneRender, ImagesBlendExactlyWhenTheirSpriteOrTintLetsTheGroundThrough) {
+  auto sprite = [](const char* name, std::initializer_list<uint32_t> texels) {
+    std::vector<uint8_t> rgba;
+    for (uint32_t t : texels)
+      for (int shift : {24, 16, 8, 0}) rgba.push_back(static_cast<uint8_t>(t >> shift));
+    return Sprite::FromPixels(name, 2, 1, rgba);
+  };
+  const auto white = sprite("white", {0xffffffff, 0xffffffff});
+  const auto halfClear = sprite("half clear", {0x0000ff00, 0x0000ffff});  // clear left, blue right
+  const auto checks = sprite("checks", {0x00ff00ff, 0xffff00ff});         // green left, yellow right
+  struct Row {
+    const char* name;
+    std::shared_ptr<Sprite> sprite;
+    Color tint;
+    glm::ivec3 left, right;
+  };
+  const Row rows[] = {
+      {"plain", nullptr, Color(0, 0, 1), {0, 0, 255}, {0, 0, 255}},
+      {"plain, see-through", nullptr, Color(0, 1, 0, 0.5f), {128, 128, 0}, {128, 128, 0}},
+      {"white sprite", white, Color(1, 0, 1), {255, 0, 255}, {255, 0, 255}},
+      {"white sprite, see-through", white, Color(0, 0, 1, 0.25f), {191, 0, 64}, {191, 0, 64}},
+      {"sprite with clear texels", halfClear, Color::White(), {255, 0, 0}, {0, 0, 255}},
+      {"opaque sprite", checks, Color::White(), {0, 255, 0}, {255, 255, 0}},
+      {"opaque sprite, see-through", checks, Color(1, 1, 1, 0.5f), {128, 128, 0}, {255, 128, 0}},
+  };
+  GameObject& canvas = AddCanvas();
+  AddWidget(canvas, "Ground", {0, 0}, {kWidth, kHeight}).AddComponent<Image>().color = Color(1, 0, 0);
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    Image& image = AddWidget(canvas, rows[i].name, {10, 10 + 35.0f * static_cast<float>(i)}, {30, 30})
+                       .AddComponent<Image>();
+    image.sprite = rows[i].sprite;
+    image.color = rows[i].tint;
+  }
+  Text& label = AddWidget(canvas, "Label", {60, 10}, {110, 40}).AddComponent<Text>();
+  label.text = "Lookout";
+  label.fontSize = 22;
+  label.color = Color::White();
+  const RgbImage frame = Frame();
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const int y = 25 + 35 * static_cast<int>(i);
+    EXPECT_TRUE(NearColor(frame.At(13, y), rows[i].left, 2)) << rows[i].name << ", left";
+    EXPECT_TRUE(NearColor(frame.At(37, y), rows[i].right, 2)) << rows[i].name << ", right";
+  }
+  // The text after them still blends: its box shows the ground between the letters.
+  int ground = 0, letters = 0;
+  for (int y = 10; y < 50; ++y)
+    for (int x = 60; x < 170; ++x) {
+      const glm::ivec3 c(frame.At(x, y));
+      ground += c == glm::ivec3(255, 0, 0);
+      letters += c.y > 200;
+    }
+  EXPECT_GT(ground, 1000);
+  EXPECT_GT(letters, 40);
+}
+
 // A text drawn frame after frame is drawn from what it was the frame before until its
 // words, its size or its style change, and then from what it is now.
 TEST_F(SceneRender, ATextRedrawsOnTheFrameItsWordsSizeOrStyleChange) {
@@ -167,6 +225,46 @@ TEST_F(SceneRender, TurnedImagesAndTextsDrawTurnedAboutTheirPivot) {
   EXPECT_GT(inBand, 20);
   EXPECT_GT(beyondHeight, 20);
   EXPECT_EQ(besideBand, 0);
+}
+
+// The colour is not cleared under an opaque face that covers the view from the bottom
+// up; wherever the face leaves a gap, last frame's picture must not show through it.
+TEST_F(SceneRender, TheBackgroundIsClearedWhereverNoOpaqueFaceHidesIt) {
+  Camera& camera = AddCamera();
+  camera.backgroundColor = Color(0, 0, 1);
+  GameObject& box = AddMesh("Box", MeshBuilder::Cube(), Color(1, 0, 0), ShaderKind::Unlit, Vec3(0.0f));
+  Material& material = *box.GetComponent<MeshRenderer>()->sharedMaterial();
+  struct Row {
+    const char* name;
+    Vec3 position, scale;
+    glm::ivec3 top, bottom;  // a pixel near the top of the view and one near the bottom
+    const char* cleared;     // "none", "some" or "all" of the rows
+  };
+  const glm::ivec3 green(0, 255, 0), blue(0, 0, 255);
+  const Row rows[] = {
+      {"a wall over the view", {0, 0, 0}, {100, 100, 1}, green, green, "none"},
+      {"the same wall mirrored", {0, 0, 0}, {-100, 100, 1}, green, green, "none"},
+      {"a wall up to the middle", {0, -50, 0}, {100, 100, 1}, blue, green, "some"},
+      {"the camera inside the box", {0, 0, 0}, {100, 100, 100}, blue, blue, "all"},
+      {"a wall past the far plane", {0, 0, 5000}, {1e5f, 1e5f, 1}, blue, blue, "all"},
+  };
+  for (const Row& row : rows) {
+    // First a frame all red, then the case: any red left is a colour not cleared.
+    box.transform().SetPosition({0, 0, 0});
+    box.transform().SetLocalScale({100, 100, 1});
+    material.color = Color(1, 0, 0);
+    ASSERT_TRUE(NearColor(Frame().At(kWidth / 2, 5), {255, 0, 0})) << row.name;
+    ASSERT_EQ(window.colourRowsCleared(), 0);
+    box.transform().SetPosition(row.position);
+    box.transform().SetLocalScale(row.scale);
+    material.color = Color(0, 1, 0);
+    const RgbImage frame = Frame();
+    EXPECT_TRUE(NearColor(frame.At(kWidth - 1, 0), row.top, 2)) << row.name;
+    EXPECT_TRUE(NearColor(frame.At(0, kHeight - 1), row.bottom, 2)) << row.name;
+    const int cleared = window.colourRowsCleared();
+    const std::string got = cleared == 0 ? "none" : cleared == kHeight ? "all" : "some";
+    EXPECT_EQ(got, row.cleared) << row.name;
+  }
 }
 
 TEST_F(SceneRender, LitFacesAreShadedByTheLightAndBackFacesAreCulled) {

@@ -57,7 +57,7 @@ TEST_F(ShaderCheck, EveryProgramCompilesAsGlslEs300AndAsGlsl330) {
       }
     }
   }
-  EXPECT_EQ(checked, 16);  // four programs, two stages, two dialects
+  EXPECT_EQ(checked, 24);  // six programs, two stages, two dialects
 }
 
 // What the desktop's GLSL 3.30 takes and ES 3.00 refuses is caught: an int where a float

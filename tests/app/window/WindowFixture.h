@@ -27,7 +27,8 @@ namespace lk::test {
 
 // Opens `window` on `world` the way every window test does: hidden, silent, unpaced,
 // fixed 1/60 s steps, so frames are reproducible and nothing waits on a display.
-inline bool OpenTestWindow(WindowFrontend& window, World& world, int width, int height, std::string& error) {
+inline bool OpenTestWindow(WindowFrontend& window, World& world, int width, int height, std::string& error,
+                           GlApi api = GlApi::Any) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   WindowOptions options;
@@ -38,6 +39,7 @@ inline bool OpenTestWindow(WindowFrontend& window, World& world, int width, int 
   options.audio = false;
   options.paced = false;
   options.fixedStep = 1.0f / 60.0f;
+  options.gl = api;
   return window.Open(world, options, error);
 }
 
