@@ -229,36 +229,46 @@ void SceneRenderer::DrawBlob(const Item& item) {
 }
 
 float SceneRenderer::CoveredRows(const Mat4& unproject) const {
-  // The corner rays, near plane to far, of the view's rows from the bottom up to `top`
-  // (-1 to 1 in normalised device coordinates).
-  auto band = [&](float top, Vec3(&corners)[4][2]) {
+  // The corner rays, near plane to far, of the view's rows from `bottom` up to `top` (-1
+  // to 1 in normalised device coordinates).
+  auto band = [&](float bottom, float top, Vec3(&corners)[4][2]) {
     for (int i = 0; i < 4; ++i)
       for (int z = 0; z < 2; ++z) {
-        const Vec4 p = unproject * Vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? top : -1.0f, z ? 1.0f : -1.0f, 1.0f);
+        const Vec4 p = unproject * Vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? top : bottom, z ? 1.0f : -1.0f, 1.0f);
         corners[i][z] = Vec3(p) / p.w;
       }
   };
-  // The ground is what hides the background, when anything does: from the bottom up
-  // to somewhere below the horizon. The first face found over the lowest rows is grown
-  // upwards; another face could cover more, but one is what the arenas have.
+  // The ground is what hides the background, when anything does: from the bottom up to
+  // somewhere below the horizon, in pieces (the open ground in front of the arena's floor,
+  // the floor, the ground beyond). The first face found over the lowest rows not yet
+  // covered is grown upwards, and the next face taken from where it stops; another face
+  // could cover more, but the first is what the arenas need.
+  constexpr float kProbe = 0.02f;
   Vec3 corners[4][2];
-  band(-0.98f, corners);
-  const Item* ground = nullptr;
-  for (const Item& item : opaque_)
-    if (CoversView(item, corners)) {
-      ground = &item;
-      break;
+  float covered = -1.0f;
+  const Item* last = nullptr;
+  for (int piece = 0; piece < kCoverPieces && covered < 1.0f; ++piece) {
+    const float bottom = covered;
+    band(bottom, std::min(bottom + kProbe, 1.0f), corners);
+    const Item* face = nullptr;
+    for (const Item& item : opaque_)
+      if (&item != last && CoversView(item, corners)) {
+        face = &item;
+        break;
+      }
+    if (!face) break;
+    last = face;
+    band(bottom, 1.0f, corners);
+    if (CoversView(*face, corners)) return 1.0f;
+    float lo = std::min(bottom + kProbe, 1.0f), hi = 1.0f;
+    for (int i = 0; i < 8; ++i) {
+      const float mid = (lo + hi) * 0.5f;
+      band(bottom, mid, corners);
+      (CoversView(*face, corners) ? lo : hi) = mid;
     }
-  if (!ground) return -1.0f;
-  band(1.0f, corners);
-  if (CoversView(*ground, corners)) return 1.0f;
-  float lo = -0.98f, hi = 1.0f;
-  for (int i = 0; i < 8; ++i) {
-    const float mid = (lo + hi) * 0.5f;
-    band(mid, corners);
-    (CoversView(*ground, corners) ? lo : hi) = mid;
+    covered = lo;
   }
-  return lo;
+  return covered;
 }
 
 void SceneRenderer::ClearAllBut(float coveredTop, glm::ivec2 viewport) {
@@ -287,15 +297,15 @@ bool SceneRenderer::CoversView(const Item& item, const Vec3 (&corners)[4][2]) {
   const Mesh* mesh = item.renderer->meshToDraw();
   const std::vector<uint32_t>& indices = mesh->GetTriangles(item.submesh);
   const std::vector<Vec3>& vertices = mesh->vertices();
-  if (indices.size() > kCoverTriangles * 3) return false;
+  // A face the mesh vouches for stands for all of it; in a mesh of one submesh only, as
+  // another submesh's material may let the background through.
+  const std::vector<Vec3>& vouched = mesh->coverFace();
+  const bool useVouched = mesh->subMeshCount() == 1 && vouched.size() >= 3 && vouched.size() <= kCoverCorners;
+  if (!useVouched && indices.size() > kCoverTriangles * 3) return false;
   // Front faces are wound clockwise seen from the front, which makes cross(b - a, c - a)
   // point out of the front; a mirroring model turns the winding round (and DrawItem the
   // front face with it).
   const float facing = glm::determinant(glm::mat3(item.model)) < 0.0f ? -1.0f : 1.0f;
-  Vec3 tri[kCoverTriangles][3];
-  const size_t count = indices.size() / 3;
-  for (size_t t = 0; t < count; ++t)
-    for (int k = 0; k < 3; ++k) tri[t][k] = Vec3(item.model * Vec4(vertices[indices[t * 3 + k]], 1.0f));
 
   // Whether every corner ray meets the convex polygon `poly` (front side to the camera)
   // strictly inside it and strictly between the near and far planes. The hull of those
@@ -323,6 +333,16 @@ bool SceneRenderer::CoversView(const Item& item, const Vec3 (&corners)[4][2]) {
     }
     return true;
   };
+  if (useVouched) {
+    Vec3 poly[kCoverCorners];
+    const int n = static_cast<int>(vouched.size());
+    for (int i = 0; i < n; ++i) poly[i] = Vec3(item.model * Vec4(vouched[static_cast<size_t>(i)], 1.0f));
+    return covers(poly, n);
+  }
+  Vec3 tri[kCoverTriangles][3];
+  const size_t count = indices.size() / 3;
+  for (size_t t = 0; t < count; ++t)
+    for (int k = 0; k < 3; ++k) tri[t][k] = Vec3(item.model * Vec4(vertices[indices[t * 3 + k]], 1.0f));
   for (size_t a = 0; a < count; ++a) {
     if (covers(tri[a], 3)) return true;
     // With a coplanar triangle across one of its edges: the two halves of a quad.

@@ -73,8 +73,12 @@ class SceneRenderer {
   // bottom up are left out.
   int rowsCleared() const { return rowsCleared_; }
 
-  // Meshes of at most this many triangles are looked at for a face that hides the background.
+  // Meshes of at most this many triangles are looked at for a face that hides the background
+  // (a mesh's vouched cover face, of at most kCoverCorners corners, is taken at any size),
+  // and up to kCoverPieces faces, one above the other, make the band that needs no colour.
   static constexpr size_t kCoverTriangles = 32;
+  static constexpr size_t kCoverCorners = 8;
+  static constexpr int kCoverPieces = 4;
 
  private:
   struct Billboard {
@@ -101,7 +105,7 @@ class SceneRenderer {
   // view. `corners` are the rectangle's corner rays, from the near plane to the far one.
   static bool CoversView(const Item& item, const Vec3 (&corners)[4][2]);
   // The top (-1 to 1, bottom to top) of the band of whole rows from the bottom of the
-  // view an opaque face covers: -1 when none does, 1 when it covers the whole view.
+  // view that opaque faces cover: -1 when none does, 1 when they cover the whole view.
   float CoveredRows(const Mat4& unproject) const;
   // Clears the depth, and the colour except on the rows under `coveredTop`.
   void ClearAllBut(float coveredTop, glm::ivec2 viewport);

@@ -26,7 +26,8 @@ Mesh::Mesh(const Mesh& other)
       uv_(other.uv_),
       colors_(other.colors_),
       submeshes_(other.submeshes_),
-      bounds_(other.bounds_) {}
+      bounds_(other.bounds_),
+      coverFace_(other.coverFace_) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
   if (this == &other) return *this;
@@ -38,8 +39,11 @@ Mesh& Mesh::operator=(const Mesh& other) {
   submeshes_ = other.submeshes_;
   bounds_ = other.bounds_;
   Touch();
+  coverFace_ = other.coverFace_;
   return *this;
 }
+
+void Mesh::SetCoverFace(std::vector<Vec3> corners) { coverFace_ = std::move(corners); }
 
 void Mesh::SetVertices(std::vector<Vec3> vertices) {
   vertices_ = std::move(vertices);

@@ -73,6 +73,13 @@ class Mesh {
   void RecalculateBounds();
   const Bounds& bounds() const { return bounds_; }
 
+  // A convex polygon in the mesh's frame, wound as a front face, that the mesh's triangles
+  // cover whole without a gap: a renderer may take it for a face that hides what lies
+  // behind, in a mesh of more triangles than it would search for one. Every later edit of
+  // the mesh drops it (nothing then vouches for it); empty for none.
+  void SetCoverFace(std::vector<Vec3> corners);
+  const std::vector<Vec3>& coverFace() const { return coverFace_; }
+
   // Storage for a rebuild of up to this size (vertices and their normals, and the
   // submesh's indices), so a mesh that grows frame by frame never reallocates.
   void Reserve(size_t vertexCount, size_t indexCount, size_t submesh = 0);
@@ -95,7 +102,10 @@ class Mesh {
   static std::shared_ptr<Mesh> FromJson(const Json& doc, std::string& error);
 
  private:
-  void Touch() { version_ = NextVersion(); }
+  void Touch() {
+    version_ = NextVersion();
+    coverFace_.clear();
+  }
   static uint64_t NextVersion();
   bool ValidIndices(std::span<const uint32_t> indices) const;
   void VerticesChanged();
@@ -106,6 +116,7 @@ class Mesh {
   std::vector<Color> colors_;
   std::vector<std::vector<uint32_t>> submeshes_ = std::vector<std::vector<uint32_t>>(1);
   Bounds bounds_;
+  std::vector<Vec3> coverFace_;
   uint64_t version_ = NextVersion();
 };
 

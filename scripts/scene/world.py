@@ -4,7 +4,7 @@ teleporter, the cameras and their points, the light, the sound and the props.
 import math
 
 from make_levels import HALF, LEVELS, LOOP_FROM, OBSTACLE_SLOTS
-from make_meshes import PETS
+from make_meshes import GROUND_Y, PETS
 
 from .level1 import LAYOUT, LEVEL1, PLAYER_SPOT
 from .shop import SHOP_POINT_DEPTH
@@ -59,9 +59,9 @@ def arena():
 def surroundings():
     # Open ground round the walls, seen past them from the camera's fixed play offset near
     # an edge: drawn only, with no collider, so no query or mover ever meets it. Its top
-    # sits just under the floor's.
-    return {"name": "Surroundings", "transform": {"position": [0, -0.3, 0], "scale": [240, 0.5, 240]},
-            "components": [{"type": "MeshFilter", "mesh": "builtin/cube"},
+    # sits just under the floor's; the mesh (make_meshes.ground) leaves out what the floor hides.
+    return {"name": "Surroundings", "transform": {"position": [0, GROUND_Y, 0]},
+            "components": [{"type": "MeshFilter", "mesh": "level/ground"},
                            {"type": "MeshRenderer", "materials": ["level/floor"]}]}
 
 
