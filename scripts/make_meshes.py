@@ -745,16 +745,16 @@ LEVEL = [("generator", generator), ("lamp", lamp), ("teleporter_pad", teleporter
 # The open ground round the arena ("Surroundings"): a slab GROUND_SIDE across whose top lies
 # GROUND_DROP under the floor's, in the frame of an object at y = GROUND_Y (unscaled). Its top
 # has a hole under the floor, so the slab's pixels there, all hidden behind the floor, are
-# never rasterised: the hole stops GROUND_LIP short of the floor's edge, and a skirt drops
-# from the floor's edge to the ground, lit as the ground's top, standing in for the ground
-# that a view from outside an edge sees under the floor through the gap (the floor draws its
-# top face only). A ray past the skirt's top edge still meets the lip. No vertex lies on
-# another triangle's edge, so the rasteriser leaves no crack between the pieces.
+# never rasterised. The hole stops GROUND_LIP short of the floor's edge: the floor draws its
+# top face only, and a view from outside an edge sees the ground under the floor through the
+# gap (down to a ray GROUND_DROP / GROUND_LIP steep). The top's four trapezoids share their
+# corners, so no vertex lies on another triangle's edge and the rasteriser leaves no crack.
+# Every face has its own vertices: the loader's normals are the faces' own.
 GROUND_SIDE = 240.0
 GROUND_DEPTH = 0.5
 GROUND_Y = -0.3
 GROUND_DROP = 0.05
-GROUND_LIP = 0.5
+GROUND_LIP = 1.0
 
 
 def ground():
@@ -763,42 +763,26 @@ def ground():
     outer, hole = GROUND_SIDE / 2, edge - GROUND_LIP
     top = -GROUND_DROP - GROUND_Y
     bottom = top - GROUND_DEPTH
-    up = (0.0, 1.0, 0.0)
-    v, n, tris = [], [], []
+    v, tris = [], []
 
-    def face(pts, facing, normal):
-        out = cross(vsub(pts[1], pts[0]), vsub(pts[2], pts[0]))
-        if dot(out, facing) < 0:
+    def face(pts, facing):
+        # Wound so that cross(b - a, c - a) points along `facing`, out of the slab.
+        if dot(cross(vsub(pts[1], pts[0]), vsub(pts[2], pts[0])), facing) < 0:
             pts = pts[::-1]
         base = len(v)
         v.extend(pts)
-        n.extend([normal] * len(pts))
         for k in range(1, len(pts) - 1):
             tris.extend([base, base + k, base + k + 1])
 
-    # The top: four trapezoids from the outer edge in to the hole.
     corners = [(-1, -1), (1, -1), (1, 1), (-1, 1)]
     for k in range(4):
         (ax, az), (bx, bz) = corners[k], corners[(k + 1) % 4]
         face([(ax * outer, top, az * outer), (bx * outer, top, bz * outer),
-              (bx * hole, top, bz * hole), (ax * hole, top, az * hole)], up, up)
-    # The skirt under the floor's edges, facing out, shaded as the top.
-    for k in range(4):
-        (ax, az), (bx, bz) = corners[k], corners[(k + 1) % 4]
-        outward = ((ax + bx) / 2, 0.0, (az + bz) / 2)
-        face([(ax * edge, top, az * edge), (bx * edge, top, bz * edge),
-              (bx * edge, -GROUND_Y, bz * edge), (ax * edge, -GROUND_Y, az * edge)], outward, up)
-    # The slab's outer sides and its bottom.
-    for k in range(4):
-        (ax, az), (bx, bz) = corners[k], corners[(k + 1) % 4]
-        outward = ((ax + bx) / 2, 0.0, (az + bz) / 2)
+              (bx * hole, top, bz * hole), (ax * hole, top, az * hole)], (0, 1, 0))
         face([(ax * outer, bottom, az * outer), (bx * outer, bottom, bz * outer),
-              (bx * outer, top, bz * outer), (ax * outer, top, az * outer)], outward, outward)
-    down = (0.0, -1.0, 0.0)
-    face([(x * outer, bottom, z * outer) for x, z in corners], down, down)
-    r = lambda x: round(x, 4) + 0.0
-    return {"vertices": [r(x) for p in v for x in p], "normals": [r(x) for p in n for x in p],
-            "triangles": tris}
+              (bx * outer, top, bz * outer), (ax * outer, top, az * outer)], ((ax + bx) / 2, 0, (az + bz) / 2))
+    face([(x * outer, bottom, z * outer) for x, z in corners], (0, -1, 0))
+    return {"vertices": [round(x, 4) + 0.0 for p in v for x in p], "triangles": tris}
 
 
 # ----------------------------------------------------------------------------- materials

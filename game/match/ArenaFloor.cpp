@@ -162,8 +162,9 @@ void ArenaFloor::Rebuild() {
   mesh_->SetTriangles(std::move(triangles));
   // The tiles fill the top face edge to edge, sharing the cut lines' coordinates.
   const float x0 = xs.front(), x1 = xs.back(), z0 = zs.front(), z1 = zs.back();
-  mesh_->SetCoverFace({transform().InverseTransformPoint({x0, top, z0}), transform().InverseTransformPoint({x0, top, z1}),
-                       transform().InverseTransformPoint({x1, top, z1}), transform().InverseTransformPoint({x1, top, z0})});
+  mesh_->SetCoverFace(
+      {transform().InverseTransformPoint({x0, top, z0}), transform().InverseTransformPoint({x0, top, z1}),
+       transform().InverseTransformPoint({x1, top, z1}), transform().InverseTransformPoint({x1, top, z0})});
   filter->SetMesh(mesh_);
 }
 

@@ -2,6 +2,7 @@
 // back from the scene, and the floor is built darker round what stands on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -197,10 +198,20 @@ TEST_F(ArenaFloorTest, TilesCoverTheTopFaceAndDarkenOnlyRoundWhatStandsOnIt) {
   for (const Vec3& v : m.vertices()) EXPECT_NEAR(floor.transform().TransformPoint(v).y, 0.0f, 1e-4f);
   EXPECT_NEAR(m.bounds().size().x, 1.0f, 1e-4f);
   const auto& t = m.triangles();
+  float area = 0.0f;
   for (size_t i = 0; i < t.size(); i += 3) {
     const Vec3 a = m.vertices()[t[i]], b = m.vertices()[t[i + 1]], c = m.vertices()[t[i + 2]];
     ASSERT_GT(glm::cross(b - a, c - a).y, 0.0f) << "triangle " << i / 3 << " faces down";
+    area += glm::cross(b - a, c - a).y * 0.5f;
   }
+  // The face it vouches for to the renderer is the top face, wound up, with the tiles'
+  // own corner points, and the tiles fill it.
+  const std::vector<Vec3>& face = m.coverFace();
+  ASSERT_EQ(face.size(), 4u);
+  EXPECT_NEAR(glm::cross(face[1] - face[0], face[2] - face[0]).y, area, 1e-4f);
+  EXPECT_NEAR(area, 1.0f, 1e-4f);
+  for (const Vec3& corner : face)
+    EXPECT_NE(std::find(m.vertices().begin(), m.vertices().end(), corner), m.vertices().end());
   const float open = RelativeLuminance(Nearest(floor, {-1.5f, 3.5f}).second);
   const float foot = RelativeLuminance(Nearest(floor, {1.5f, 0.0f}).second);
   const float gone = RelativeLuminance(Nearest(floor, {-3.5f, -3.5f}).second);
