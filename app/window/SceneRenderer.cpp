@@ -54,7 +54,7 @@ SceneLighting SceneRenderer::LightingOf(World& world) {
   return out;
 }
 
-void SceneRenderer::Render(World& world, glm::ivec2 viewport, float aspect, int hiddenRows) {
+void SceneRenderer::Render(World& world, glm::ivec2 viewport, float aspect) {
   meshDraws_ = 0;
   blobsDrawn_ = 0;
   particlesDrawn_ = 0;
@@ -96,7 +96,7 @@ void SceneRenderer::Render(World& world, glm::ivec2 viewport, float aspect, int 
       (m->IsTransparent() ? blended_ : opaque_).push_back(item);
     }
   }
-  ClearAllBut(CoveredRows(glm::inverse(viewProjection)), viewport, std::clamp(hiddenRows, 0, viewport.y));
+  ClearAllBut(CoveredRows(glm::inverse(viewProjection)), viewport);
   AddBlobs(world, view);
   std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
     return a.queue != b.queue ? a.queue < b.queue : a.distance < b.distance;
@@ -133,7 +133,6 @@ void SceneRenderer::Render(World& world, glm::ivec2 viewport, float aspect, int 
   UsePass(Pass::None);
   gl::Disable(GL_CULL_FACE);
   DrawParticles(world, *camera, viewProjection);
-  gl::Disable(GL_SCISSOR_TEST);
   gl::DepthMask(GL_TRUE);
   gl::FrontFace(GL_CCW);
 }
@@ -272,35 +271,26 @@ float SceneRenderer::CoveredRows(const Mat4& unproject) const {
   return covered;
 }
 
-void SceneRenderer::ClearAllBut(float coveredTop, glm::ivec2 viewport, int hiddenRows) {
+void SceneRenderer::ClearAllBut(float coveredTop, glm::ivec2 viewport) {
   // Rows whose centres lie at or under `coveredTop` need no colour: those below the
   // first row cleared.
   const int rows = viewport.y;
-  const int covered =
+  const int first =
       coveredTop >= 1.0f
           ? rows
           : std::clamp(static_cast<int>(std::floor((coveredTop + 1.0f) * 0.5f * static_cast<float>(rows))), 0,
                        rows);
-  const int first = std::max(covered, hiddenRows);
   rowsCleared_ = rows - first;
-  if (hiddenRows > 0) {
-    gl::Enable(GL_SCISSOR_TEST);
-    gl::Scissor(0, hiddenRows, viewport.x, rows - hiddenRows);
-  }
-  if (first == hiddenRows) {
+  if (first == 0) {
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
   gl::Clear(GL_DEPTH_BUFFER_BIT);
-  if (first < rows) {
-    gl::Enable(GL_SCISSOR_TEST);
-    gl::Scissor(0, first, viewport.x, rows - first);
-    gl::Clear(GL_COLOR_BUFFER_BIT);
-  }
-  if (hiddenRows > 0)
-    gl::Scissor(0, hiddenRows, viewport.x, rows - hiddenRows);
-  else
-    gl::Disable(GL_SCISSOR_TEST);
+  if (first == rows) return;
+  gl::Enable(GL_SCISSOR_TEST);
+  gl::Scissor(0, first, viewport.x, rows - first);
+  gl::Clear(GL_COLOR_BUFFER_BIT);
+  gl::Disable(GL_SCISSOR_TEST);
 }
 
 bool SceneRenderer::CoversView(const Item& item, const Vec3 (&corners)[4][2]) {

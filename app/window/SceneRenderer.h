@@ -51,10 +51,8 @@ class SceneRenderer {
   // Clears the viewport to the camera's background and draws. With no camera it
   // clears to black and draws nothing (there is no view to draw through). `aspect`
   // is the shape of the picture as shown (a view drawn smaller and stretched over the
-  // window keeps the window's); 0 takes the viewport's. The lowest `hiddenRows` rows of
-  // the viewport, which something drawn later paints over whole, are neither cleared nor
-  // drawn.
-  void Render(World& world, glm::ivec2 viewport, float aspect = 0.0f, int hiddenRows = 0);
+  // window keeps the window's); 0 takes the viewport's.
+  void Render(World& world, glm::ivec2 viewport, float aspect = 0.0f);
 
   // The first active directional light, else a default sun from above and in front.
   static SceneLighting LightingOf(World& world);
@@ -72,7 +70,7 @@ class SceneRenderer {
   int blobsDrawn() const { return blobsDrawn_; }
   int particlesDrawn() const { return particlesDrawn_; }
   // Rows of the view whose colour last frame cleared: those an opaque face hid from the
-  // bottom up, and the hidden rows, are left out.
+  // bottom up are left out.
   int rowsCleared() const { return rowsCleared_; }
 
   // Meshes of at most this many triangles are looked at for a face that hides the background
@@ -109,10 +107,8 @@ class SceneRenderer {
   // The top (-1 to 1, bottom to top) of the band of whole rows from the bottom of the
   // view that opaque faces cover: -1 when none does, 1 when they cover the whole view.
   float CoveredRows(const Mat4& unproject) const;
-  // Clears the depth above the lowest `hiddenRows` rows, and the colour except on the rows
-  // under `coveredTop`, and leaves the scissor round the rows above the hidden ones (off
-  // when there are none).
-  void ClearAllBut(float coveredTop, glm::ivec2 viewport, int hiddenRows);
+  // Clears the depth, and the colour except on the rows under `coveredTop`.
+  void ClearAllBut(float coveredTop, glm::ivec2 viewport);
   void DrawItem(const Item& item);
   void DrawBlob(const Item& item);
   void UsePass(Pass pass);

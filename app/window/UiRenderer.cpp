@@ -85,50 +85,6 @@ void UiRenderer::Render(World& world, glm::ivec2 viewport) {
   gl::DepthMask(GL_TRUE);
 }
 
-int UiRenderer::OpaqueRowsFromBottom(World& world, glm::ivec2 viewport) {
-  UISystem* ui = UISystem::Of(world);
-  if (!ui || viewport.x <= 0 || viewport.y <= 0) return 0;
-  ui->LayoutAll();
-  ui->canvases(canvases_);
-  RectTransform::LayoutPass pass;
-  // The spans of rows, bottom to top, of unturned opaque images as wide as the screen.
-  spans_.clear();
-  for (Canvas* canvas : canvases_) {
-    if (!canvas->isActiveAndEnabled()) continue;
-    objects_.clear();
-    UISystem::CollectObjects(*canvas, objects_);
-    for (GameObject* go : objects_) {
-      RectTransform* rt = go->GetComponent<RectTransform>();
-      if (!rt) continue;
-      const Image* image = nullptr;
-      for (const auto& c : go->components())
-        if (auto* i = dynamic_cast<const Image*>(c.get()); i && !c->destroyed() && c->isActiveAndEnabled()) {
-          image = i;
-          break;
-        }
-      if (!image || image->color.a < 1.0f || image->type != ImageType::Simple) continue;
-      const Rect r = Fitted(rt->ScreenRect(viewport.x, viewport.y), *image);
-      if (r.x > 0.0f || r.x + r.width < static_cast<float>(viewport.x) || r.height <= 0.0f) continue;
-      TurnFor(*rt, canvas->transform(), r);
-      if (turn_.on) continue;
-      const GpuTexture* t = image->sprite ? cache_->SpriteTexture(*image->sprite) : nullptr;
-      if (t && !t->opaque && !t->white) continue;
-      spans_.emplace_back(r.y, r.y + r.height);
-    }
-  }
-  turn_ = Turn{};
-  float covered = 0.0f;
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (const auto& [bottom, top] : spans_)
-      if (bottom <= covered && top > covered) {
-        covered = top;
-        grew = true;
-      }
-  }
-  return std::clamp(static_cast<int>(std::floor(covered)), 0, viewport.y);
-}
-
 void UiRenderer::TurnFor(const RectTransform& rt, const Transform& canvas, const Rect& rect) {
   // Only the turn in the canvas plane shows on screen; ScreenRect has the rest of the
   // placement (offsets and scale) already.

@@ -15,7 +15,6 @@
 // grown from the letters (TextOutline.h), drawn under them in the outline colour.
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "app/window/Fonts.h"
@@ -40,11 +39,6 @@ class UiRenderer {
   // Lays the interface out for the screen as it is, then draws it on top of what is
   // in the framebuffer.
   void Render(World& world, glm::ivec2 viewport);
-
-  // Whole rows from the bottom of the screen that the interface, laid out for it now,
-  // paints over with opaque images from edge to edge (a strip along the bottom): what is
-  // drawn there before the interface never shows.
-  int OpaqueRowsFromBottom(World& world, glm::ivec2 viewport);
 
   // How a text in a rect of screen pixels is rasterised: the font's pixel size (0 or
   // less draws nothing), the style, the wrap width, and the alignment of its lines and
@@ -89,7 +83,6 @@ class UiRenderer {
   SpriteBatch batch_;
   std::vector<GameObject*> objects_;
   std::vector<Canvas*> canvases_;
-  std::vector<std::pair<float, float>> spans_;  // OpaqueRowsFromBottom's, kept for its storage
   // Each text's run as last laid out: its texture names, the textures, and the quads of
   // its rim and letters, kept while its string, font, size, style, colours, rect and turn
   // stay as they were, so a text drawn as the frame before builds no string, looks up no

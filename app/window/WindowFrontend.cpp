@@ -71,16 +71,11 @@ struct WindowFrontend::State {
     cache.BeginFrame();
     const glm::ivec2 full = window.drawableSize();
     const glm::ivec2 size = ScaledView::SizeFor(full, RenderScale());
-    // The strip the interface paints over along the bottom needs no 3D view under it.
-    const int hidden = ui.OpaqueRowsFromBottom(world, full);
     if (size != full && full.y > 0 && view.Begin(size)) {
-      // The smaller view's rows under the strip, less two: the upscale filter reads a
-      // row's neighbours too.
-      const int scaled = static_cast<int>(static_cast<long long>(hidden) * size.y / full.y) - 2;
-      scene.Render(world, size, static_cast<float>(full.x) / static_cast<float>(full.y), scaled);
+      scene.Render(world, size, static_cast<float>(full.x) / static_cast<float>(full.y));
       view.Present(full);
     } else {
-      scene.Render(world, full, 0.0f, hidden);
+      scene.Render(world, full);
     }
     ui.Render(world, full);
   }

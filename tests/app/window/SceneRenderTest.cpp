@@ -268,9 +268,8 @@ TEST_F(SceneRender, TheBackgroundIsClearedWhereverNoOpaqueFaceHidesIt) {
 }
 
 // The band that needs no colour grows through faces one above the other, a big mesh's
-// taken from the face it vouches for; the rows an opaque interface strip paints over are
-// neither cleared nor drawn, and everything above it is.
-TEST_F(SceneRender, TheColourClearSkipsRowsFacesAboveEachOtherOrAnOpaqueStripHide) {
+// taken from the face it vouches for.
+TEST_F(SceneRender, TheColourClearSkipsTheRowsFacesAboveEachOtherHide) {
   Camera& camera = AddCamera();
   camera.backgroundColor = Color(0, 0, 1);
   // The lower half: a wall up to the middle of the view.
@@ -281,30 +280,22 @@ TEST_F(SceneRender, TheColourClearSkipsRowsFacesAboveEachOtherOrAnOpaqueStripHid
   GameObject& upper = AddMesh("Upper", grid, Color(0, 1, 0), ShaderKind::Unlit, {0, 49.5f, -1});
   upper.transform().SetRotation(glm::angleAxis(glm::radians(-90.0f), Vec3(1, 0, 0)));
   const std::vector<Vec3> face = {{-50, 0, -50}, {-50, 0, 50}, {50, 0, 50}, {50, 0, -50}};
-  GameObject& canvas = AddCanvas();
-  Image& strip = AddWidget(canvas, "Strip", {-10, kHeight - 40}, {kWidth + 20, 40}).AddComponent<Image>();
   struct Row {
     const char* name;
     bool upper, vouched, edited;
-    float stripAlpha;  // 0: no strip
-    int cleared;       // rows whose colour is cleared; -1 for some, neither none nor all
+    int cleared;  // rows whose colour is cleared; -1 for some, neither none nor all
   };
   const Row rows[] = {
-      {"the lower wall alone", false, false, false, 0, -1},
-      {"both walls, the upper vouching for its face", true, true, false, 0, 0},
-      {"both walls, no face vouched for", true, false, false, 0, -1},
-      {"a vouched face dropped by a later edit", true, true, true, 0, -1},
-      {"an opaque strip over nothing else", false, false, false, 1, kHeight - 40},
-      {"a see-through strip", false, false, false, 0.5f, kHeight},
+      {"the lower wall alone", false, false, false, -1},
+      {"both walls, the upper vouching for its face", true, true, false, 0},
+      {"both walls, no face vouched for", true, false, false, -1},
+      {"a vouched face dropped by a later edit", true, true, true, -1},
   };
   for (const Row& row : rows) {
-    lower.SetActive(row.upper || row.vouched || row.cleared == -1);
     upper.SetActive(row.upper);
     grid->SetVertices(std::vector<Vec3>(grid->vertices()));
     if (row.vouched) grid->SetCoverFace(face);
     if (row.edited) grid->SetColors(std::vector<Color>(grid->vertexCount(), Color::White()));
-    strip.gameObject().SetActive(row.stripAlpha > 0.0f);
-    strip.color = Color(1, 0, 0, row.stripAlpha);
     const RgbImage frame = Frame();
     const int cleared = window.colourRowsCleared();
     if (row.cleared < 0) {
@@ -312,13 +303,9 @@ TEST_F(SceneRender, TheColourClearSkipsRowsFacesAboveEachOtherOrAnOpaqueStripHid
     } else {
       EXPECT_EQ(cleared, row.cleared) << row.name;
     }
-    if (row.upper) {
-      EXPECT_TRUE(NearColor(frame.At(kWidth / 2, 2), {0, 255, 0}, 2)) << row.name;
-    }
-    if (row.stripAlpha >= 1.0f) {
-      EXPECT_TRUE(NearColor(frame.At(kWidth / 2, kHeight - 1), {255, 0, 0}, 2)) << row.name;
-      EXPECT_TRUE(NearColor(frame.At(kWidth / 2, kHeight - 41), {0, 0, 255}, 2)) << row.name;
-    }
+    EXPECT_TRUE(NearColor(frame.At(kWidth / 2, kHeight - 2), {0, 255, 0}, 2)) << row.name;
+    EXPECT_TRUE(NearColor(frame.At(kWidth / 2, 2), row.upper ? glm::ivec3(0, 255, 0) : glm::ivec3(0, 0, 255), 2))
+        << row.name;
   }
 }
 
