@@ -304,7 +304,8 @@ TEST_F(SceneRender, TheColourClearSkipsTheRowsFacesAboveEachOtherHide) {
       EXPECT_EQ(cleared, row.cleared) << row.name;
     }
     EXPECT_TRUE(NearColor(frame.At(kWidth / 2, kHeight - 2), {0, 255, 0}, 2)) << row.name;
-    EXPECT_TRUE(NearColor(frame.At(kWidth / 2, 2), row.upper ? glm::ivec3(0, 255, 0) : glm::ivec3(0, 0, 255), 2))
+    EXPECT_TRUE(
+        NearColor(frame.At(kWidth / 2, 2), row.upper ? glm::ivec3(0, 255, 0) : glm::ivec3(0, 0, 255), 2))
         << row.name;
   }
 }
