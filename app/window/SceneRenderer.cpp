@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "app/window/Shaders.h"
@@ -88,11 +89,14 @@ void SceneRenderer::Render(World& world, glm::ivec2 viewport, float aspect) {
     const GpuMesh* gpu = cache_->Mesh(*mesh);
     if (!gpu) continue;
     const Mat4 model = r->transform().localToWorldMatrix();
-    const float distance = (view * Vec4(r->worldBounds().center, 1.0f)).z;
+    const Bounds bounds = r->worldBounds();
+    const float distance = (view * Vec4(bounds.center, 1.0f)).z;
     for (size_t s = 0; s < gpu->submeshes.size(); ++s) {
       const Material* m = r->MaterialForSubmesh(s);
       if (!m || gpu->submeshes[s].second == 0) continue;
       Item item{r, gpu, s, m, model, m->EffectiveRenderQueue(), distance};
+      item.boundsMin = bounds.min();
+      item.boundsMax = bounds.max();
       (m->IsTransparent() ? blended_ : opaque_).push_back(item);
     }
   }
@@ -294,6 +298,25 @@ void SceneRenderer::ClearAllBut(float coveredTop, glm::ivec2 viewport) {
 }
 
 bool SceneRenderer::CoversView(const Item& item, const Vec3 (&corners)[4][2]) {
+  // Every corner ray must pass through the mesh's bounds (widened a little for rounding)
+  // to meet one of its faces: most meshes are ruled out here, before their triangles.
+  const Vec3 slack = (item.boundsMax - item.boundsMin) * 1e-4f + Vec3(1e-4f);
+  const Vec3 lo = item.boundsMin - slack, hi = item.boundsMax + slack;
+  for (const auto& corner : corners) {
+    const Vec3 d = corner[1] - corner[0];
+    float enter = 0.0f, leave = 1.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (d[axis] == 0.0f) {
+        if (corner[0][axis] < lo[axis] || corner[0][axis] > hi[axis]) return false;
+        continue;
+      }
+      float t0 = (lo[axis] - corner[0][axis]) / d[axis], t1 = (hi[axis] - corner[0][axis]) / d[axis];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+    }
+    if (enter > leave) return false;
+  }
   const Mesh* mesh = item.renderer->meshToDraw();
   const std::vector<uint32_t>& indices = mesh->GetTriangles(item.submesh);
   const std::vector<Vec3>& vertices = mesh->vertices();
