@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <utility>
 
 #include "app/window/Shaders.h"
 #include "engine/core/GameObject.h"

@@ -94,9 +94,9 @@ class SceneRenderer {
     const Material* material;
     Mat4 model;
     int queue;
-    float distance;             // along the camera's forward axis
-    Vec4 blob{0.0f};            // a blob shadow's centre on the floor and radius
-    float blobStrength = 0.0f;  // and its alpha at the centre
+    float distance;                         // along the camera's forward axis
+    Vec4 blob{0.0f};                        // a blob shadow's centre on the floor and radius
+    float blobStrength = 0.0f;              // and its alpha at the centre
     Vec3 boundsMin{0.0f}, boundsMax{0.0f};  // a mesh's world bounds
   };
   enum class Pass { None, Flat, Textured, Blob };
