@@ -22,31 +22,35 @@ uint64_t Mesh::NextVersion() {
 Mesh::Mesh(const Mesh& other)
     : name(other.name),
       vertices_(other.vertices_),
-      normals_(other.normals_),
+      normals_(other.normals()),
       uv_(other.uv_),
       colors_(other.colors_),
       submeshes_(other.submeshes_),
-      bounds_(other.bounds_) {}
+      bounds_(other.bounds()) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
   if (this == &other) return *this;
   name = other.name;
   vertices_ = other.vertices_;
-  normals_ = other.normals_;
+  normals_ = other.normals();
+  normalsDue_ = false;
   uv_ = other.uv_;
   colors_ = other.colors_;
   submeshes_ = other.submeshes_;
-  bounds_ = other.bounds_;
+  bounds_ = other.bounds();
+  boundsDue_ = false;
   Touch();
   return *this;
 }
 
 void Mesh::SetVertices(std::vector<Vec3> vertices) {
+  SettleNormals(vertices.size());
   vertices_ = std::move(vertices);
   VerticesChanged();
 }
 
 void Mesh::AssignVertices(std::span<const Vec3> vertices) {
+  SettleNormals(vertices.size());
   vertices_.assign(vertices.begin(), vertices.end());
   VerticesChanged();
 }
@@ -56,8 +60,16 @@ void Mesh::VerticesChanged() {
   if (normals_.size() != n) normals_.clear();
   if (uv_.size() != n) uv_.clear();
   if (colors_.size() != n) colors_.clear();
-  RecalculateBounds();
+  boundsDue_ = true;
   Touch();
+}
+
+void Mesh::SettleNormals(size_t newVertexCount) {
+  if (!normalsDue_) return;
+  if (newVertexCount == vertices_.size())
+    ComputeNormals();
+  else
+    normalsDue_ = false;
 }
 
 void Mesh::SetNormals(std::vector<Vec3> normals) {
@@ -66,6 +78,7 @@ void Mesh::SetNormals(std::vector<Vec3> normals) {
     return;
   }
   normals_ = std::move(normals);
+  normalsDue_ = false;
   Touch();
 }
 
@@ -104,6 +117,7 @@ bool Mesh::ValidIndices(std::span<const uint32_t> indices) const {
 
 bool Mesh::SetTriangles(std::vector<uint32_t> indices, size_t submesh) {
   if (!ValidIndices(indices)) return false;
+  if (normalsDue_) ComputeNormals();
   if (submesh >= submeshes_.size()) submeshes_.resize(submesh + 1);
   submeshes_[submesh] = std::move(indices);
   Touch();
@@ -112,6 +126,7 @@ bool Mesh::SetTriangles(std::vector<uint32_t> indices, size_t submesh) {
 
 bool Mesh::AssignTriangles(std::span<const uint32_t> indices, size_t submesh) {
   if (!ValidIndices(indices)) return false;
+  if (normalsDue_) ComputeNormals();
   if (submesh >= submeshes_.size()) submeshes_.resize(submesh + 1);
   submeshes_[submesh].assign(indices.begin(), indices.end());
   Touch();
@@ -149,6 +164,12 @@ size_t Mesh::triangleCount() const {
 }
 
 void Mesh::RecalculateNormals() {
+  normalsDue_ = true;
+  Touch();
+}
+
+void Mesh::ComputeNormals() const {
+  normalsDue_ = false;
   std::vector<Vec3>& sum = normals_;
   sum.assign(vertices_.size(), Vec3(0.0f));
   for (auto& list : submeshes_) {
@@ -167,10 +188,12 @@ void Mesh::RecalculateNormals() {
     float len = glm::length(n);
     n = len > 1e-12f ? n / len : Vec3(0.0f, 1.0f, 0.0f);
   }
-  Touch();
 }
 
-void Mesh::RecalculateBounds() {
+void Mesh::RecalculateBounds() { ComputeBounds(); }
+
+void Mesh::ComputeBounds() const {
+  boundsDue_ = false;
   if (vertices_.empty()) {
     bounds_ = Bounds();
     return;
@@ -197,6 +220,8 @@ void Mesh::Clear() {
   colors_.clear();
   for (auto& s : submeshes_) s.clear();
   bounds_ = Bounds();
+  normalsDue_ = false;
+  boundsDue_ = false;
   Touch();
 }
 
