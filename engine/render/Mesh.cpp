@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -53,6 +54,18 @@ void Mesh::AssignVertices(std::span<const Vec3> vertices) {
   SettleNormals(vertices.size());
   vertices_.assign(vertices.begin(), vertices.end());
   VerticesChanged();
+}
+
+bool Mesh::ReplaceVertices(std::span<const Vec3> vertices) {
+  if (vertices.size() != vertices_.size()) return false;
+  std::copy(vertices.begin(), vertices.end(), vertices_.begin());
+  normals_.clear();
+  normalsDue_ = false;
+  uv_.clear();
+  colors_.clear();
+  boundsDue_ = true;
+  Touch();
+  return true;
 }
 
 void Mesh::VerticesChanged() {

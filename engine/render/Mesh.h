@@ -59,6 +59,11 @@ class Mesh {
   void SetColors(std::vector<Color> colors);
   // SetVertices by copy into the storage the mesh already has.
   void AssignVertices(std::span<const Vec3> vertices);
+  // For a rebuild whose triangles are the ones the mesh holds: as many vertices as now
+  // take the present ones' place and every other stream is emptied, the triangles and
+  // submeshes left as they are (still in range, so neither copied nor checked again).
+  // Refused (false, the mesh unchanged) for a different count.
+  bool ReplaceVertices(std::span<const Vec3> vertices);
 
   // Triangle lists, three indices per triangle. A list with an index past the
   // vertices, or a length that is not a multiple of 3, is refused with a log line and

@@ -178,7 +178,11 @@ FieldOfView::ViewCastInfo FieldOfView::ViewCast(float globalAngle) {
 
 FieldOfView::ViewCastInfo FieldOfView::CastFrom(PhysicsWorld* physics, const Vec3& eye, float globalAngle,
                                                 FlatRayFan* fan) {
-  const Vec3 dir = DirFromAngle(globalAngle, true);
+  return CastAlong(physics, eye, globalAngle, DirFromAngle(globalAngle, true), fan);
+}
+
+FieldOfView::ViewCastInfo FieldOfView::CastAlong(PhysicsWorld* physics, const Vec3& eye, float globalAngle,
+                                                 const Vec3& dir, FlatRayFan* fan) {
   RaycastHit hit;
   if (physics && (fan ? physics->CastFlatFan(*fan, dir, viewRadius, hit)
                       : physics->Raycast(eye, dir, viewRadius, hit, obstacleMask)))
@@ -277,7 +281,19 @@ void FieldOfView::DrawFieldOfView() {
   viewPoints_.reserve(mostPoints);
   vertices_.reserve(mostPoints + 1);
   triangles_.reserve(3 * mostPoints);
+  rayDirs_.reserve(rayCount);
   mesh->Reserve(mostPoints + 1, 3 * mostPoints);
+
+  // The rays' yaws follow from the left edge and the step alone: while those are
+  // bit-equal, so are the directions made from them.
+  if (!(SameBits(leftEdge, dirsLeftEdge_) && SameBits(stepAngle, dirsStep_) && stepCount == dirsSteps_)) {
+    rayDirs_.resize(rayCount);
+    for (size_t i = 0; i < rayCount; ++i)
+      rayDirs_[i] = DirFromAngle(leftEdge + stepAngle * static_cast<float>(i), true);
+    dirsLeftEdge_ = leftEdge;
+    dirsStep_ = stepAngle;
+    dirsSteps_ = stepCount;
+  }
 
   viewPoints_.clear();
   FlatRayFan* fan = physics ? &fan_ : nullptr;
@@ -285,7 +301,7 @@ void FieldOfView::DrawFieldOfView() {
   ViewCastInfo previous;
   for (int i = 0; i <= stepCount; ++i) {
     const float angle = leftEdge + stepAngle * static_cast<float>(i);
-    const ViewCastInfo ray = CastFrom(physics, from, angle, fan);
+    const ViewCastInfo ray = CastAlong(physics, from, angle, rayDirs_[static_cast<size_t>(i)], fan);
     ++rays;
     if (i > 0) {
       const bool bothHitFarApart =
@@ -308,22 +324,29 @@ void FieldOfView::DrawFieldOfView() {
   vertices_.resize(n + 1);
   vertices_[0] = Vec3(0.0f);
   for (size_t k = 0; k < n; ++k) vertices_[k + 1] = Vec3(toEye * Vec4(viewPoints_[k], 1.0f));
-  triangles_.resize(n > 1 ? 3 * (n - 1) : 0);
-  for (size_t j = 0; j + 1 < n; ++j) {
-    triangles_[3 * j] = 0;
-    triangles_[3 * j + 1] = static_cast<uint32_t>(j + 1);
-    triangles_[3 * j + 2] = static_cast<uint32_t>(j + 2);
+  // The triangles depend on the point count alone: a mesh no one has touched since the
+  // last rebuild, with as many points, already holds them (and nothing else but the
+  // vertices about to be replaced).
+  const bool sameLayout = mesh == leftMesh_ && mesh->version() == leftVersion_ && mesh->vertexCount() == n + 1;
+  if (!sameLayout || !mesh->ReplaceVertices(vertices_)) {
+    triangles_.resize(n > 1 ? 3 * (n - 1) : 0);
+    for (size_t j = 0; j + 1 < n; ++j) {
+      triangles_[3 * j] = 0;
+      triangles_[3 * j + 1] = static_cast<uint32_t>(j + 1);
+      triangles_[3 * j + 2] = static_cast<uint32_t>(j + 2);
+    }
+    mesh->Clear();
+    mesh->AssignVertices(vertices_);
+    mesh->AssignTriangles(triangles_);
   }
-
-  mesh->Clear();
-  mesh->AssignVertices(vertices_);
-  mesh->AssignTriangles(triangles_);
   mesh->RecalculateNormals();
   lastRayCount_ = rays;
   lastPointCount_ = static_cast<int>(n);
   inputs.meshVersion = mesh->version();
   built_ = inputs;
   haveBuilt_ = physics != nullptr;
+  leftMesh_ = mesh;
+  leftVersion_ = mesh->version();
 }
 
 }  // namespace lk
