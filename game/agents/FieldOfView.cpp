@@ -178,11 +178,7 @@ FieldOfView::ViewCastInfo FieldOfView::ViewCast(float globalAngle) {
 
 FieldOfView::ViewCastInfo FieldOfView::CastFrom(PhysicsWorld* physics, const Vec3& eye, float globalAngle,
                                                 FlatRayFan* fan) {
-  return CastAlong(physics, eye, globalAngle, DirFromAngle(globalAngle, true), fan);
-}
-
-FieldOfView::ViewCastInfo FieldOfView::CastAlong(PhysicsWorld* physics, const Vec3& eye, float globalAngle,
-                                                 const Vec3& dir, FlatRayFan* fan) {
+  const Vec3 dir = DirFromAngle(globalAngle, true);
   RaycastHit hit;
   if (physics && (fan ? physics->CastFlatFan(*fan, dir, viewRadius, hit)
                       : physics->Raycast(eye, dir, viewRadius, hit, obstacleMask)))
@@ -281,15 +277,16 @@ void FieldOfView::DrawFieldOfView() {
   viewPoints_.reserve(mostPoints);
   vertices_.reserve(mostPoints + 1);
   triangles_.reserve(3 * mostPoints);
-  rayDirs_.reserve(rayCount);
+  rays_.reserve(rayCount);
+  rayHits_.reserve(rayCount);
   mesh->Reserve(mostPoints + 1, 3 * mostPoints);
 
   // The rays' yaws follow from the left edge and the step alone: while those are
   // bit-equal, so are the directions made from them.
   if (!(SameBits(leftEdge, dirsLeftEdge_) && SameBits(stepAngle, dirsStep_) && stepCount == dirsSteps_)) {
-    rayDirs_.resize(rayCount);
+    rays_.resize(rayCount);
     for (size_t i = 0; i < rayCount; ++i)
-      rayDirs_[i] = DirFromAngle(leftEdge + stepAngle * static_cast<float>(i), true);
+      rays_[i] = FlatRay(DirFromAngle(leftEdge + stepAngle * static_cast<float>(i), true));
     dirsLeftEdge_ = leftEdge;
     dirsStep_ = stepAngle;
     dirsSteps_ = stepCount;
@@ -299,9 +296,16 @@ void FieldOfView::DrawFieldOfView() {
   FlatRayFan* fan = physics ? &fan_ : nullptr;
   int rays = 0;
   ViewCastInfo previous;
+  // The fan's own rays first, all at once (the edges between them are looked for after).
+  rayHits_.resize(rayCount);
+  if (physics) physics->CastFlatFan(fan_, rays_, viewRadius, rayHits_);
   for (int i = 0; i <= stepCount; ++i) {
     const float angle = leftEdge + stepAngle * static_cast<float>(i);
-    const ViewCastInfo ray = CastAlong(physics, from, angle, rayDirs_[static_cast<size_t>(i)], fan);
+    const FlatHit& cast = rayHits_[static_cast<size_t>(i)];
+    const ViewCastInfo ray =
+        physics && cast.found
+            ? ViewCastInfo(true, cast.hit.point, cast.hit.distance, angle)
+            : ViewCastInfo(false, from + rays_[static_cast<size_t>(i)].direction * viewRadius, viewRadius, angle);
     ++rays;
     if (i > 0) {
       const bool bothHitFarApart =

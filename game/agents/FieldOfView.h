@@ -109,9 +109,6 @@ class FieldOfView final : public Component {
   // The rays of one rebuild share the eye's position, the physics lookup and the
   // walls within reach (`fan`, when given).
   ViewCastInfo CastFrom(PhysicsWorld* physics, const Vec3& eye, float globalAngle, FlatRayFan* fan = nullptr);
-  // CastFrom with the ray's direction, DirFromAngle(globalAngle, true), already known.
-  ViewCastInfo CastAlong(PhysicsWorld* physics, const Vec3& eye, float globalAngle, const Vec3& dir,
-                         FlatRayFan* fan);
   EdgeInfo FindEdgeFrom(PhysicsWorld* physics, const Vec3& eye, const ViewCastInfo& minViewCast,
                         const ViewCastInfo& maxViewCast, FlatRayFan* fan = nullptr);
   // Everything the mesh is made from, but the colliders (which the fan holds).
@@ -148,8 +145,9 @@ class FieldOfView final : public Component {
   // changed it, it still holds the triangles of that rebuild's point count.
   const Mesh* leftMesh_ = nullptr;
   uint64_t leftVersion_ = 0;
-  // The directions of the fan's rays, from the left edge and step they were made for.
-  std::vector<Vec3> rayDirs_;
+  // The fan's rays, from the left edge and step they were made for, and their answers.
+  std::vector<FlatRay> rays_;
+  std::vector<FlatHit> rayHits_;
   float dirsLeftEdge_ = 0.0f;
   float dirsStep_ = 0.0f;
   int dirsSteps_ = -1;
