@@ -232,15 +232,36 @@ bool FieldOfView::MeshInputs::SameAs(const MeshInputs& o) const {
          meshVersion == o.meshVersion;
 }
 
+bool FieldOfView::PoseUnchanged(const Transform* eye) const {
+  size_t k = 0;
+  for (const Transform* t = eye; t; t = t->parent(), ++k) {
+    if (k == poseChain_.size()) return false;
+    const PoseLink& link = poseChain_[k];
+    if (link.transform != t || !SameBits(link.position, t->localPosition()) ||
+        !SameBits(link.rotation, t->localRotation()) || !SameBits(link.scale, t->localScale()))
+      return false;
+  }
+  return k == poseChain_.size();
+}
+
 void FieldOfView::DrawFieldOfView() {
   const Transform* eye = origin.get();
   Mesh* mesh = viewMesh.get();
   lastSkipped_ = false;
   if (!eye || !mesh) return;
   PhysicsWorld* physics = PhysicsWorld::Of(world());
-  MeshInputs inputs{.eye = eye->position(),
-                    .yaw = eye->eulerAngles().y,
-                    .toEye = eye->worldToLocalMatrix(),
+  // The eye's world pose follows from its local pose and its parents' alone.
+  if (!PoseUnchanged(eye)) {
+    poseEye_ = eye->position();
+    poseYaw_ = eye->eulerAngles().y;
+    poseToEye_ = eye->worldToLocalMatrix();
+    poseChain_.clear();
+    for (const Transform* t = eye; t; t = t->parent())
+      poseChain_.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+  }
+  MeshInputs inputs{.eye = poseEye_,
+                    .yaw = poseYaw_,
+                    .toEye = poseToEye_,
                     .viewRadius = viewRadius,
                     .viewAngle = viewAngle,
                     .meshResolution = meshResolution,

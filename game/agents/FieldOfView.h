@@ -145,6 +145,19 @@ class FieldOfView final : public Component {
   // changed it, it still holds the triangles of that rebuild's point count.
   const Mesh* leftMesh_ = nullptr;
   uint64_t leftVersion_ = 0;
+  // The eye's pose and the local poses it was worked out from, the eye's first and
+  // then each parent's: the same local poses give the same world pose.
+  struct PoseLink {
+    const Transform* transform = nullptr;
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+  };
+  bool PoseUnchanged(const Transform* eye) const;
+  std::vector<PoseLink> poseChain_;
+  Vec3 poseEye_{0.0f};
+  float poseYaw_ = 0.0f;
+  Mat4 poseToEye_{1.0f};
   // The fan's rays, from the left edge and step they were made for, and their answers.
   std::vector<FlatRay> rays_;
   std::vector<FlatHit> rayHits_;
