@@ -200,7 +200,13 @@ FieldOfView::EdgeInfo FieldOfView::FindEdgeFrom(PhysicsWorld* physics, const Vec
   Vec3 minPoint(0.0f), maxPoint(0.0f);
   for (int i = 0; i < edgeResolveIterations; ++i) {
     const float angle = (minAngle + maxAngle) * 0.5f;
-    const ViewCastInfo probe = CastFrom(physics, eye, angle, fan);
+    const FlatRay& ray = RayAt(angle);
+    RaycastHit hit;
+    const ViewCastInfo probe =
+        physics && (fan ? physics->CastFlatFan(*fan, ray, viewRadius, hit)
+                        : physics->Raycast(eye, ray.direction, viewRadius, hit, obstacleMask))
+            ? ViewCastInfo(true, hit.point, hit.distance, angle)
+            : ViewCastInfo(false, eye + ray.direction * viewRadius, viewRadius, angle);
     // Both tests ask about the first ray, never the last probe: the bisection keeps
     // one question, whether a probe still sees what that ray saw.
     const bool across =
@@ -222,6 +228,19 @@ bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 }  // namespace
+
+const FlatRay& FieldOfView::RayAt(float globalAngle) {
+  if (probeRays_.empty()) probeRays_.resize(size_t{1} << kProbeRayBits);
+  uint32_t bits;
+  std::memcpy(&bits, &globalAngle, sizeof bits);
+  ProbeRay& slot = probeRays_[(bits * 2654435761u) >> (32 - kProbeRayBits)];
+  if (!slot.made || slot.angleBits != bits) {
+    slot.ray = FlatRay(DirFromAngle(globalAngle, true));
+    slot.angleBits = bits;
+    slot.made = true;
+  }
+  return slot.ray;
+}
 
 bool FieldOfView::MeshInputs::SameAs(const MeshInputs& o) const {
   return SameBits(eye, o.eye) && SameBits(yaw, o.yaw) && SameBits(toEye, o.toEye) &&

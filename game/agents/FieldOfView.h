@@ -111,6 +111,9 @@ class FieldOfView final : public Component {
   ViewCastInfo CastFrom(PhysicsWorld* physics, const Vec3& eye, float globalAngle, FlatRayFan* fan = nullptr);
   EdgeInfo FindEdgeFrom(PhysicsWorld* physics, const Vec3& eye, const ViewCastInfo& minViewCast,
                         const ViewCastInfo& maxViewCast, FlatRayFan* fan = nullptr);
+  // The ray of a global yaw, DirFromAngle's direction made ready to cast: kept for the
+  // yaws met lately, as edge probes meet the same ones while the fan keeps its yaws.
+  const FlatRay& RayAt(float globalAngle);
   // Everything the mesh is made from, but the colliders (which the fan holds).
   struct MeshInputs {
     Vec3 eye{0.0f};
@@ -158,6 +161,13 @@ class FieldOfView final : public Component {
   Vec3 poseEye_{0.0f};
   float poseYaw_ = 0.0f;
   Mat4 poseToEye_{1.0f};
+  struct ProbeRay {
+    uint32_t angleBits = 0;
+    bool made = false;
+    FlatRay ray;
+  };
+  static constexpr int kProbeRayBits = 7;
+  std::vector<ProbeRay> probeRays_;  // 1 << kProbeRayBits slots, by the yaw's bits
   // The fan's rays, from the left edge and step they were made for, and their answers.
   std::vector<FlatRay> rays_;
   std::vector<FlatHit> rayHits_;
