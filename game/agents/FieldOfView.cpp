@@ -75,6 +75,9 @@ void FieldOfView::Start() {
   characters_.reserve(characters);
   bodies_.reserve(characters);
   visibleTargets.reserve(2 * characters);
+  // The rebuild's tables too: the first edge of a round may come at any frame.
+  probeRays_.resize(size_t{1} << kProbeRayBits);
+  poseChain_.reserve(8);
   StartRoutine(FindTargetsWithDelay(kSearchDelay));
   if (CompareTag("Player")) startMat = BodyMaterial(gameObject());
 }
