@@ -191,7 +191,8 @@ inline bool FlatSlabEntry(const FlatRayFan::Item& it, const Vec3& o, const Vec3&
                           float maxDistance, float& tEnter, int& axis) {
   float tNear = -std::numeric_limits<float>::infinity(), tFar = std::numeric_limits<float>::infinity();
   axis = -1;
-  if (!Slab(o.x, d.x, invX, it.min.x, it.max.x, it.fromMin.x, it.fromMax.x, 0, tNear, tFar, axis)) return false;
+  if (!Slab(o.x, d.x, invX, it.min.x, it.max.x, it.fromMin.x, it.fromMax.x, 0, tNear, tFar, axis))
+    return false;
   // The z slab only narrows the range further: a box wholly behind the origin, or past
   // the limit, along x stays a miss (neither bound is ever a NaN).
   if (tFar < 0.0f || tNear > maxDistance) return false;
@@ -218,7 +219,8 @@ bool PhysicsWorld::CastFlatFan(const FlatRayFan& fan, const Vec3& direction, flo
   return CastFlatFan(fan, FlatRay(direction), maxDistance, hit);
 }
 
-bool PhysicsWorld::CastFlatFan(const FlatRayFan& fan, const FlatRay& ray, float maxDistance, RaycastHit& hit) {
+bool PhysicsWorld::CastFlatFan(const FlatRayFan& fan, const FlatRay& ray, float maxDistance,
+                               RaycastHit& hit) {
   if (!FanCurrent(fan.sync) || !(maxDistance <= fan.reach) || ray.direction.y != 0.0f)
     return Raycast(fan.origin, ray.direction, maxDistance, hit, fan.mask,
                    fan.hitTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore);

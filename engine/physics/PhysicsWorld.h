@@ -270,7 +270,8 @@ class PhysicsWorld : public WorldSystem {
   // Whether the gathered lists of a fan of `sync` still hold every collider's current state.
   bool FanCurrent(uint64_t sync) const;
   // CastFlatFan's answer from a fan known to be current.
-  bool CastCurrentFlatFan(const FlatRayFan& fan, const FlatRay& ray, float maxDistance, RaycastHit& hit) const;
+  bool CastCurrentFlatFan(const FlatRayFan& fan, const FlatRay& ray, float maxDistance,
+                          RaycastHit& hit) const;
   // Syncs and fills in the fan's setup; returns the box every point its rays reach lies
   // in, grown a little so rounding never drops a collider the full query would hit
   // (false for a reach that is no length).

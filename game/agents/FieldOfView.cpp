@@ -348,7 +348,8 @@ void FieldOfView::DrawFieldOfView() {
     const ViewCastInfo ray =
         physics && cast.found
             ? ViewCastInfo(true, cast.hit.point, cast.hit.distance, angle)
-            : ViewCastInfo(false, from + rays_[static_cast<size_t>(i)].direction * viewRadius, viewRadius, angle);
+            : ViewCastInfo(false, from + rays_[static_cast<size_t>(i)].direction * viewRadius, viewRadius,
+                           angle);
     ++rays;
     if (i > 0) {
       const bool bothHitFarApart =
@@ -374,7 +375,8 @@ void FieldOfView::DrawFieldOfView() {
   // The triangles depend on the point count alone: a mesh no one has touched since the
   // last rebuild, with as many points, already holds them (and nothing else but the
   // vertices about to be replaced).
-  const bool sameLayout = mesh == leftMesh_ && mesh->version() == leftVersion_ && mesh->vertexCount() == n + 1;
+  const bool sameLayout =
+      mesh == leftMesh_ && mesh->version() == leftVersion_ && mesh->vertexCount() == n + 1;
   if (!sameLayout || !mesh->ReplaceVertices(vertices_)) {
     triangles_.resize(n > 1 ? 3 * (n - 1) : 0);
     for (size_t j = 0; j + 1 < n; ++j) {

@@ -101,7 +101,8 @@ TEST_F(RayFanTest, RaysCastAtOnceAnswerAsTheFullCast) {
       physics.CastFlatFan(fan, rays, length, answers);
       for (size_t i = 0; i < rays.size(); ++i) {
         RaycastHit want;
-        ASSERT_EQ(answers[i].found, physics.Raycast(eye, rays[i].direction, length, want, mask)) << "ray " << i;
+        ASSERT_EQ(answers[i].found, physics.Raycast(eye, rays[i].direction, length, want, mask))
+            << "ray " << i;
         if (!answers[i].found) continue;
         EXPECT_EQ(answers[i].hit.collider, want.collider) << "ray " << i;
         EXPECT_EQ(answers[i].hit.distance, want.distance) << "ray " << i;

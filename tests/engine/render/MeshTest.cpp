@@ -200,11 +200,18 @@ TEST(Mesh, NormalsAreThoseOfTheMeshTheyWereAskedForOn) {
   };
   const Case cases[] = {
       {"new vertices, as many", [](Mesh& m, const std::vector<Vec3>& w) { m.SetVertices(w); }, {up, up, up}},
-      {"assigned vertices, as many", [](Mesh& m, const std::vector<Vec3>& w) { m.AssignVertices(w); },
+      {"assigned vertices, as many",
+       [](Mesh& m, const std::vector<Vec3>& w) { m.AssignVertices(w); },
        {up, up, up}},
-      {"fewer vertices", [](Mesh& m, const std::vector<Vec3>&) { m.SetVertices({{0, 0, 0}}); }, {}},
+      {"fewer vertices",
+       [](Mesh& m, const std::vector<Vec3>&) {
+         m.SetVertices({{0, 0, 0}});
+       },
+       {}},
       {"reversed triangles",
-       [](Mesh& m, const std::vector<Vec3>&) { m.SetTriangles(std::vector<uint32_t>{0, 2, 1}); },
+       [](Mesh& m, const std::vector<Vec3>&) {
+         m.SetTriangles(std::vector<uint32_t>{0, 2, 1});
+       },
        {up, up, up}},
       {"assigned triangles",
        [](Mesh& m, const std::vector<Vec3>&) {
@@ -213,7 +220,9 @@ TEST(Mesh, NormalsAreThoseOfTheMeshTheyWereAskedForOn) {
        },
        {up, up, up}},
       {"given normals",
-       [](Mesh& m, const std::vector<Vec3>&) { m.SetNormals({{1, 0, 0}, {1, 0, 0}, {1, 0, 0}}); },
+       [](Mesh& m, const std::vector<Vec3>&) {
+         m.SetNormals({{1, 0, 0}, {1, 0, 0}, {1, 0, 0}});
+       },
        {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}}},
       {"cleared", [](Mesh& m, const std::vector<Vec3>&) { m.Clear(); }, {}},
   };

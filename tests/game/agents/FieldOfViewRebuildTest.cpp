@@ -201,14 +201,22 @@ TEST_F(FieldOfViewRebuildTest, ARebuildLeavesAFreshMeshWhateverWasDoneToItBetwee
       {"nothing", [](Mesh&) {}},
       {"uvs", [](Mesh& m) { m.SetUVs(std::vector<Vec2>(m.vertexCount(), Vec2(0.5f))); }},
       {"colours", [](Mesh& m) { m.SetColors(std::vector<Color>(m.vertexCount(), Color::White())); }},
-      {"a second submesh", [](Mesh& m) { m.SetTriangles(std::vector<uint32_t>{0, 2, 1}, 1); }},
-      {"the triangles", [](Mesh& m) { m.SetTriangles(std::vector<uint32_t>{0, 2, 1}); }},
+      {"a second submesh",
+       [](Mesh& m) {
+         m.SetTriangles(std::vector<uint32_t>{0, 2, 1}, 1);
+       }},
+      {"the triangles",
+       [](Mesh& m) {
+         m.SetTriangles(std::vector<uint32_t>{0, 2, 1});
+       }},
   };
   for (const Edit& edit : edits) {
     SCOPED_TRACE(edit.what);
     NewScene();
     solids.clear();
-    Solid("Obstacles", Vec3(0.5f, 1, 3), Quat(1, 0, 0, 0)).AddComponent<BoxCollider>().SetSize(Vec3(1, 2, 0.2f));
+    Solid("Obstacles", Vec3(0.5f, 1, 3), Quat(1, 0, 0, 0))
+        .AddComponent<BoxCollider>()
+        .SetSize(Vec3(1, 2, 0.2f));
     FieldOfView& fov = MakeSeer();
     fov.origin->SetLocalPosition(Vec3(0, 1, 0));
     Frames(1);
