@@ -232,12 +232,17 @@ int Animator::PickTransition(float t0, float t1) const {
   const auto& list = controller->transitions;
   // A transition without an exit time depends only on the parameters and the state: when
   // none could be taken at these, none can now.
-  const bool idle = rt_.idleChanges == rt_.changes && rt_.idleState == rt_.state &&
-                    rt_.idleList == list.data() && rt_.idleCount == list.size();
+  if (rt_.idleChanges == rt_.changes && rt_.idleState == rt_.state && rt_.idleList == list.data() &&
+      rt_.idleCount == list.size()) {
+    for (int i : idleExits_) {
+      const AnimatorTransition& t = list[static_cast<size_t>(i)];
+      if (Eligible(t, t0, t1) && ConditionsHold(t)) return i;
+    }
+    return -1;
+  }
   for (int pass = 0; pass < 2; ++pass) {
     for (size_t i = 0; i < list.size(); ++i) {
       const AnimatorTransition& t = list[i];
-      if (idle && !t.hasExitTime) continue;
       if (pass == 0) {
         if (t.from != AnimatorTransition::kAnyState) continue;
         if (t.to == rt_.state && !t.canTransitionToSelf) continue;
@@ -251,6 +256,15 @@ int Animator::PickTransition(float t0, float t1) const {
   rt_.idleState = rt_.state;
   rt_.idleList = list.data();
   rt_.idleCount = list.size();
+  idleExits_.clear();
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < list.size(); ++i) {
+      const AnimatorTransition& t = list[i];
+      if (!t.hasExitTime) continue;
+      if (pass == 0 ? t.from == AnimatorTransition::kAnyState && (t.to != rt_.state || t.canTransitionToSelf)
+                    : t.from == rt_.state)
+        idleExits_.push_back(static_cast<int>(i));
+    }
   return -1;
 }
 

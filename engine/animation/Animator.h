@@ -145,6 +145,8 @@ class Animator : public Component {
 
   mutable Runtime rt_;
   std::vector<PosedChild> posed_;
+  // The transitions to try while rt_'s idle key holds: those with an exit time, in order.
+  mutable std::vector<int> idleExits_;
   // Which of posed_ the clip rt_.notedClip names leans (bit 0) and squashes (bit 1).
   std::vector<unsigned char> poseRoles_;
   // The pose now applied: the state it came from (-1 for the resting pose), the lean
