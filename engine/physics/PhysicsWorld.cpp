@@ -548,10 +548,11 @@ void PhysicsWorld::UpdateTriggers() {
     if (!t->isTrigger || !t->isActiveAndEnabled()) continue;
     ForEachNearBox(tp.aabb, [&](Collider* o, const geom::Shape& shape, uint64_t order, bool moving) {
       if (o == t || o->isTrigger || !o->isActiveAndEnabled() || &o->gameObject() == &t->gameObject()) return;
-      if (!geom::ShapesOverlap(tp.shape, shape)) return;
+      // Two colliders that stay put start no contact: only a known one needs the test.
       PairKey key{tp.order, order};
       bool known = std::binary_search(triggerPairs_.begin(), triggerPairs_.end(), key);
       if (!known && !tp.moving && !moving) return;
+      if (!geom::ShapesOverlap(tp.shape, shape)) return;
       current.push_back(key);
       if (!known) events.push_back({Ref<Collider>(t), Ref<Collider>(o), key});
     });
