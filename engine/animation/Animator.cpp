@@ -478,8 +478,9 @@ void Animator::OnEnable() {
       if (!state.clip.lean.empty()) NotePosed(state.clip.leanChildren);
       if (!state.clip.squash.empty()) NotePosed(state.clip.squashChildren);
     }
-  // Nor for the first event it fires.
+  // Nor for the first event it fires, or the first idle list of transitions it keeps.
   dispatchTargets_.reserve(gameObject().components().size());
+  if (controller) idleExits_.reserve(controller->transitions.size());
   Publish();
 }
 
