@@ -29,7 +29,7 @@ double LoopOf(float time, float length) {
 }
 }  // namespace
 
-bool Animator::EnsureRuntime() const {
+bool Animator::SetUpRuntime() const {
   const AnimatorController* c = controller.get();
   if (!c || c->states.empty()) {
     rt_ = Runtime{};

@@ -109,7 +109,12 @@ class Animator : public Component {
     size_t notedLean = 0, notedSquash = 0, notedPosed = 0;
   };
 
-  bool EnsureRuntime() const;
+  // Ready to run (state set up for the controller); false without a usable controller.
+  bool EnsureRuntime() const {
+    const AnimatorController* c = rt_.initializedFor;
+    return (c && c == controller.get() && !c->states.empty()) || SetUpRuntime();
+  }
+  bool SetUpRuntime() const;
   // The parameter's index, or -1 after a warning.
   int Param(std::string_view name, AnimatorParameterType want, const char* op) const;
   void Enter(int state, float time);
