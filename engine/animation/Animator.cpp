@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/core/ComponentRegistry.h"
@@ -28,7 +29,7 @@ double LoopOf(float time, float length) {
 }
 }  // namespace
 
-bool Animator::EnsureRuntime() const {
+bool Animator::SetUpRuntime() const {
   const AnimatorController* c = controller.get();
   if (!c || c->states.empty()) {
     rt_ = Runtime{};
@@ -88,9 +89,15 @@ int Animator::Param(std::string_view name, AnimatorParameterType want, const cha
   return i;
 }
 
+template <class T>
+void Animator::Store(T& slot, T value) {
+  if (std::memcmp(&slot, &value, sizeof(T)) != 0) ++rt_.changes;
+  slot = value;
+}
+
 void Animator::SetBool(std::string_view n, bool v) {
   if (int i = Param(n, AnimatorParameterType::Bool, "SetBool"); i >= 0)
-    rt_.values[static_cast<size_t>(i)].b = v;
+    Store(rt_.values[static_cast<size_t>(i)].b, v);
 }
 bool Animator::GetBool(std::string_view n) const {
   int i = Param(n, AnimatorParameterType::Bool, "GetBool");
@@ -98,7 +105,7 @@ bool Animator::GetBool(std::string_view n) const {
 }
 void Animator::SetFloat(std::string_view n, float v) {
   if (int i = Param(n, AnimatorParameterType::Float, "SetFloat"); i >= 0)
-    rt_.values[static_cast<size_t>(i)].f = v;
+    Store(rt_.values[static_cast<size_t>(i)].f, v);
 }
 float Animator::GetFloat(std::string_view n) const {
   int i = Param(n, AnimatorParameterType::Float, "GetFloat");
@@ -106,7 +113,7 @@ float Animator::GetFloat(std::string_view n) const {
 }
 void Animator::SetInteger(std::string_view n, int v) {
   if (int i = Param(n, AnimatorParameterType::Int, "SetInteger"); i >= 0)
-    rt_.values[static_cast<size_t>(i)].i = v;
+    Store(rt_.values[static_cast<size_t>(i)].i, v);
 }
 int Animator::GetInteger(std::string_view n) const {
   int i = Param(n, AnimatorParameterType::Int, "GetInteger");
@@ -114,11 +121,11 @@ int Animator::GetInteger(std::string_view n) const {
 }
 void Animator::SetTrigger(std::string_view n) {
   if (int i = Param(n, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0)
-    rt_.values[static_cast<size_t>(i)].b = true;
+    Store(rt_.values[static_cast<size_t>(i)].b, true);
 }
 void Animator::ResetTrigger(std::string_view n) {
   if (int i = Param(n, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0)
-    rt_.values[static_cast<size_t>(i)].b = false;
+    Store(rt_.values[static_cast<size_t>(i)].b, false);
 }
 
 bool Animator::HasState(std::string_view s) const { return controller && controller->FindState(s) >= 0; }
@@ -223,6 +230,16 @@ bool Animator::Eligible(const AnimatorTransition& t, float t0, float t1) const {
 
 int Animator::PickTransition(float t0, float t1) const {
   const auto& list = controller->transitions;
+  // A transition without an exit time depends only on the parameters and the state: when
+  // none could be taken at these, none can now.
+  if (rt_.idleChanges == rt_.changes && rt_.idleState == rt_.state && rt_.idleList == list.data() &&
+      rt_.idleCount == list.size()) {
+    for (int i : idleExits_) {
+      const AnimatorTransition& t = list[static_cast<size_t>(i)];
+      if (Eligible(t, t0, t1) && ConditionsHold(t)) return i;
+    }
+    return -1;
+  }
   for (int pass = 0; pass < 2; ++pass) {
     for (size_t i = 0; i < list.size(); ++i) {
       const AnimatorTransition& t = list[i];
@@ -235,10 +252,24 @@ int Animator::PickTransition(float t0, float t1) const {
       if (Eligible(t, t0, t1) && ConditionsHold(t)) return static_cast<int>(i);
     }
   }
+  rt_.idleChanges = rt_.changes;
+  rt_.idleState = rt_.state;
+  rt_.idleList = list.data();
+  rt_.idleCount = list.size();
+  idleExits_.clear();
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < list.size(); ++i) {
+      const AnimatorTransition& t = list[i];
+      if (!t.hasExitTime) continue;
+      if (pass == 0 ? t.from == AnimatorTransition::kAnyState && (t.to != rt_.state || t.canTransitionToSelf)
+                    : t.from == rt_.state)
+        idleExits_.push_back(static_cast<int>(i));
+    }
   return -1;
 }
 
 void Animator::Take(const AnimatorTransition& t) {
+  ++rt_.changes;
   for (const AnimatorCondition& c : t.conditions)
     if (controller->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
       rt_.values[static_cast<size_t>(c.parameter)].b = false;
@@ -396,9 +427,21 @@ void Animator::NotePosed(const std::vector<std::string>& children) {
 }
 
 void Animator::ApplyPose(const AnimationClipInfo* clip, int key, float degrees, const SquashKey& squash) {
-  if (clip) {
+  if (clip && (clip != rt_.notedClip || clip->leanChildren.size() != rt_.notedLean ||
+               clip->squashChildren.size() != rt_.notedSquash || posed_.size() != rt_.notedPosed)) {
     NotePosed(clip->leanChildren);
     NotePosed(clip->squashChildren);
+    rt_.notedClip = clip;
+    rt_.notedLean = clip->leanChildren.size();
+    rt_.notedSquash = clip->squashChildren.size();
+    rt_.notedPosed = posed_.size();
+    auto names = [](const std::vector<std::string>& list, const std::string& name) {
+      return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    poseRoles_.resize(posed_.size());
+    for (size_t k = 0; k < posed_.size(); ++k)
+      poseRoles_[k] = static_cast<unsigned char>((names(clip->leanChildren, posed_[k].name) ? 1 : 0) |
+                                                 (names(clip->squashChildren, posed_[k].name) ? 2 : 0));
   }
   if (key == poseKey_ && degrees == leanDegrees_ && squash.scale == squash_.scale &&
       squash.lift == squash_.lift)
@@ -407,14 +450,12 @@ void Animator::ApplyPose(const AnimationClipInfo* clip, int key, float degrees, 
   leanDegrees_ = degrees;
   squash_ = squash;
   const Quat tip = glm::angleAxis(glm::radians(degrees), Vec3(1.0f, 0.0f, 0.0f));
-  auto names = [](const std::vector<std::string>& list, const std::string& name) {
-    return std::find(list.begin(), list.end(), name) != list.end();
-  };
-  for (PosedChild& c : posed_) {
+  for (size_t k = 0; k < posed_.size(); ++k) {
+    PosedChild& c = posed_[k];
     Transform* t = c.transform.get();
     if (!t) continue;
-    const bool leans = clip && names(clip->leanChildren, c.name);
-    const bool squashes = clip && names(clip->squashChildren, c.name);
+    const bool leans = clip && (poseRoles_[k] & 1) != 0;
+    const bool squashes = clip && (poseRoles_[k] & 2) != 0;
     // Squashed about the object's origin in its upright frame, then tipped about it.
     Vec3 position = c.position;
     Vec3 scale = c.scale;
@@ -437,8 +478,9 @@ void Animator::OnEnable() {
       if (!state.clip.lean.empty()) NotePosed(state.clip.leanChildren);
       if (!state.clip.squash.empty()) NotePosed(state.clip.squashChildren);
     }
-  // Nor for the first event it fires.
+  // Nor for the first event it fires, or the first idle list of transitions it keeps.
   dispatchTargets_.reserve(gameObject().components().size());
+  if (controller) idleExits_.reserve(controller->transitions.size());
   Publish();
 }
 

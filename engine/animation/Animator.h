@@ -95,14 +95,34 @@ class Animator : public Component {
     size_t nextEvent = 0;           // next event to fire in that loop
     float blendLeft = 0.0f;         // seconds of animator time
     unsigned long long serial = 0;  // bumped when something outside the step changes the state
+    // Bumped whenever a parameter's value changes (bit for bit) or a transition is taken.
+    unsigned long long changes = 0;
+    // The parameter values, state and transition list at which no transition without an
+    // exit time could be taken: until one of them changes only those with one are tried.
+    unsigned long long idleChanges = 0;
+    int idleState = -2;
+    const AnimatorTransition* idleList = nullptr;
+    size_t idleCount = 0;
+    // The clip whose children NotePosed last went through, with its lists' lengths and
+    // posed_'s then.
+    const AnimationClipInfo* notedClip = nullptr;
+    size_t notedLean = 0, notedSquash = 0, notedPosed = 0;
   };
 
-  bool EnsureRuntime() const;
+  // Ready to run (state set up for the controller); false without a usable controller.
+  bool EnsureRuntime() const {
+    const AnimatorController* c = rt_.initializedFor;
+    return (c && c == controller.get() && !c->states.empty()) || SetUpRuntime();
+  }
+  bool SetUpRuntime() const;
   // The parameter's index, or -1 after a warning.
   int Param(std::string_view name, AnimatorParameterType want, const char* op) const;
   void Enter(int state, float time);
   bool Eligible(const AnimatorTransition& t, float t0, float t1) const;
   int PickTransition(float t0, float t1) const;
+  // Stores a parameter's new value, noting whether it changed.
+  template <class T>
+  void Store(T& slot, T value);
   bool ConditionsHold(const AnimatorTransition& t) const;
   void Take(const AnimatorTransition& t);
   // The next exit point after `t` of the current state's exit-time transitions; < 0 for none.
@@ -130,6 +150,10 @@ class Animator : public Component {
 
   mutable Runtime rt_;
   std::vector<PosedChild> posed_;
+  // The transitions to try while rt_'s idle key holds: those with an exit time, in order.
+  mutable std::vector<int> idleExits_;
+  // Which of posed_ the clip rt_.notedClip names leans (bit 0) and squashes (bit 1).
+  std::vector<unsigned char> poseRoles_;
   // The pose now applied: the state it came from (-1 for the resting pose), the lean
   // and the squash.
   int poseKey_ = -1;

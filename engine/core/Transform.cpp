@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -29,7 +30,15 @@ void Transform::SetRotation(const Quat& q) {
   Touch();
 }
 
-Vec3 Transform::eulerAngles() const { return EulerAngles(rotation()); }
+Vec3 Transform::eulerAngles() const {
+  const Quat q = rotation();
+  if (!hasEuler_ || std::memcmp(&q, &eulerOf_, sizeof q) != 0) {
+    euler_ = EulerAngles(q);
+    eulerOf_ = q;
+    hasEuler_ = true;
+  }
+  return euler_;
+}
 void Transform::SetEulerAngles(const Vec3& degrees) { SetRotation(Euler(degrees)); }
 
 Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }

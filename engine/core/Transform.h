@@ -101,6 +101,10 @@ class Transform {
   uint32_t changeSlot_ = kNotListed;  // index in the world's change list
   uint32_t layoutSlot_ = kNotListed;  // index in the world's layout list
   bool layoutWatched_ = false;
+  // The last eulerAngles() and the world rotation, bit for bit, they were computed from.
+  mutable bool hasEuler_ = false;
+  mutable Quat eulerOf_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable Vec3 euler_{0.0f};
   static inline uint64_t layoutParentChanges_ = 0;
   void Touch() {
     if (changeSlot_ == kNotListed) NoteChanged();

@@ -177,6 +177,10 @@ class World {
   // which clear it once they are current.
   const std::vector<Transform*>& movedTransforms() const { return moved_; }
   bool layersChanged() const { return layersChanged_; }
+  // Layer changes of objects of this world so far (never cleared).
+  uint64_t layerChanges() const { return layerChanges_; }
+  // The serial of the object or component created last: it moves on with every one.
+  uint64_t lastSerial() const { return serial_; }
   void ClearChanges();
   // The same for the transforms the interface lays out (Transform::WatchForLayout):
   // each changed one once, null where one was freed since. Kept apart from the list
@@ -219,7 +223,10 @@ class World {
   void ReleaseId(ObjectId id) { table_.Release(id); }
   void NoteMoved(Transform& t);
   void NoteLayoutMoved(Transform& t);
-  void NoteLayerChanged() { layersChanged_ = true; }
+  void NoteLayerChanged() {
+    layersChanged_ = true;
+    ++layerChanges_;
+  }
   void Retag(GameObject& go, const std::string& from, const std::string& to);
   void RegisterComponent(Component* c);
   void OnActivationChanged(GameObject& go);
@@ -275,6 +282,7 @@ class World {
   std::vector<Transform*> moved_;
   std::vector<Transform*> layoutMoved_;
   bool layersChanged_ = false;
+  uint64_t layerChanges_ = 0;
   struct TagHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

@@ -191,8 +191,12 @@ inline bool FlatSlabEntry(const FlatRayFan::Item& it, const Vec3& o, const Vec3&
                           float maxDistance, float& tEnter, int& axis) {
   float tNear = -std::numeric_limits<float>::infinity(), tFar = std::numeric_limits<float>::infinity();
   axis = -1;
-  if (!Slab(o.x, d.x, invX, it.min.x, it.max.x, it.fromMin.x, it.fromMax.x, 0, tNear, tFar, axis) ||
-      !Slab(o.z, d.z, invZ, it.min.z, it.max.z, it.fromMin.z, it.fromMax.z, 2, tNear, tFar, axis))
+  if (!Slab(o.x, d.x, invX, it.min.x, it.max.x, it.fromMin.x, it.fromMax.x, 0, tNear, tFar, axis))
+    return false;
+  // The z slab only narrows the range further: a box wholly behind the origin, or past
+  // the limit, along x stays a miss (neither bound is ever a NaN).
+  if (tFar < 0.0f || tNear > maxDistance) return false;
+  if (!Slab(o.z, d.z, invZ, it.min.z, it.max.z, it.fromMin.z, it.fromMax.z, 2, tNear, tFar, axis))
     return false;
   if (axis < 0 || tNear > tFar || tNear < 0.0f || tNear > maxDistance) return false;
   tEnter = tNear;
@@ -201,18 +205,50 @@ inline bool FlatSlabEntry(const FlatRayFan::Item& it, const Vec3& o, const Vec3&
 
 }  // namespace
 
+FlatRay::FlatRay(const Vec3& d) : direction(d), length(glm::length(d)) {
+  // The unit direction and reciprocals a geom::Ray of it holds.
+  if (!(length > 0.0f)) return;  // never cast
+  unit = d * (1.0f / length);
+  const float inf = std::numeric_limits<float>::infinity();
+  invX = unit.x != 0.0f ? 1.0f / unit.x : inf;
+  invZ = unit.z != 0.0f ? 1.0f / unit.z : inf;
+}
+
 bool PhysicsWorld::CastFlatFan(const FlatRayFan& fan, const Vec3& direction, float maxDistance,
                                RaycastHit& hit) {
-  if (!FanCurrent(fan.sync) || !(maxDistance <= fan.reach) || direction.y != 0.0f)
-    return Raycast(fan.origin, direction, maxDistance, hit, fan.mask,
+  return CastFlatFan(fan, FlatRay(direction), maxDistance, hit);
+}
+
+bool PhysicsWorld::CastFlatFan(const FlatRayFan& fan, const FlatRay& ray, float maxDistance,
+                               RaycastHit& hit) {
+  if (!FanCurrent(fan.sync) || !(maxDistance <= fan.reach) || ray.direction.y != 0.0f)
+    return Raycast(fan.origin, ray.direction, maxDistance, hit, fan.mask,
                    fan.hitTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore);
-  const float len = glm::length(direction);
-  if (!(len > 0.0f) || !(maxDistance >= 0.0f)) return false;
-  // The unit direction and reciprocals a geom::Ray of it holds.
-  const Vec3 dir = direction * (1.0f / len);
-  const float inf = std::numeric_limits<float>::infinity();
-  const float invX = dir.x != 0.0f ? 1.0f / dir.x : inf;
-  const float invZ = dir.z != 0.0f ? 1.0f / dir.z : inf;
+  return CastCurrentFlatFan(fan, ray, maxDistance, hit);
+}
+
+void PhysicsWorld::CastFlatFan(const FlatRayFan& fan, std::span<const FlatRay> rays, float maxDistance,
+                               std::span<FlatHit> answers) {
+  // Only a full cast, which syncs, can leave the fan out of date.
+  bool current = FanCurrent(fan.sync);
+  for (size_t i = 0; i < rays.size(); ++i) {
+    const FlatRay& ray = rays[i];
+    FlatHit& answer = answers[i];
+    if (current && maxDistance <= fan.reach && ray.direction.y == 0.0f) {
+      answer.found = CastCurrentFlatFan(fan, ray, maxDistance, answer.hit);
+    } else {
+      answer.found = Raycast(fan.origin, ray.direction, maxDistance, answer.hit, fan.mask,
+                             fan.hitTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore);
+      current = FanCurrent(fan.sync);
+    }
+  }
+}
+
+bool PhysicsWorld::CastCurrentFlatFan(const FlatRayFan& fan, const FlatRay& ray, float maxDistance,
+                                      RaycastHit& hit) const {
+  if (!(ray.length > 0.0f) || !(maxDistance >= 0.0f)) return false;
+  const Vec3& dir = ray.unit;
+  const float invX = ray.invX, invZ = ray.invZ;
   NearestHit nearest(maxDistance);
   for (const FlatRayFan::Item& it : fan.items) {
     // Every later one lies further still. One as near as the best hit stays in: an

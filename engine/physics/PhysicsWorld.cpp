@@ -546,15 +546,27 @@ void PhysicsWorld::UpdateTriggers() {
   for (const Proxy& tp : proxies_) {
     Collider* t = tp.collider;
     if (!t->isTrigger || !t->isActiveAndEnabled()) continue;
-    ForEachNearBox(tp.aabb, [&](Collider* o, const geom::Shape& shape, uint64_t order, bool moving) {
+    auto visit = [&](Collider* o, const geom::Shape& shape, uint64_t order, bool moving) {
       if (o == t || o->isTrigger || !o->isActiveAndEnabled() || &o->gameObject() == &t->gameObject()) return;
-      if (!geom::ShapesOverlap(tp.shape, shape)) return;
+      // Two colliders that stay put start no contact: only a known one needs the test.
       PairKey key{tp.order, order};
       bool known = std::binary_search(triggerPairs_.begin(), triggerPairs_.end(), key);
       if (!known && !tp.moving && !moving) return;
+      if (!geom::ShapesOverlap(tp.shape, shape)) return;
       current.push_back(key);
       if (!known) events.push_back({Ref<Collider>(t), Ref<Collider>(o), key});
-    });
+    };
+    // Both lists are sorted below, so the order of the visits does not matter. A still
+    // trigger with no known contact can start one only with a mover.
+    const auto known = std::lower_bound(triggerPairs_.begin(), triggerPairs_.end(), PairKey{tp.order, 0});
+    if (tp.moving || (known != triggerPairs_.end() && known->trigger == tp.order)) {
+      ForEachNearBox(tp.aabb, visit);
+    } else {
+      grid_.Query(tp.aabb, ~0u, [&](int slot) {
+        const Proxy& p = proxies_[moving_[slot]];
+        visit(p.collider, p.shape, p.order, true);
+      });
+    }
   }
   std::sort(current.begin(), current.end());
   std::swap(triggerPairs_, current);

@@ -31,6 +31,7 @@
 //   Two trigger volumes never report each other.
 #include <limits>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -92,6 +93,22 @@ struct FlatRayFan : FanSetup {
   bool SameAs(const FlatRayFan& other) const;
 };
 
+// A direction for CastFlatFan with what a cast works out from it, made once for a ray
+// cast again and again, and an answer of a cast of many.
+struct FlatRay {
+  Vec3 direction{0.0f};
+  Vec3 unit{0.0f};
+  float length = 0.0f;
+  float invX = 0.0f, invZ = 0.0f;
+
+  FlatRay() = default;
+  explicit FlatRay(const Vec3& direction);
+};
+struct FlatHit {
+  bool found = false;
+  RaycastHit hit;
+};
+
 class PhysicsWorld : public WorldSystem {
  public:
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -119,6 +136,10 @@ class PhysicsWorld : public WorldSystem {
                     LayerMask mask = LayerMask::DefaultQuery(),
                     QueryTriggers triggers = QueryTriggers::UseGlobal);
   bool CastFlatFan(const FlatRayFan& fan, const Vec3& direction, float maxDistance, RaycastHit& hit);
+  bool CastFlatFan(const FlatRayFan& fan, const FlatRay& ray, float maxDistance, RaycastHit& hit);
+  // CastFlatFan of each ray in turn, answers[i] for rays[i] (as many as there are rays).
+  void CastFlatFan(const FlatRayFan& fan, std::span<const FlatRay> rays, float maxDistance,
+                   std::span<FlatHit> answers);
   // Every hit along the ray, nearest first.
   std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                                      LayerMask mask = LayerMask::DefaultQuery(),
@@ -248,6 +269,9 @@ class PhysicsWorld : public WorldSystem {
   bool RayHitsStatic(uint32_t k, const geom::Ray& ray, float limit, geom::RayResult& r) const;
   // Whether the gathered lists of a fan of `sync` still hold every collider's current state.
   bool FanCurrent(uint64_t sync) const;
+  // CastFlatFan's answer from a fan known to be current.
+  bool CastCurrentFlatFan(const FlatRayFan& fan, const FlatRay& ray, float maxDistance,
+                          RaycastHit& hit) const;
   // Syncs and fills in the fan's setup; returns the box every point its rays reach lies
   // in, grown a little so rounding never drops a collider the full query would hit
   // (false for a reach that is no length).

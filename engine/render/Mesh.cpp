@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -22,22 +23,24 @@ uint64_t Mesh::NextVersion() {
 Mesh::Mesh(const Mesh& other)
     : name(other.name),
       vertices_(other.vertices_),
-      normals_(other.normals_),
+      normals_(other.normals()),
       uv_(other.uv_),
       colors_(other.colors_),
       submeshes_(other.submeshes_),
-      bounds_(other.bounds_),
+      bounds_(other.bounds()),
       coverFace_(other.coverFace_) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
   if (this == &other) return *this;
   name = other.name;
   vertices_ = other.vertices_;
-  normals_ = other.normals_;
+  normals_ = other.normals();
+  normalsDue_ = false;
   uv_ = other.uv_;
   colors_ = other.colors_;
   submeshes_ = other.submeshes_;
-  bounds_ = other.bounds_;
+  bounds_ = other.bounds();
+  boundsDue_ = false;
   Touch();
   coverFace_ = other.coverFace_;
   return *this;
@@ -46,13 +49,27 @@ Mesh& Mesh::operator=(const Mesh& other) {
 void Mesh::SetCoverFace(std::vector<Vec3> corners) { coverFace_ = std::move(corners); }
 
 void Mesh::SetVertices(std::vector<Vec3> vertices) {
+  SettleNormals(vertices.size());
   vertices_ = std::move(vertices);
   VerticesChanged();
 }
 
 void Mesh::AssignVertices(std::span<const Vec3> vertices) {
+  SettleNormals(vertices.size());
   vertices_.assign(vertices.begin(), vertices.end());
   VerticesChanged();
+}
+
+bool Mesh::ReplaceVertices(std::span<const Vec3> vertices) {
+  if (vertices.size() != vertices_.size()) return false;
+  std::copy(vertices.begin(), vertices.end(), vertices_.begin());
+  normals_.clear();
+  normalsDue_ = false;
+  uv_.clear();
+  colors_.clear();
+  boundsDue_ = true;
+  Touch();
+  return true;
 }
 
 void Mesh::VerticesChanged() {
@@ -60,8 +77,16 @@ void Mesh::VerticesChanged() {
   if (normals_.size() != n) normals_.clear();
   if (uv_.size() != n) uv_.clear();
   if (colors_.size() != n) colors_.clear();
-  RecalculateBounds();
+  boundsDue_ = true;
   Touch();
+}
+
+void Mesh::SettleNormals(size_t newVertexCount) {
+  if (!normalsDue_) return;
+  if (newVertexCount == vertices_.size())
+    ComputeNormals();
+  else
+    normalsDue_ = false;
 }
 
 void Mesh::SetNormals(std::vector<Vec3> normals) {
@@ -70,6 +95,7 @@ void Mesh::SetNormals(std::vector<Vec3> normals) {
     return;
   }
   normals_ = std::move(normals);
+  normalsDue_ = false;
   Touch();
 }
 
@@ -108,6 +134,7 @@ bool Mesh::ValidIndices(std::span<const uint32_t> indices) const {
 
 bool Mesh::SetTriangles(std::vector<uint32_t> indices, size_t submesh) {
   if (!ValidIndices(indices)) return false;
+  if (normalsDue_) ComputeNormals();
   if (submesh >= submeshes_.size()) submeshes_.resize(submesh + 1);
   submeshes_[submesh] = std::move(indices);
   Touch();
@@ -116,6 +143,7 @@ bool Mesh::SetTriangles(std::vector<uint32_t> indices, size_t submesh) {
 
 bool Mesh::AssignTriangles(std::span<const uint32_t> indices, size_t submesh) {
   if (!ValidIndices(indices)) return false;
+  if (normalsDue_) ComputeNormals();
   if (submesh >= submeshes_.size()) submeshes_.resize(submesh + 1);
   submeshes_[submesh].assign(indices.begin(), indices.end());
   Touch();
@@ -153,6 +181,12 @@ size_t Mesh::triangleCount() const {
 }
 
 void Mesh::RecalculateNormals() {
+  normalsDue_ = true;
+  Touch();
+}
+
+void Mesh::ComputeNormals() const {
+  normalsDue_ = false;
   std::vector<Vec3>& sum = normals_;
   sum.assign(vertices_.size(), Vec3(0.0f));
   for (auto& list : submeshes_) {
@@ -171,10 +205,12 @@ void Mesh::RecalculateNormals() {
     float len = glm::length(n);
     n = len > 1e-12f ? n / len : Vec3(0.0f, 1.0f, 0.0f);
   }
-  Touch();
 }
 
-void Mesh::RecalculateBounds() {
+void Mesh::RecalculateBounds() { ComputeBounds(); }
+
+void Mesh::ComputeBounds() const {
+  boundsDue_ = false;
   if (vertices_.empty()) {
     bounds_ = Bounds();
     return;
@@ -201,6 +237,8 @@ void Mesh::Clear() {
   colors_.clear();
   for (auto& s : submeshes_) s.clear();
   bounds_ = Bounds();
+  normalsDue_ = false;
+  boundsDue_ = false;
   Touch();
 }
 

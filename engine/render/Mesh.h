@@ -11,6 +11,11 @@
 // mesh rebuilt every frame (the vision cones) copies into storage it keeps instead
 // (AssignVertices / AssignTriangles, then Clear and RecalculateNormals keep it too):
 // once the arrays have reached their largest size, a rebuild allocates nothing.
+//
+// Normals asked for by RecalculateNormals, and the bounds of new vertices, are worked
+// out when first read (or before an edit would change what they are made from), with
+// the same arithmetic: what a reader sees is what computing them at once would give,
+// and a mesh rebuilt every frame but never drawn never pays for them.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -38,7 +43,10 @@ class Mesh {
 
   // Vertex streams. Normals, uvs and colours are optional: empty, or one per vertex.
   const std::vector<Vec3>& vertices() const { return vertices_; }
-  const std::vector<Vec3>& normals() const { return normals_; }
+  const std::vector<Vec3>& normals() const {
+    if (normalsDue_) ComputeNormals();
+    return normals_;
+  }
   const std::vector<Vec2>& uv() const { return uv_; }
   const std::vector<Color>& colors() const { return colors_; }
   size_t vertexCount() const { return vertices_.size(); }
@@ -51,6 +59,11 @@ class Mesh {
   void SetColors(std::vector<Color> colors);
   // SetVertices by copy into the storage the mesh already has.
   void AssignVertices(std::span<const Vec3> vertices);
+  // For a rebuild whose triangles are the ones the mesh holds: as many vertices as now
+  // take the present ones' place and every other stream is emptied, the triangles and
+  // submeshes left as they are (still in range, so neither copied nor checked again).
+  // Refused (false, the mesh unchanged) for a different count.
+  bool ReplaceVertices(std::span<const Vec3> vertices);
 
   // Triangle lists, three indices per triangle. A list with an index past the
   // vertices, or a length that is not a multiple of 3, is refused with a log line and
@@ -71,7 +84,10 @@ class Mesh {
   // the normals' own storage.
   void RecalculateNormals();
   void RecalculateBounds();
-  const Bounds& bounds() const { return bounds_; }
+  const Bounds& bounds() const {
+    if (boundsDue_) ComputeBounds();
+    return bounds_;
+  }
 
   // A convex polygon in the mesh's frame, wound as a front face, that the mesh's triangles
   // cover whole without a gap: a renderer may take it for a face that hides what lies
@@ -109,13 +125,21 @@ class Mesh {
   static uint64_t NextVersion();
   bool ValidIndices(std::span<const uint32_t> indices) const;
   void VerticesChanged();
+  // Normals due are worked out before vertices of this count replace the present ones
+  // (they are kept only if the count stays), or dropped when they would not be.
+  void SettleNormals(size_t newVertexCount);
+  void ComputeNormals() const;
+  void ComputeBounds() const;
 
   std::vector<Vec3> vertices_;
-  std::vector<Vec3> normals_;
+  // Caches of what the vertices and triangles give, filled in when read.
+  mutable std::vector<Vec3> normals_;
   std::vector<Vec2> uv_;
   std::vector<Color> colors_;
   std::vector<std::vector<uint32_t>> submeshes_ = std::vector<std::vector<uint32_t>>(1);
-  Bounds bounds_;
+  mutable Bounds bounds_;
+  mutable bool normalsDue_ = false;
+  mutable bool boundsDue_ = false;
   std::vector<Vec3> coverFace_;
   uint64_t version_ = NextVersion();
 };

@@ -7,6 +7,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/agents/FieldOfView.h"
 #include "game/match/ButtonGenerator.h"
@@ -180,10 +181,36 @@ void AI::SurvivorAlert() {
   SetDestination(RandomPointInSearchField());
 }
 
+namespace {
+// The layers of every generator's object, worked out once a frame (and again should a
+// layer change or anything be created): a survivor's search for generators looks at
+// those layers only, and finds the same generators in the same order.
+uint32_t GeneratorLayers(World& world) {
+  struct Memo {
+    uint32_t world = 0;
+    long long frame = -1;
+    uint64_t layerChanges = 0, serial = 0;
+    uint32_t bits = 0;
+  };
+  static Memo memo;
+  static std::vector<ButtonGenerator*> generators;
+  if (memo.world != world.number() || memo.frame != world.time().frameCount ||
+      memo.layerChanges != world.layerChanges() || memo.serial != world.lastSerial()) {
+    world.FindObjectsOfType(generators, true);
+    memo = {world.number(), world.time().frameCount, world.layerChanges(), world.lastSerial(), 0u};
+    for (const ButtonGenerator* g : generators)
+      if (const int layer = g->gameObject().layer(); layer >= 0 && layer < Layers::kCount)
+        memo.bits |= 1u << layer;
+  }
+  return memo.bits;
+}
+}  // namespace
+
 void AI::SurvivorObjective() {
   PhysicsWorld* physics = PhysicsWorld::Of(world());
   if (!physics) return;
-  physics->OverlapSphereNonAlloc(transform().position(), survivorSearchRange, nearby_);
+  physics->OverlapSphereNonAlloc(transform().position(), survivorSearchRange, nearby_,
+                                 LayerMask(LayerMask::DefaultQuery().bits & GeneratorLayers(world())));
   for (Collider* c : nearby_)
     if (auto* generator = c->gameObject().GetComponent<ButtonGenerator>(); generator && !generator->isPressed)
       button = &generator->transform();

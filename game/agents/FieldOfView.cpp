@@ -75,6 +75,9 @@ void FieldOfView::Start() {
   characters_.reserve(characters);
   bodies_.reserve(characters);
   visibleTargets.reserve(2 * characters);
+  // The rebuild's tables too: the first edge of a round may come at any frame.
+  probeRays_.resize(size_t{1} << kProbeRayBits);
+  poseChain_.reserve(8);
   StartRoutine(FindTargetsWithDelay(kSearchDelay));
   if (CompareTag("Player")) startMat = BodyMaterial(gameObject());
 }
@@ -200,7 +203,13 @@ FieldOfView::EdgeInfo FieldOfView::FindEdgeFrom(PhysicsWorld* physics, const Vec
   Vec3 minPoint(0.0f), maxPoint(0.0f);
   for (int i = 0; i < edgeResolveIterations; ++i) {
     const float angle = (minAngle + maxAngle) * 0.5f;
-    const ViewCastInfo probe = CastFrom(physics, eye, angle, fan);
+    const FlatRay& ray = RayAt(angle);
+    RaycastHit hit;
+    const ViewCastInfo probe =
+        physics && (fan ? physics->CastFlatFan(*fan, ray, viewRadius, hit)
+                        : physics->Raycast(eye, ray.direction, viewRadius, hit, obstacleMask))
+            ? ViewCastInfo(true, hit.point, hit.distance, angle)
+            : ViewCastInfo(false, eye + ray.direction * viewRadius, viewRadius, angle);
     // Both tests ask about the first ray, never the last probe: the bisection keeps
     // one question, whether a probe still sees what that ray saw.
     const bool across =
@@ -223,6 +232,19 @@ bool SameBits(const T& a, const T& b) {
 }
 }  // namespace
 
+const FlatRay& FieldOfView::RayAt(float globalAngle) {
+  if (probeRays_.empty()) probeRays_.resize(size_t{1} << kProbeRayBits);
+  uint32_t bits;
+  std::memcpy(&bits, &globalAngle, sizeof bits);
+  ProbeRay& slot = probeRays_[(bits * 2654435761u) >> (32 - kProbeRayBits)];
+  if (!slot.made || slot.angleBits != bits) {
+    slot.ray = FlatRay(DirFromAngle(globalAngle, true));
+    slot.angleBits = bits;
+    slot.made = true;
+  }
+  return slot.ray;
+}
+
 bool FieldOfView::MeshInputs::SameAs(const MeshInputs& o) const {
   return SameBits(eye, o.eye) && SameBits(yaw, o.yaw) && SameBits(toEye, o.toEye) &&
          SameBits(viewRadius, o.viewRadius) && SameBits(viewAngle, o.viewAngle) &&
@@ -232,15 +254,36 @@ bool FieldOfView::MeshInputs::SameAs(const MeshInputs& o) const {
          meshVersion == o.meshVersion;
 }
 
+bool FieldOfView::PoseUnchanged(const Transform* eye) const {
+  size_t k = 0;
+  for (const Transform* t = eye; t; t = t->parent(), ++k) {
+    if (k == poseChain_.size()) return false;
+    const PoseLink& link = poseChain_[k];
+    if (link.transform != t || !SameBits(link.position, t->localPosition()) ||
+        !SameBits(link.rotation, t->localRotation()) || !SameBits(link.scale, t->localScale()))
+      return false;
+  }
+  return k == poseChain_.size();
+}
+
 void FieldOfView::DrawFieldOfView() {
   const Transform* eye = origin.get();
   Mesh* mesh = viewMesh.get();
   lastSkipped_ = false;
   if (!eye || !mesh) return;
   PhysicsWorld* physics = PhysicsWorld::Of(world());
-  MeshInputs inputs{.eye = eye->position(),
-                    .yaw = eye->eulerAngles().y,
-                    .toEye = eye->worldToLocalMatrix(),
+  // The eye's world pose follows from its local pose and its parents' alone.
+  if (!PoseUnchanged(eye)) {
+    poseEye_ = eye->position();
+    poseYaw_ = eye->eulerAngles().y;
+    poseToEye_ = eye->worldToLocalMatrix();
+    poseChain_.clear();
+    for (const Transform* t = eye; t; t = t->parent())
+      poseChain_.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+  }
+  MeshInputs inputs{.eye = poseEye_,
+                    .yaw = poseYaw_,
+                    .toEye = poseToEye_,
                     .viewRadius = viewRadius,
                     .viewAngle = viewAngle,
                     .meshResolution = meshResolution,
@@ -277,15 +320,36 @@ void FieldOfView::DrawFieldOfView() {
   viewPoints_.reserve(mostPoints);
   vertices_.reserve(mostPoints + 1);
   triangles_.reserve(3 * mostPoints);
+  rays_.reserve(rayCount);
+  rayHits_.reserve(rayCount);
   mesh->Reserve(mostPoints + 1, 3 * mostPoints);
+
+  // The rays' yaws follow from the left edge and the step alone: while those are
+  // bit-equal, so are the directions made from them.
+  if (!(SameBits(leftEdge, dirsLeftEdge_) && SameBits(stepAngle, dirsStep_) && stepCount == dirsSteps_)) {
+    rays_.resize(rayCount);
+    for (size_t i = 0; i < rayCount; ++i)
+      rays_[i] = FlatRay(DirFromAngle(leftEdge + stepAngle * static_cast<float>(i), true));
+    dirsLeftEdge_ = leftEdge;
+    dirsStep_ = stepAngle;
+    dirsSteps_ = stepCount;
+  }
 
   viewPoints_.clear();
   FlatRayFan* fan = physics ? &fan_ : nullptr;
   int rays = 0;
   ViewCastInfo previous;
+  // The fan's own rays first, all at once (the edges between them are looked for after).
+  rayHits_.resize(rayCount);
+  if (physics) physics->CastFlatFan(fan_, rays_, viewRadius, rayHits_);
   for (int i = 0; i <= stepCount; ++i) {
     const float angle = leftEdge + stepAngle * static_cast<float>(i);
-    const ViewCastInfo ray = CastFrom(physics, from, angle, fan);
+    const FlatHit& cast = rayHits_[static_cast<size_t>(i)];
+    const ViewCastInfo ray =
+        physics && cast.found
+            ? ViewCastInfo(true, cast.hit.point, cast.hit.distance, angle)
+            : ViewCastInfo(false, from + rays_[static_cast<size_t>(i)].direction * viewRadius, viewRadius,
+                           angle);
     ++rays;
     if (i > 0) {
       const bool bothHitFarApart =
@@ -308,22 +372,30 @@ void FieldOfView::DrawFieldOfView() {
   vertices_.resize(n + 1);
   vertices_[0] = Vec3(0.0f);
   for (size_t k = 0; k < n; ++k) vertices_[k + 1] = Vec3(toEye * Vec4(viewPoints_[k], 1.0f));
-  triangles_.resize(n > 1 ? 3 * (n - 1) : 0);
-  for (size_t j = 0; j + 1 < n; ++j) {
-    triangles_[3 * j] = 0;
-    triangles_[3 * j + 1] = static_cast<uint32_t>(j + 1);
-    triangles_[3 * j + 2] = static_cast<uint32_t>(j + 2);
+  // The triangles depend on the point count alone: a mesh no one has touched since the
+  // last rebuild, with as many points, already holds them (and nothing else but the
+  // vertices about to be replaced).
+  const bool sameLayout =
+      mesh == leftMesh_ && mesh->version() == leftVersion_ && mesh->vertexCount() == n + 1;
+  if (!sameLayout || !mesh->ReplaceVertices(vertices_)) {
+    triangles_.resize(n > 1 ? 3 * (n - 1) : 0);
+    for (size_t j = 0; j + 1 < n; ++j) {
+      triangles_[3 * j] = 0;
+      triangles_[3 * j + 1] = static_cast<uint32_t>(j + 1);
+      triangles_[3 * j + 2] = static_cast<uint32_t>(j + 2);
+    }
+    mesh->Clear();
+    mesh->AssignVertices(vertices_);
+    mesh->AssignTriangles(triangles_);
   }
-
-  mesh->Clear();
-  mesh->AssignVertices(vertices_);
-  mesh->AssignTriangles(triangles_);
   mesh->RecalculateNormals();
   lastRayCount_ = rays;
   lastPointCount_ = static_cast<int>(n);
   inputs.meshVersion = mesh->version();
   built_ = inputs;
   haveBuilt_ = physics != nullptr;
+  leftMesh_ = mesh;
+  leftVersion_ = mesh->version();
 }
 
 }  // namespace lk

@@ -111,6 +111,9 @@ class FieldOfView final : public Component {
   ViewCastInfo CastFrom(PhysicsWorld* physics, const Vec3& eye, float globalAngle, FlatRayFan* fan = nullptr);
   EdgeInfo FindEdgeFrom(PhysicsWorld* physics, const Vec3& eye, const ViewCastInfo& minViewCast,
                         const ViewCastInfo& maxViewCast, FlatRayFan* fan = nullptr);
+  // The ray of a global yaw, DirFromAngle's direction made ready to cast: kept for the
+  // yaws met lately, as edge probes meet the same ones while the fan keeps its yaws.
+  const FlatRay& RayAt(float globalAngle);
   // Everything the mesh is made from, but the colliders (which the fan holds).
   struct MeshInputs {
     Vec3 eye{0.0f};
@@ -141,6 +144,36 @@ class FieldOfView final : public Component {
   std::vector<uint32_t> triangles_;
   int lastRayCount_ = 0;
   int lastPointCount_ = 0;
+  // The mesh as the last rebuild left it (its version then): while no one else has
+  // changed it, it still holds the triangles of that rebuild's point count.
+  const Mesh* leftMesh_ = nullptr;
+  uint64_t leftVersion_ = 0;
+  // The eye's pose and the local poses it was worked out from, the eye's first and
+  // then each parent's: the same local poses give the same world pose.
+  struct PoseLink {
+    const Transform* transform = nullptr;
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+  };
+  bool PoseUnchanged(const Transform* eye) const;
+  std::vector<PoseLink> poseChain_;
+  Vec3 poseEye_{0.0f};
+  float poseYaw_ = 0.0f;
+  Mat4 poseToEye_{1.0f};
+  struct ProbeRay {
+    uint32_t angleBits = 0;
+    bool made = false;
+    FlatRay ray;
+  };
+  static constexpr int kProbeRayBits = 7;
+  std::vector<ProbeRay> probeRays_;  // 1 << kProbeRayBits slots, by the yaw's bits
+  // The fan's rays, from the left edge and step they were made for, and their answers.
+  std::vector<FlatRay> rays_;
+  std::vector<FlatHit> rayHits_;
+  float dirsLeftEdge_ = 0.0f;
+  float dirsStep_ = 0.0f;
+  int dirsSteps_ = -1;
 };
 
 // The body renderer's material of a character (the skinned renderer on its first child).

@@ -1,6 +1,7 @@
 #include "game/player/Pet.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
@@ -96,10 +97,20 @@ void Pet::PetMovement() {
 void Pet::PetRotate() {
   Transform* player = playerPos.get();
   if (!player) return;
-  const Vec3 toPlayer = player->position() - transform().position();
-  const Vec3 facing = TurnTowards(transform().forward(), toPlayer, rotateSpeed * world().time().deltaTime);
-  const Vec3 e = EulerAngles(LookRotation(facing));
-  transform().SetRotation(Euler(Vec3(0.0f, e.y, e.z)));
+  Turn now;
+  now.toPlayer = player->position() - transform().position();
+  now.forward = transform().forward();
+  now.step = rotateSpeed * world().time().deltaTime;
+  if (!hasTurn_ || std::memcmp(&now.forward, &turn_.forward, sizeof(Vec3)) != 0 ||
+      std::memcmp(&now.toPlayer, &turn_.toPlayer, sizeof(Vec3)) != 0 ||
+      std::memcmp(&now.step, &turn_.step, sizeof(float)) != 0) {
+    const Vec3 facing = TurnTowards(now.forward, now.toPlayer, now.step);
+    const Vec3 e = EulerAngles(LookRotation(facing));
+    now.rotation = Euler(Vec3(0.0f, e.y, e.z));
+    turn_ = now;
+    hasTurn_ = true;
+  }
+  transform().SetRotation(turn_.rotation);
 }
 
 }  // namespace lk

@@ -3,6 +3,7 @@
 // its own height, whenever it is farther than a threshold from them, and it may turn
 // to face them, staying upright. Before the round it stands still.
 #include "engine/core/Component.h"
+#include "engine/math/Types.h"
 
 namespace lk {
 
@@ -32,6 +33,15 @@ class Pet final : public Component {
   // round that started while it was hidden.
   void Subscribe();
   bool started_ = false;
+  // The last turn worked out: its inputs (facing, the way to the player, the step) and
+  // the rotation they gave, taken again while the inputs stay the same bit for bit.
+  struct Turn {
+    Vec3 forward{0.0f}, toPlayer{0.0f};
+    float step = 0.0f;
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  Turn turn_;
+  bool hasTurn_ = false;
 };
 
 }  // namespace lk

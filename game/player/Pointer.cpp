@@ -1,5 +1,6 @@
 #include "game/player/Pointer.h"
 
+#include <cstring>
 #include <limits>
 
 #include "engine/core/Schema.h"
@@ -37,9 +38,18 @@ void Pointer::LateUpdate() {
   Transform* target = targetPos.get();
   if (!target) return;
   Vec3 dir = Normalized(target->position() - transform().position());
+  const Transform* parent = transform().parent();
+  const Quat above = parent ? parent->rotation() : Quat(1.0f, 0.0f, 0.0f, 0.0f);
+  if (hasAim_ && aim_.parent == parent && std::memcmp(&dir, &aim_.dir, sizeof dir) == 0 &&
+      std::memcmp(&above, &aim_.above, sizeof above) == 0) {
+    transform().SetLocalRotation(aim_.local);
+    return;
+  }
   transform().SetRotation(LookRotation(dir));
   Vec3 e = transform().eulerAngles();
   transform().SetEulerAngles(Vec3(180.0f, e.y, e.z));
+  aim_ = {dir, parent, above, transform().localRotation()};
+  hasAim_ = true;
 }
 
 }  // namespace lk

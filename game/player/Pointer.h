@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/math/Types.h"
 
 namespace lk {
 
@@ -22,6 +23,16 @@ class Pointer final : public Component {
 
  private:
   std::vector<ButtonGenerator*> generators_;  // kept between frames
+  // The last aim worked out: the way to the target, the parent and its rotation then,
+  // and the local rotation they gave, taken again while they stay the same bit for bit.
+  struct Aim {
+    Vec3 dir{0.0f};
+    const Transform* parent = nullptr;
+    Quat above{1.0f, 0.0f, 0.0f, 0.0f};
+    Quat local{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  Aim aim_;
+  bool hasAim_ = false;
 };
 
 }  // namespace lk

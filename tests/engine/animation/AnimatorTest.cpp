@@ -143,6 +143,21 @@ TEST_F(Character, AnyStateTransitionDoesNotRestartItsOwnState) {
   EXPECT_TRUE(anim.IsTriggerSet("win"));       // and the trigger was not consumed
 }
 
+// What could not be taken at some values may be taken at the same values in another
+// state: a jump elsewhere lets the waiting trigger through at once.
+TEST_F(Character, AWaitingTransitionIsTakenWhenTheStateChangesUnderTheSameParameters) {
+  anim.SetTrigger("win");
+  w.Step(0.1f);
+  ASSERT_EQ(anim.currentStateName(), "Win");
+  anim.SetTrigger("win");
+  Run(0.5f);
+  ASSERT_EQ(anim.currentStateName(), "Win");
+  anim.Play("Idle");
+  w.Step(0.01f);
+  EXPECT_EQ(anim.currentStateName(), "Win");
+  EXPECT_FALSE(anim.IsTriggerSet("win"));
+}
+
 // Sets the trigger in its per-frame update.
 class Striker : public Component {
   LK_COMPONENT(Striker)

@@ -28,6 +28,25 @@ TEST(Transform, ChildFollowsParentPoseRotationAndScale) {
   ExpectNear(child.transform().localPosition(), Vec3(2, 0, 0));
 }
 
+// The angles follow the world rotation, whatever changed it: the object's own turn, its
+// parent's, or a new parent.
+TEST(Transform, EulerAnglesFollowEveryChangeOfTheWorldRotation) {
+  World w;
+  GameObject& parent = w.CreateObject("P");
+  GameObject& other = w.CreateObject("O");
+  GameObject& child = w.CreateObject("C", &parent.transform());
+  other.transform().SetEulerAngles(Vec3(0, 10, 0));
+  child.transform().SetLocalRotation(Euler(Vec3(0, 30, 0)));
+  ExpectNear(child.transform().eulerAngles(), Vec3(0, 30, 0));
+  child.transform().SetLocalRotation(Euler(Vec3(20, 30, 0)));
+  ExpectNear(child.transform().eulerAngles(), Vec3(20, 30, 0));
+  child.transform().SetLocalRotation(Euler(Vec3(0, 30, 0)));
+  parent.transform().SetEulerAngles(Vec3(0, 45, 0));
+  ExpectNear(child.transform().eulerAngles(), Vec3(0, 75, 0));
+  child.transform().SetParent(&other.transform(), false);
+  ExpectNear(child.transform().eulerAngles(), Vec3(0, 40, 0));
+}
+
 TEST(Transform, ReparentKeepsWorldPoseUnlessAskedNotTo) {
   World w;
   GameObject& a = w.CreateObject("A");

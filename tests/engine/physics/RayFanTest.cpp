@@ -78,6 +78,39 @@ TEST_F(RayFanTest, EveryFlatRayOfTheWedgeAnswersAsTheFullCast) {
   EXPECT_EQ(hit.collider, &first);
 }
 
+// Rays cast all at once get the answers they get one by one: flat ones, a tilted one
+// and a zero one, within the fan's reach and past it, on a fan that is current and on
+// one that something moved after.
+TEST_F(RayFanTest, RaysCastAtOnceAnswerAsTheFullCast) {
+  const LayerMask mask = LayerMask::GetMask({"Obstacles", "Characters"});
+  const Vec3 eye(1, 1, -3);
+  std::vector<FlatRay> rays;
+  for (int k = 0; k < 30; ++k) {
+    const float yaw = U(-60, 60) * 0.017453292f;
+    rays.emplace_back(Vec3(std::sin(yaw), 0.0f, std::cos(yaw)));
+  }
+  rays.emplace_back(Vec3(0.0f, -0.2f, 1.0f));
+  rays.emplace_back(Vec3(0.0f));
+  std::vector<FlatHit> answers(rays.size());
+  FlatRayFan fan;
+  for (const bool stale : {false, true})
+    for (const float length : {12.0f, 20.0f}) {
+      SCOPED_TRACE(std::string(stale ? "stale" : "current") + ", length " + std::to_string(length));
+      physics.BeginFlatFan(eye, 12, -60, 60, fan, mask);
+      if (stale) movers[0]->transform().SetPosition(eye + Vec3(0, -1, 4));
+      physics.CastFlatFan(fan, rays, length, answers);
+      for (size_t i = 0; i < rays.size(); ++i) {
+        RaycastHit want;
+        ASSERT_EQ(answers[i].found, physics.Raycast(eye, rays[i].direction, length, want, mask))
+            << "ray " << i;
+        if (!answers[i].found) continue;
+        EXPECT_EQ(answers[i].hit.collider, want.collider) << "ray " << i;
+        EXPECT_EQ(answers[i].hit.distance, want.distance) << "ray " << i;
+        EXPECT_EQ(answers[i].hit.point, want.point) << "ray " << i;
+      }
+    }
+}
+
 TEST_F(RayFanTest, AChangeBetweenRaysIsSeen) {
   const LayerMask mask = LayerMask::GetMask({"Characters"});
   const Vec3 eye(0, 1, -20);

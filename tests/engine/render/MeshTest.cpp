@@ -187,6 +187,62 @@ TEST(Mesh, StreamsAndBoundsFollowTheVertices) {
   EXPECT_EQ(m.bounds().max(), Vec3(1, 1, 1));
 }
 
+// Normals are worked out when first read, yet always from the mesh as it stood when
+// they were asked for: an edit made in between must not leak into them.
+TEST(Mesh, NormalsAreThoseOfTheMeshTheyWereAskedForOn) {
+  const std::vector<Vec3> flat{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};  // {0, 1, 2} faces up
+  const std::vector<Vec3> wall{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};  // {0, 1, 2} faces -z
+  const Vec3 up(0, 1, 0);
+  struct Case {
+    const char* edit;
+    void (*apply)(Mesh&, const std::vector<Vec3>& wall);
+    std::vector<Vec3> normals;
+  };
+  const Case cases[] = {
+      {"new vertices, as many", [](Mesh& m, const std::vector<Vec3>& w) { m.SetVertices(w); }, {up, up, up}},
+      {"assigned vertices, as many",
+       [](Mesh& m, const std::vector<Vec3>& w) { m.AssignVertices(w); },
+       {up, up, up}},
+      {"fewer vertices",
+       [](Mesh& m, const std::vector<Vec3>&) {
+         m.SetVertices({{0, 0, 0}});
+       },
+       {}},
+      {"reversed triangles",
+       [](Mesh& m, const std::vector<Vec3>&) {
+         m.SetTriangles(std::vector<uint32_t>{0, 2, 1});
+       },
+       {up, up, up}},
+      {"assigned triangles",
+       [](Mesh& m, const std::vector<Vec3>&) {
+         const uint32_t t[] = {0, 2, 1};
+         m.AssignTriangles(t);
+       },
+       {up, up, up}},
+      {"given normals",
+       [](Mesh& m, const std::vector<Vec3>&) {
+         m.SetNormals({{1, 0, 0}, {1, 0, 0}, {1, 0, 0}});
+       },
+       {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}}},
+      {"cleared", [](Mesh& m, const std::vector<Vec3>&) { m.Clear(); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    Mesh m;
+    m.SetVertices(flat);
+    m.SetTriangles(std::vector<uint32_t>{0, 1, 2});
+    m.RecalculateNormals();
+    const Mesh copy(m);
+    c.apply(m, wall);
+    EXPECT_EQ(m.normals(), c.normals);
+    EXPECT_EQ(copy.normals(), (std::vector<Vec3>{up, up, up}));
+    // The bounds are those of the vertices the mesh has now.
+    Vec3 hi(0.0f);
+    for (const Vec3& v : m.vertices()) hi = glm::max(hi, v);
+    EXPECT_EQ(m.bounds().max(), hi);
+  }
+}
+
 TEST(Mesh, SubmeshesKeepTheirOwnTriangles) {
   Mesh m;
   m.SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}});

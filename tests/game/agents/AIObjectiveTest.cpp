@@ -4,6 +4,7 @@
 
 #include "engine/math/MathUtil.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Layers.h"
 #include "game/agents/AI.h"
 #include "game/agents/FieldOfView.h"
 #include "game/match/ButtonGenerator.h"
@@ -55,6 +56,35 @@ TEST_F(AIObjectiveTest, SurvivorHeadsForTheLastUnpressedGeneratorTheQueryReturns
   EXPECT_FALSE(brain.button.valid());
   EXPECT_LT(Distance(agent.transform().position(), nearer.transform().position()),
             AI::kGeneratorReach + 0.1f);
+}
+
+// The search looks only where generators are: one moved to another layer, or added on
+// a layer of its own mid-round, is found all the same, and one moved to the layer the
+// queries skip is not.
+TEST_F(AIObjectiveTest, SurvivorFindsGeneratorsOnWhateverLayerTheyAreOn) {
+  Controls& agent = MakeAgent("AI 1", Vec3(0.0f));
+  agent.isSurvivor = true;
+  AI& brain = Brain(agent);
+  brain.survivorSearchRange = 6.0f;
+  ButtonGenerator& first = MakeGenerator("Generator 1", Vec3(2, 0, 2));
+  Frames(1, kDt);
+  ASSERT_EQ(brain.button.get(), &first.transform());
+
+  brain.button.reset();
+  first.gameObject().SetLayer(Layers::NameToLayer("Obstacles"));
+  Frames(1, kDt);
+  EXPECT_EQ(brain.button.get(), &first.transform()) << "moved to another layer";
+
+  brain.button.reset();
+  ButtonGenerator& second = MakeGenerator("Generator 2", Vec3(-2, 0, 3));  // returned after the first
+  second.gameObject().SetLayer(7);
+  Frames(1, kDt);
+  EXPECT_EQ(brain.button.get(), &second.transform()) << "added on a layer of its own";
+
+  brain.button.reset();
+  second.gameObject().SetLayer(Layers::kIgnoreRaycast);
+  Frames(1, kDt);
+  EXPECT_EQ(brain.button.get(), &first.transform()) << "the one the queries skip is not found";
 }
 
 TEST_F(AIObjectiveTest, OneSearchSeeingABodyArmsButNeverAlarms) {

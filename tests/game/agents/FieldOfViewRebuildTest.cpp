@@ -189,6 +189,58 @@ TEST_F(FieldOfViewRebuildTest, RandomArenasPosesAndSettingsGiveTheReferenceMesh)
   EXPECT_GT(skipped, 0);
 }
 
+// A rebuild with as many points keeps the mesh's triangles, but only while no one else
+// has edited the mesh since: whatever was done to it, the rebuild leaves the mesh a
+// fresh one would be, streams, submeshes, normals and bounds included.
+TEST_F(FieldOfViewRebuildTest, ARebuildLeavesAFreshMeshWhateverWasDoneToItBetween) {
+  struct Edit {
+    const char* what;
+    void (*apply)(Mesh&);
+  };
+  const Edit edits[] = {
+      {"nothing", [](Mesh&) {}},
+      {"uvs", [](Mesh& m) { m.SetUVs(std::vector<Vec2>(m.vertexCount(), Vec2(0.5f))); }},
+      {"colours", [](Mesh& m) { m.SetColors(std::vector<Color>(m.vertexCount(), Color::White())); }},
+      {"a second submesh",
+       [](Mesh& m) {
+         m.SetTriangles(std::vector<uint32_t>{0, 2, 1}, 1);
+       }},
+      {"the triangles",
+       [](Mesh& m) {
+         m.SetTriangles(std::vector<uint32_t>{0, 2, 1});
+       }},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.what);
+    NewScene();
+    solids.clear();
+    Solid("Obstacles", Vec3(0.5f, 1, 3), Quat(1, 0, 0, 0))
+        .AddComponent<BoxCollider>()
+        .SetSize(Vec3(1, 2, 0.2f));
+    FieldOfView& fov = MakeSeer();
+    fov.origin->SetLocalPosition(Vec3(0, 1, 0));
+    Frames(1);
+    fov.DrawFieldOfView();
+    const int points = fov.lastPointCount();
+    edit.apply(*fov.viewMesh);
+    fov.origin->SetLocalPosition(Vec3(0, 1, 1e-4f));
+    fov.DrawFieldOfView();
+    ASSERT_FALSE(fov.lastRebuildSkipped());
+    ASSERT_EQ(fov.lastPointCount(), points);
+    ASSERT_TRUE(MatchesReference(fov));
+    const Mesh& mesh = *fov.viewMesh;
+    Mesh fresh;
+    fresh.SetVertices(mesh.vertices());
+    fresh.SetTriangles(mesh.GetTriangles());
+    fresh.RecalculateNormals();
+    EXPECT_TRUE(mesh.uv().empty());
+    EXPECT_TRUE(mesh.colors().empty());
+    EXPECT_EQ(mesh.triangleCount(), fresh.triangleCount());
+    EXPECT_TRUE(SameBytes(mesh.normals(), fresh.normals()));
+    EXPECT_EQ(std::memcmp(&mesh.bounds(), &fresh.bounds(), sizeof(Bounds)), 0);
+  }
+}
+
 // A round of the shipped scene for either side: after every frame each cone is asked
 // again (kept, unless something moved after it was drawn) and must hold the reference
 // mesh, and its vision search must list what the reference search lists.
