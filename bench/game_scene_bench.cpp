@@ -18,14 +18,17 @@
 // instead: the same one or two of the scene's agents are the impostors of every tile.
 // At 8 agents both modes are the shipped scene itself, draw included.
 //
-// Counters: us_per_frame; us_per_agent (per frame and per agent at the start);
+// Counters: us_per_frame, the median over the rounds of a repetition; us_per_agent (per
+// frame and per agent at the start, of the same median round);
 // within_8, the other characters an agent has within a vision radius at the start;
 // tiles; agents_left at the end; cones_kept, the share of the frames' cone rebuilds
 // that found their mesh already right.
 // Args: agents, player role (0 survivor, 1 impostor).
 //
 // After the table comes a summary, one line a role: the frame at 8 agents and the
-// per-agent cost at 128 against 8 in the dense mode (medians over repetitions).
+// per-agent cost at 128 against 8 in the dense mode (medians over repetitions). A round
+// at 128 agents takes seconds, so those cases run rounds for at least kRoundsTime each
+// repetition rather than one: a round preempted by other work is then outvoted.
 // bench/frame_cost prints the same beside callgrind's instruction counts of the frames.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -61,6 +64,7 @@ constexpr int kFrames = 600;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kAgentsPerTile = 8;    // the shipped scene's
 constexpr float kTilePitch = 24.0f;  // the arena's inside, wall to wall
+constexpr double kRoundsTime = 4.0;  // seconds of rounds a repetition of the 128 cases runs at least
 
 using lk::support::UseShippedAssets;
 
@@ -198,7 +202,7 @@ void RunRounds(benchmark::State& state, bool dense) {
   UseShippedAssets();
   const int agentCount = static_cast<int>(state.range(0));
   const bool impostorPlayer = state.range(1) != 0;
-  double seconds = 0.0;
+  std::vector<double> rounds;  // each round's seconds
   int agents = 0, tiles = 1;
   double crowd = 0.0;
   long long left = 0, cones = 0, kept = 0;
@@ -224,12 +228,14 @@ void RunRounds(benchmark::State& state, bool dense) {
       }
     }
     state.SetIterationTime(took.count());
-    seconds += took.count();
+    rounds.push_back(took.count());
     left += static_cast<long long>(round.world->CountWithTag("AI"));
   }
-  const double frames = static_cast<double>(state.iterations()) * kFrames;
-  state.counters["us_per_frame"] = seconds * 1e6 / frames;
-  state.counters["us_per_agent"] = seconds * 1e6 / frames / agents;
+  std::sort(rounds.begin(), rounds.end());
+  const size_t n = rounds.size();
+  const double median = n == 0 ? 0.0 : n % 2 ? rounds[n / 2] : 0.5 * (rounds[n / 2 - 1] + rounds[n / 2]);
+  state.counters["us_per_frame"] = median * 1e6 / kFrames;
+  state.counters["us_per_agent"] = median * 1e6 / kFrames / agents;
   state.counters["within_8"] = crowd;
   state.counters["tiles"] = tiles;
   state.counters["cones_kept"] = cones > 0 ? static_cast<double>(kept) / static_cast<double>(cones) : 0.0;
@@ -242,13 +248,25 @@ void BM_GameRoundDense(benchmark::State& state) { RunRounds(state, true); }
 
 BENCHMARK(BM_GameRound)
     ->ArgNames({"agents", "impostor"})
-    ->ArgsProduct({{8, 32, 128}, {0, 1}})
+    ->ArgsProduct({{8, 32}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameRound)
+    ->ArgNames({"agents", "impostor"})
+    ->ArgsProduct({{128}, {0, 1}})
+    ->UseManualTime()
+    ->MinTime(kRoundsTime)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameRoundDense)
+    ->ArgNames({"agents", "impostor"})
+    ->ArgsProduct({{8, 32}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameRoundDense)
     ->ArgNames({"agents", "impostor"})
-    ->ArgsProduct({{8, 32, 128}, {0, 1}})
+    ->ArgsProduct({{128}, {0, 1}})
     ->UseManualTime()
+    ->MinTime(kRoundsTime)
     ->Unit(benchmark::kMillisecond);
 
 // The console table, then the summary lines from the runs it printed.
