@@ -10,8 +10,11 @@
 // BM_GameRoundDense keeps the crowding of the shipped scene instead, so the per-agent
 // cost shows what the count itself costs: the arena grows with the agents. It is tiled,
 // a square grid of tiles, one per eight agents, each a copy of the shipped arena's
-// walls, obstacles and generators with the scene's eight agents copied to the same
-// spots, and each copy wanders a search field of its own tile, placed as the scene's is
+// walls, obstacle slots and generators with the scene's eight agents copied to the same
+// spots. Each tile has its own four walls, and tiles lie kTileGap apart, further than
+// any search of a character reaches, so no search finds what another tile holds: each
+// agent meets the crowd of the shipped scene. Each copy wanders a search field of its
+// own tile, placed as the scene's is
 // in the first: a tile plays as the shipped round does (one floor stretched under the
 // whole grid; the player stays in the first tile). The round's draw would make two
 // impostors in all (one partner of an impostor player), so the roles are fixed per tile
@@ -63,7 +66,7 @@ namespace {
 constexpr int kFrames = 600;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kAgentsPerTile = 8;    // the shipped scene's
-constexpr float kTilePitch = 24.0f;  // the arena's inside, wall to wall
+constexpr float kTileGap = 8.0f;     // between two tiles' walls: the vision radius, the widest search
 constexpr double kRoundsTime = 4.0;  // seconds of rounds a repetition of the 128 cases runs at least
 
 using lk::support::UseShippedAssets;
@@ -76,6 +79,8 @@ struct Round {
   std::unique_ptr<lk::World> world = std::make_unique<lk::World>();
   int agents = 0;
   int tiles = 1;
+  // From one tile to the next: the arena's outside, wall to wall, and the gap.
+  float pitch = 0.0f;
   double crowd = 0.0;  // other characters within 8 units of an agent, on average
   // The dense mode's search field of each tile (the scene's own for the first) and the
   // agents copied into each tile but the first.
@@ -86,7 +91,14 @@ struct Round {
   bool Tile(int side, std::string& error) {
     tiles = side * side;
     if (side == 1) return true;
-    const float grown = static_cast<float>(side - 1) * kTilePitch;
+    lk::GameObject* north = world->Find("Arena/Wall North", true);
+    lk::GameObject* south = world->Find("Arena/Wall South", true);
+    lk::GameObject* east = world->Find("Arena/Wall East", true);
+    lk::GameObject* west = world->Find("Arena/Wall West", true);
+    if (!north || !south || !east || !west) return error = "the game scene lacks a wall", false;
+    pitch = east->transform().position().x - west->transform().position().x +
+            east->transform().localScale().x + kTileGap;
+    const float grown = static_cast<float>(side - 1) * pitch;
     const lk::Vec3 middle(grown * 0.5f, 0.0f, grown * 0.5f);
     auto stretch = [&](const char* path, lk::Vec3 move, lk::Vec3 grow) {
       lk::GameObject* go = world->Find(path, true);
@@ -98,27 +110,25 @@ struct Round {
     };
     if (!stretch("Arena/Floor", middle, lk::Vec3(grown, 0.0f, grown)))
       return error = "the game scene lacks a floor", false;
+    // Every obstacle slot (the spare ones switched off, as in the scene) and generator.
     std::vector<lk::GameObject*> originals;
-    lk::GameObject* north = world->Find("Arena/Wall North", true);
-    lk::GameObject* south = world->Find("Arena/Wall South", true);
-    lk::GameObject* east = world->Find("Arena/Wall East", true);
-    lk::GameObject* west = world->Find("Arena/Wall West", true);
-    if (!north || !south || !east || !west) return error = "the game scene lacks a wall", false;
-    for (int k = 1; k <= 7; ++k)
-      originals.push_back(world->Find("Arena/Obstacle " + std::to_string(k), true));
+    for (int k = 1;; ++k) {
+      lk::GameObject* obstacle = world->Find("Arena/Obstacle " + std::to_string(k), true);
+      if (!obstacle) break;
+      originals.push_back(obstacle);
+    }
+    if (originals.empty()) return error = "the game scene lacks an obstacle", false;
     for (int k = 1; k <= 4; ++k) originals.push_back(world->Find("Generator " + std::to_string(k), true));
     for (lk::GameObject* go : originals)
-      if (!go) return error = "the game scene lacks an obstacle or a generator", false;
+      if (!go) return error = "the game scene lacks a generator", false;
     for (int i = 0; i < side; ++i)
       for (int j = 0; j < side; ++j) {
         if (i == 0 && j == 0) continue;
-        const lk::Vec3 offset(static_cast<float>(i) * kTilePitch, 0.0f, static_cast<float>(j) * kTilePitch);
+        const lk::Vec3 offset(static_cast<float>(i) * pitch, 0.0f, static_cast<float>(j) * pitch);
         for (lk::GameObject* go : originals)
           world->Instantiate(*go, go->transform().position() + offset, go->transform().rotation());
-        // Neighbours share a wall: the one towards -x or -z is the neighbour's, if any.
-        for (lk::GameObject* wall : {north, east, i == 0 ? west : nullptr, j == 0 ? south : nullptr})
-          if (wall)
-            world->Instantiate(*wall, wall->transform().position() + offset, wall->transform().rotation());
+        for (lk::GameObject* wall : {north, south, east, west})
+          world->Instantiate(*wall, wall->transform().position() + offset, wall->transform().rotation());
         // The tile's search field: only its bounds are read, so it stays switched off,
         // out of the physics.
         lk::GameObject& field = world->CreateObject("Search Field " + std::to_string(i * side + j));
@@ -156,8 +166,8 @@ struct Round {
       if (dense) {
         // Each tile in turn gets the scene's agents at the spots they have in the first.
         const int tile = agents / kAgentsPerTile;
-        const lk::Vec3 offset(static_cast<float>(tile / side) * kTilePitch, 0.0f,
-                              static_cast<float>(tile % side) * kTilePitch);
+        const lk::Vec3 offset(static_cast<float>(tile / side) * pitch, 0.0f,
+                              static_cast<float>(tile % side) * pitch);
         const lk::GameObject* original = own[static_cast<size_t>(agents % kAgentsPerTile) % own.size()];
         lk::GameObject* copy = world->Instantiate(*original, original->transform().position() + offset,
                                                   original->transform().rotation());
