@@ -11,10 +11,9 @@
 // cost shows what the count itself costs: the arena grows with the agents. It is tiled,
 // a square grid of tiles, one per eight agents, each a copy of the shipped arena's
 // walls, obstacle slots and generators with the scene's eight agents copied to the same
-// spots. Each tile has its own four walls, and tiles lie kTileGap apart, further than
-// any search of a character reaches, so no search finds what another tile holds: each
-// agent meets the crowd of the shipped scene. Each copy wanders a search field of its
-// own tile, placed as the scene's is
+// spots; tiles lie one arena apart (from the west wall's middle to the east wall's),
+// so neighbours share a wall and no two overlap. Each copy wanders a search field of
+// its own tile, placed as the scene's is
 // in the first: a tile plays as the shipped round does (one floor stretched under the
 // whole grid; the player stays in the first tile). The round's draw would make two
 // impostors in all (one partner of an impostor player), so the roles are fixed per tile
@@ -66,7 +65,6 @@ namespace {
 constexpr int kFrames = 600;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kAgentsPerTile = 8;    // the shipped scene's
-constexpr float kTileGap = 8.0f;     // between two tiles' walls: the vision radius, the widest search
 constexpr double kRoundsTime = 4.0;  // seconds of rounds a repetition of the 128 cases runs at least
 
 using lk::support::UseShippedAssets;
@@ -79,7 +77,7 @@ struct Round {
   std::unique_ptr<lk::World> world = std::make_unique<lk::World>();
   int agents = 0;
   int tiles = 1;
-  // From one tile to the next: the arena's outside, wall to wall, and the gap.
+  // From one tile to the next: a tile's east wall is its neighbour's west wall.
   float pitch = 0.0f;
   double crowd = 0.0;  // other characters within 8 units of an agent, on average
   // The dense mode's search field of each tile (the scene's own for the first) and the
@@ -96,8 +94,7 @@ struct Round {
     lk::GameObject* east = world->Find("Arena/Wall East", true);
     lk::GameObject* west = world->Find("Arena/Wall West", true);
     if (!north || !south || !east || !west) return error = "the game scene lacks a wall", false;
-    pitch = east->transform().position().x - west->transform().position().x +
-            east->transform().localScale().x + kTileGap;
+    pitch = east->transform().position().x - west->transform().position().x;
     const float grown = static_cast<float>(side - 1) * pitch;
     const lk::Vec3 middle(grown * 0.5f, 0.0f, grown * 0.5f);
     auto stretch = [&](const char* path, lk::Vec3 move, lk::Vec3 grow) {
@@ -110,7 +107,7 @@ struct Round {
     };
     if (!stretch("Arena/Floor", middle, lk::Vec3(grown, 0.0f, grown)))
       return error = "the game scene lacks a floor", false;
-    // Every obstacle slot (the spare ones switched off, as in the scene) and generator.
+    // Every obstacle slot, as the level left it (the spare ones switched off), and generator.
     std::vector<lk::GameObject*> originals;
     for (int k = 1;; ++k) {
       lk::GameObject* obstacle = world->Find("Arena/Obstacle " + std::to_string(k), true);
@@ -127,8 +124,10 @@ struct Round {
         const lk::Vec3 offset(static_cast<float>(i) * pitch, 0.0f, static_cast<float>(j) * pitch);
         for (lk::GameObject* go : originals)
           world->Instantiate(*go, go->transform().position() + offset, go->transform().rotation());
-        for (lk::GameObject* wall : {north, south, east, west})
-          world->Instantiate(*wall, wall->transform().position() + offset, wall->transform().rotation());
+        // Neighbours share a wall: the one towards -x or -z is the neighbour's, if any.
+        for (lk::GameObject* wall : {north, east, i == 0 ? west : nullptr, j == 0 ? south : nullptr})
+          if (wall)
+            world->Instantiate(*wall, wall->transform().position() + offset, wall->transform().rotation());
         // The tile's search field: only its bounds are read, so it stays switched off,
         // out of the physics.
         lk::GameObject& field = world->CreateObject("Search Field " + std::to_string(i * side + j));
