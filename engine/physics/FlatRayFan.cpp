@@ -4,6 +4,7 @@
 // stops at its nearest hit, so a collider wholly beyond that need not be tried. The
 // colliders left are tried nearest first with the very tests and tie rule of the
 // full cast, which is what makes each answer identical to Raycast's.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -32,6 +33,9 @@ bool SameShape(const geom::Shape& x, const geom::Shape& y) {
 constexpr float kWedgeSlack = 1.0f;
 // The widest wedge (slack included) tested as the meeting of two half planes.
 constexpr float kWidestWedge = 180.0f;
+// The most room a fan keeps ahead of need: far more than its reach holds in a crowded
+// arena, and more than the shipped arena's colliders with their spare.
+constexpr size_t kFanRoom = 96;
 
 struct Wedge {
   bool cull = false;
@@ -103,9 +107,12 @@ void PhysicsWorld::BeginFlatFan(const Vec3& origin, float reach, float yawFrom, 
   const bool reaches = BeginFanSetup(fan, origin, reach, mask, triggers, box);
   fan.items.clear();
   // Room for every collider there is, so a fan that turns towards more of them
-  // allocates nothing; with some to spare for bodies and props made mid-round.
+  // allocates nothing; with some to spare for bodies and props made mid-round. In a
+  // world of more colliders than a fan's reach ever holds, the room stops at
+  // kFanRoom: every cone's fans kept room for the whole world (megabytes at a hundred
+  // cones), and a fan holding more grows as any list does.
   const size_t need = statics_.size() + moving_.size();
-  if (fan.items.capacity() < need) fan.items.reserve(need + need / 4 + 16);
+  if (fan.items.capacity() < std::min(need, kFanRoom)) fan.items.reserve(std::min(need + need / 4 + 16, kFanRoom));
   if (!reaches) return;
   const Wedge wedge(yawFrom, yawTo);
 
