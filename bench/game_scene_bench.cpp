@@ -20,8 +20,10 @@
 // instead: the same one or two of the scene's agents are the impostors of every tile.
 // At 8 agents both modes are the shipped scene itself, draw included.
 //
-// Counters: us_per_frame, the median over the rounds of a repetition; us_per_agent (per
-// frame and per agent at the start, of the same median round);
+// Counters: us_per_frame, the median over the rounds of a repetition, each round's frame
+// time scaled by the share of the round its thread was on the processor (off_cpu, the
+// share it was not, on average); us_per_agent (per frame and per agent at the start, of
+// the same median round);
 // within_8, the other characters an agent has within a vision radius at the start;
 // tiles; agents_left at the end; cones_kept, the share of the frames' cone rebuilds
 // that found their mesh already right.
@@ -33,6 +35,7 @@
 // repetition rather than one: a round preempted by other work is then outvoted.
 // bench/frame_cost prints the same beside callgrind's instruction counts of the frames.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,6 +71,14 @@ constexpr int kAgentsPerTile = 8;    // the shipped scene's
 constexpr double kRoundsTime = 4.0;  // seconds of rounds a repetition of the 128 cases runs at least
 
 using lk::support::UseShippedAssets;
+
+// The calling thread's processor time. Read once a round: a call takes about as long
+// as a microsecond, too long to read it every frame.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // One timed frame, kept out of line so that callgrind can count just these
 // (valgrind --tool=callgrind --toggle-collect='*TimedFrame*').
@@ -215,6 +226,7 @@ void RunRounds(benchmark::State& state, bool dense) {
   int agents = 0, tiles = 1;
   double crowd = 0.0;
   long long left = 0, cones = 0, kept = 0;
+  double offCpu = 0.0;
   for (auto _ : state) {
     Round round;
     std::string error;
@@ -226,6 +238,8 @@ void RunRounds(benchmark::State& state, bool dense) {
     tiles = round.tiles;
     crowd = round.crowd;
     std::chrono::duration<double> took{0.0};
+    const auto roundStart = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadSeconds();
     for (int i = 0; i < kFrames; ++i) {
       auto start = std::chrono::steady_clock::now();
       TimedFrame(*round.world);
@@ -236,8 +250,14 @@ void RunRounds(benchmark::State& state, bool dense) {
         kept += fov->lastRebuildSkipped() ? 1 : 0;
       }
     }
-    state.SetIterationTime(took.count());
-    rounds.push_back(took.count());
+    // The share of the round the thread spent on the processor: on a core another
+    // program shares, the frames' clock time counts that program's turns too, and this
+    // takes them out again (a round that ran alone keeps its clock time).
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - roundStart).count();
+    const double onCpu = wall > 0.0 ? std::min(1.0, (ThreadSeconds() - cpuStart) / wall) : 1.0;
+    offCpu += 1.0 - onCpu;
+    state.SetIterationTime(took.count() * onCpu);
+    rounds.push_back(took.count() * onCpu);
     left += static_cast<long long>(round.world->CountWithTag("AI"));
   }
   std::sort(rounds.begin(), rounds.end());
@@ -249,6 +269,7 @@ void RunRounds(benchmark::State& state, bool dense) {
   state.counters["tiles"] = tiles;
   state.counters["cones_kept"] = cones > 0 ? static_cast<double>(kept) / static_cast<double>(cones) : 0.0;
   state.counters["agents_left"] = static_cast<double>(left) / static_cast<double>(state.iterations());
+  state.counters["off_cpu"] = offCpu / static_cast<double>(state.iterations());
   state.SetLabel(impostorPlayer ? "impostor player" : "survivor player");
 }
 
