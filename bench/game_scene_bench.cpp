@@ -276,28 +276,14 @@ void RunRounds(benchmark::State& state, bool dense) {
 void BM_GameRound(benchmark::State& state) { RunRounds(state, false); }
 void BM_GameRoundDense(benchmark::State& state) { RunRounds(state, true); }
 
-BENCHMARK(BM_GameRound)
-    ->ArgNames({"agents", "impostor"})
-    ->ArgsProduct({{8, 32}, {0, 1}})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameRound)
-    ->ArgNames({"agents", "impostor"})
-    ->ArgsProduct({{128}, {0, 1}})
-    ->UseManualTime()
-    ->MinTime(kRoundsTime)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameRoundDense)
-    ->ArgNames({"agents", "impostor"})
-    ->ArgsProduct({{8, 32}, {0, 1}})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameRoundDense)
-    ->ArgNames({"agents", "impostor"})
-    ->ArgsProduct({{128}, {0, 1}})
-    ->UseManualTime()
-    ->MinTime(kRoundsTime)
-    ->Unit(benchmark::kMillisecond);
+// Both modes at 8 and 32 agents, then at 128 with rounds for at least kRoundsTime.
+void Cases(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"agents", "impostor"})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_GameRound)->Apply(Cases)->ArgsProduct({{8, 32}, {0, 1}});
+BENCHMARK(BM_GameRound)->Apply(Cases)->ArgsProduct({{128}, {0, 1}})->MinTime(kRoundsTime);
+BENCHMARK(BM_GameRoundDense)->Apply(Cases)->ArgsProduct({{8, 32}, {0, 1}});
+BENCHMARK(BM_GameRoundDense)->Apply(Cases)->ArgsProduct({{128}, {0, 1}})->MinTime(kRoundsTime);
 
 // The console table, then the summary lines from the runs it printed.
 class SummaryReporter : public benchmark::ConsoleReporter {
