@@ -75,7 +75,9 @@ bool FlatRayFan::SameAs(const FlatRayFan& other) const {
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& a = items[i];
     const Item& b = other.items[i];
-    if (a.collider != b.collider || a.order != b.order || a.box != b.box || !SameShape(a.shape, b.shape))
+    if (a.collider != b.collider || a.order != b.order || a.box != b.box) return false;
+    if (a.box ? !SameBits(a.min, b.min) || !SameBits(a.max, b.max)
+              : !SameShape(shapes[a.shape], other.shapes[b.shape]))
       return false;
   }
   return true;
@@ -106,13 +108,17 @@ void PhysicsWorld::BeginFlatFan(const Vec3& origin, float reach, float yawFrom, 
   geom::Aabb box;
   const bool reaches = BeginFanSetup(fan, origin, reach, mask, triggers, box);
   fan.items.clear();
+  fan.shapes.clear();
   // Room for every collider there is, so a fan that turns towards more of them
   // allocates nothing; with some to spare for bodies and props made mid-round. In a
   // world of more colliders than a fan's reach ever holds, the room stops at
   // kFanRoom: every cone's fans kept room for the whole world (megabytes at a hundred
   // cones), and a fan holding more grows as any list does.
   const size_t need = statics_.size() + moving_.size();
-  if (fan.items.capacity() < std::min(need, kFanRoom)) fan.items.reserve(std::min(need + need / 4 + 16, kFanRoom));
+  if (fan.items.capacity() < std::min(need, kFanRoom))
+    fan.items.reserve(std::min(need + need / 4 + 16, kFanRoom));
+  if (fan.shapes.capacity() < std::min(need, kFanRoom))
+    fan.shapes.reserve(std::min(need + need / 4 + 16, kFanRoom));
   if (!reaches) return;
   const Wedge wedge(yawFrom, yawTo);
 
@@ -152,7 +158,10 @@ void PhysicsWorld::BeginFlatFan(const Vec3& origin, float reach, float yawFrom, 
     it.fromMax = it.max - origin;
     it.order = order;
     it.collider = c;
-    it.shape = s;
+    if (!it.box) {
+      it.shape = static_cast<uint32_t>(fan.shapes.size());
+      fan.shapes.push_back(s);
+    }
     // Nearest first (the lists are short); equal bounds keep creation order.
     size_t k = fan.items.size();
     fan.items.push_back(it);
@@ -231,7 +240,7 @@ bool PhysicsWorld::CastFlatFan(const FlatRayFan& fan, const Vec3& direction, flo
       if (!FlatSlabEntry(it, fan.origin, dir, invX, invZ, nearest.best, r.t, axis)) continue;
       r.normal = Vec3(0.0f);
       r.normal[axis] = dir[axis] > 0.0f ? -1.0f : 1.0f;
-    } else if (!geom::RayShape(geom::Ray(fan.origin, dir), it.shape, nearest.best, r)) {
+    } else if (!geom::RayShape(geom::Ray(fan.origin, dir), fan.shapes[it.shape], nearest.best, r)) {
       continue;
     }
     if (nearest.Loses(r, it.order)) continue;
