@@ -10,24 +10,32 @@
 // BM_GameRoundDense keeps the crowding of the shipped scene instead, so the per-agent
 // cost shows what the count itself costs: the arena grows with the agents. It is tiled,
 // a square grid of tiles, one per eight agents, each a copy of the shipped arena's
-// walls, obstacles and generators with the scene's eight agents copied to the same
-// spots, and each copy wanders a search field of its own tile, placed as the scene's is
+// walls, obstacle slots and generators with the scene's eight agents copied to the same
+// spots; tiles lie one arena apart (from the west wall's middle to the east wall's),
+// so neighbours share a wall and no two overlap. Each copy wanders a search field of
+// its own tile, placed as the scene's is
 // in the first: a tile plays as the shipped round does (one floor stretched under the
 // whole grid; the player stays in the first tile). The round's draw would make two
 // impostors in all (one partner of an impostor player), so the roles are fixed per tile
 // instead: the same one or two of the scene's agents are the impostors of every tile.
 // At 8 agents both modes are the shipped scene itself, draw included.
 //
-// Counters: us_per_frame; us_per_agent (per frame and per agent at the start);
+// Counters: us_per_frame, the median over the rounds of a repetition, each round's frame
+// time scaled by the share of the round its thread was on the processor (off_cpu, the
+// share it was not, on average); us_per_agent (per frame and per agent at the start, of
+// the same median round);
 // within_8, the other characters an agent has within a vision radius at the start;
 // tiles; agents_left at the end; cones_kept, the share of the frames' cone rebuilds
 // that found their mesh already right.
 // Args: agents, player role (0 survivor, 1 impostor).
 //
 // After the table comes a summary, one line a role: the frame at 8 agents and the
-// per-agent cost at 128 against 8 in the dense mode (medians over repetitions).
+// per-agent cost at 128 against 8 in the dense mode (medians over repetitions). A round
+// at 128 agents takes seconds, so those cases run rounds for at least kRoundsTime each
+// repetition rather than one: a round preempted by other work is then outvoted.
 // bench/frame_cost prints the same beside callgrind's instruction counts of the frames.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,9 +68,17 @@ namespace {
 constexpr int kFrames = 600;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kAgentsPerTile = 8;    // the shipped scene's
-constexpr float kTilePitch = 24.0f;  // the arena's inside, wall to wall
+constexpr double kRoundsTime = 4.0;  // seconds of rounds a repetition of the 128 cases runs at least
 
 using lk::support::UseShippedAssets;
+
+// The calling thread's processor time. Read once a round: a call takes about as long
+// as a microsecond, too long to read it every frame.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // One timed frame, kept out of line so that callgrind can count just these
 // (valgrind --tool=callgrind --toggle-collect='*TimedFrame*').
@@ -72,6 +88,8 @@ struct Round {
   std::unique_ptr<lk::World> world = std::make_unique<lk::World>();
   int agents = 0;
   int tiles = 1;
+  // From one tile to the next: a tile's east wall is its neighbour's west wall.
+  float pitch = 0.0f;
   double crowd = 0.0;  // other characters within 8 units of an agent, on average
   // The dense mode's search field of each tile (the scene's own for the first) and the
   // agents copied into each tile but the first.
@@ -82,7 +100,13 @@ struct Round {
   bool Tile(int side, std::string& error) {
     tiles = side * side;
     if (side == 1) return true;
-    const float grown = static_cast<float>(side - 1) * kTilePitch;
+    lk::GameObject* north = world->Find("Arena/Wall North", true);
+    lk::GameObject* south = world->Find("Arena/Wall South", true);
+    lk::GameObject* east = world->Find("Arena/Wall East", true);
+    lk::GameObject* west = world->Find("Arena/Wall West", true);
+    if (!north || !south || !east || !west) return error = "the game scene lacks a wall", false;
+    pitch = east->transform().position().x - west->transform().position().x;
+    const float grown = static_cast<float>(side - 1) * pitch;
     const lk::Vec3 middle(grown * 0.5f, 0.0f, grown * 0.5f);
     auto stretch = [&](const char* path, lk::Vec3 move, lk::Vec3 grow) {
       lk::GameObject* go = world->Find(path, true);
@@ -94,21 +118,21 @@ struct Round {
     };
     if (!stretch("Arena/Floor", middle, lk::Vec3(grown, 0.0f, grown)))
       return error = "the game scene lacks a floor", false;
+    // Every obstacle slot, as the level left it (the spare ones switched off), and generator.
     std::vector<lk::GameObject*> originals;
-    lk::GameObject* north = world->Find("Arena/Wall North", true);
-    lk::GameObject* south = world->Find("Arena/Wall South", true);
-    lk::GameObject* east = world->Find("Arena/Wall East", true);
-    lk::GameObject* west = world->Find("Arena/Wall West", true);
-    if (!north || !south || !east || !west) return error = "the game scene lacks a wall", false;
-    for (int k = 1; k <= 7; ++k)
-      originals.push_back(world->Find("Arena/Obstacle " + std::to_string(k), true));
+    for (int k = 1;; ++k) {
+      lk::GameObject* obstacle = world->Find("Arena/Obstacle " + std::to_string(k), true);
+      if (!obstacle) break;
+      originals.push_back(obstacle);
+    }
+    if (originals.empty()) return error = "the game scene lacks an obstacle", false;
     for (int k = 1; k <= 4; ++k) originals.push_back(world->Find("Generator " + std::to_string(k), true));
     for (lk::GameObject* go : originals)
-      if (!go) return error = "the game scene lacks an obstacle or a generator", false;
+      if (!go) return error = "the game scene lacks a generator", false;
     for (int i = 0; i < side; ++i)
       for (int j = 0; j < side; ++j) {
         if (i == 0 && j == 0) continue;
-        const lk::Vec3 offset(static_cast<float>(i) * kTilePitch, 0.0f, static_cast<float>(j) * kTilePitch);
+        const lk::Vec3 offset(static_cast<float>(i) * pitch, 0.0f, static_cast<float>(j) * pitch);
         for (lk::GameObject* go : originals)
           world->Instantiate(*go, go->transform().position() + offset, go->transform().rotation());
         // Neighbours share a wall: the one towards -x or -z is the neighbour's, if any.
@@ -152,8 +176,8 @@ struct Round {
       if (dense) {
         // Each tile in turn gets the scene's agents at the spots they have in the first.
         const int tile = agents / kAgentsPerTile;
-        const lk::Vec3 offset(static_cast<float>(tile / side) * kTilePitch, 0.0f,
-                              static_cast<float>(tile % side) * kTilePitch);
+        const lk::Vec3 offset(static_cast<float>(tile / side) * pitch, 0.0f,
+                              static_cast<float>(tile % side) * pitch);
         const lk::GameObject* original = own[static_cast<size_t>(agents % kAgentsPerTile) % own.size()];
         lk::GameObject* copy = world->Instantiate(*original, original->transform().position() + offset,
                                                   original->transform().rotation());
@@ -198,10 +222,11 @@ void RunRounds(benchmark::State& state, bool dense) {
   UseShippedAssets();
   const int agentCount = static_cast<int>(state.range(0));
   const bool impostorPlayer = state.range(1) != 0;
-  double seconds = 0.0;
+  std::vector<double> rounds;  // each round's seconds
   int agents = 0, tiles = 1;
   double crowd = 0.0;
   long long left = 0, cones = 0, kept = 0;
+  double offCpu = 0.0;
   for (auto _ : state) {
     Round round;
     std::string error;
@@ -213,6 +238,8 @@ void RunRounds(benchmark::State& state, bool dense) {
     tiles = round.tiles;
     crowd = round.crowd;
     std::chrono::duration<double> took{0.0};
+    const auto roundStart = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadSeconds();
     for (int i = 0; i < kFrames; ++i) {
       auto start = std::chrono::steady_clock::now();
       TimedFrame(*round.world);
@@ -223,33 +250,40 @@ void RunRounds(benchmark::State& state, bool dense) {
         kept += fov->lastRebuildSkipped() ? 1 : 0;
       }
     }
-    state.SetIterationTime(took.count());
-    seconds += took.count();
+    // The share of the round the thread spent on the processor: on a core another
+    // program shares, the frames' clock time counts that program's turns too, and this
+    // takes them out again (a round that ran alone keeps its clock time).
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - roundStart).count();
+    const double onCpu = wall > 0.0 ? std::min(1.0, (ThreadSeconds() - cpuStart) / wall) : 1.0;
+    offCpu += 1.0 - onCpu;
+    state.SetIterationTime(took.count() * onCpu);
+    rounds.push_back(took.count() * onCpu);
     left += static_cast<long long>(round.world->CountWithTag("AI"));
   }
-  const double frames = static_cast<double>(state.iterations()) * kFrames;
-  state.counters["us_per_frame"] = seconds * 1e6 / frames;
-  state.counters["us_per_agent"] = seconds * 1e6 / frames / agents;
+  std::sort(rounds.begin(), rounds.end());
+  const size_t n = rounds.size();
+  const double median = n == 0 ? 0.0 : n % 2 ? rounds[n / 2] : 0.5 * (rounds[n / 2 - 1] + rounds[n / 2]);
+  state.counters["us_per_frame"] = median * 1e6 / kFrames;
+  state.counters["us_per_agent"] = median * 1e6 / kFrames / agents;
   state.counters["within_8"] = crowd;
   state.counters["tiles"] = tiles;
   state.counters["cones_kept"] = cones > 0 ? static_cast<double>(kept) / static_cast<double>(cones) : 0.0;
   state.counters["agents_left"] = static_cast<double>(left) / static_cast<double>(state.iterations());
+  state.counters["off_cpu"] = offCpu / static_cast<double>(state.iterations());
   state.SetLabel(impostorPlayer ? "impostor player" : "survivor player");
 }
 
 void BM_GameRound(benchmark::State& state) { RunRounds(state, false); }
 void BM_GameRoundDense(benchmark::State& state) { RunRounds(state, true); }
 
-BENCHMARK(BM_GameRound)
-    ->ArgNames({"agents", "impostor"})
-    ->ArgsProduct({{8, 32, 128}, {0, 1}})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameRoundDense)
-    ->ArgNames({"agents", "impostor"})
-    ->ArgsProduct({{8, 32, 128}, {0, 1}})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Both modes at 8 and 32 agents, then at 128 with rounds for at least kRoundsTime.
+void Cases(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"agents", "impostor"})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_GameRound)->Apply(Cases)->ArgsProduct({{8, 32}, {0, 1}});
+BENCHMARK(BM_GameRound)->Apply(Cases)->ArgsProduct({{128}, {0, 1}})->MinTime(kRoundsTime);
+BENCHMARK(BM_GameRoundDense)->Apply(Cases)->ArgsProduct({{8, 32}, {0, 1}});
+BENCHMARK(BM_GameRoundDense)->Apply(Cases)->ArgsProduct({{128}, {0, 1}})->MinTime(kRoundsTime);
 
 // The console table, then the summary lines from the runs it printed.
 class SummaryReporter : public benchmark::ConsoleReporter {

@@ -4,6 +4,7 @@
 // stops at its nearest hit, so a collider wholly beyond that need not be tried. The
 // colliders left are tried nearest first with the very tests and tie rule of the
 // full cast, which is what makes each answer identical to Raycast's.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -32,6 +33,9 @@ bool SameShape(const geom::Shape& x, const geom::Shape& y) {
 constexpr float kWedgeSlack = 1.0f;
 // The widest wedge (slack included) tested as the meeting of two half planes.
 constexpr float kWidestWedge = 180.0f;
+// The most room a fan keeps ahead of need: far more than its reach holds in a crowded
+// arena, and more than the shipped arena's colliders with their spare.
+constexpr size_t kFanRoom = 96;
 
 struct Wedge {
   bool cull = false;
@@ -71,7 +75,9 @@ bool FlatRayFan::SameAs(const FlatRayFan& other) const {
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& a = items[i];
     const Item& b = other.items[i];
-    if (a.collider != b.collider || a.order != b.order || a.box != b.box || !SameShape(a.shape, b.shape))
+    if (a.collider != b.collider || a.order != b.order || a.box != b.box) return false;
+    if (a.box ? !SameBits(a.min, b.min) || !SameBits(a.max, b.max)
+              : !SameShape(shapes[a.shape], other.shapes[b.shape]))
       return false;
   }
   return true;
@@ -102,10 +108,17 @@ void PhysicsWorld::BeginFlatFan(const Vec3& origin, float reach, float yawFrom, 
   geom::Aabb box;
   const bool reaches = BeginFanSetup(fan, origin, reach, mask, triggers, box);
   fan.items.clear();
+  fan.shapes.clear();
   // Room for every collider there is, so a fan that turns towards more of them
-  // allocates nothing; with some to spare for bodies and props made mid-round.
+  // allocates nothing; with some to spare for bodies and props made mid-round. In a
+  // world of more colliders than a fan's reach ever holds, the room stops at
+  // kFanRoom: every cone's fans kept room for the whole world (megabytes at a hundred
+  // cones), and a fan holding more grows as any list does.
   const size_t need = statics_.size() + moving_.size();
-  if (fan.items.capacity() < need) fan.items.reserve(need + need / 4 + 16);
+  if (fan.items.capacity() < std::min(need, kFanRoom))
+    fan.items.reserve(std::min(need + need / 4 + 16, kFanRoom));
+  if (fan.shapes.capacity() < std::min(need, kFanRoom))
+    fan.shapes.reserve(std::min(need + need / 4 + 16, kFanRoom));
   if (!reaches) return;
   const Wedge wedge(yawFrom, yawTo);
 
@@ -145,7 +158,10 @@ void PhysicsWorld::BeginFlatFan(const Vec3& origin, float reach, float yawFrom, 
     it.fromMax = it.max - origin;
     it.order = order;
     it.collider = c;
-    it.shape = s;
+    if (!it.box) {
+      it.shape = static_cast<uint32_t>(fan.shapes.size());
+      fan.shapes.push_back(s);
+    }
     // Nearest first (the lists are short); equal bounds keep creation order.
     size_t k = fan.items.size();
     fan.items.push_back(it);
@@ -260,7 +276,7 @@ bool PhysicsWorld::CastCurrentFlatFan(const FlatRayFan& fan, const FlatRay& ray,
       if (!FlatSlabEntry(it, fan.origin, dir, invX, invZ, nearest.best, r.t, axis)) continue;
       r.normal = Vec3(0.0f);
       r.normal[axis] = dir[axis] > 0.0f ? -1.0f : 1.0f;
-    } else if (!geom::RayShape(geom::Ray(fan.origin, dir), it.shape, nearest.best, r)) {
+    } else if (!geom::RayShape(geom::Ray(fan.origin, dir), fan.shapes[it.shape], nearest.best, r)) {
       continue;
     }
     if (nearest.Loses(r, it.order)) continue;

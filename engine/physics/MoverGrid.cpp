@@ -9,6 +9,14 @@ namespace {
 // Beyond this a cell index would not fit an int: such boxes are kept apart.
 constexpr float kMaxCoordinate = 1e8f;
 constexpr float kInvCell = 1.0f / MoverGrid::kCellSize;
+
+// std::floor to an int for |v| within kMaxCoordinate, without the library call: the
+// truncation of a float is a whole float, exact, and lies above v only for a negative v
+// with a fraction.
+int FloorToInt(float v) {
+  const int i = static_cast<int>(v);
+  return static_cast<float>(i) > v ? i - 1 : i;
+}
 }  // namespace
 
 void MoverGrid::Reset(size_t count) {
@@ -30,10 +38,10 @@ bool MoverGrid::CellRange(const geom::Aabb& box, int maxCells, Range& r) {
   const float lo[2] = {box.min.x, box.min.z}, hi[2] = {box.max.x, box.max.z};
   for (int k = 0; k < 2; ++k)
     if (!(lo[k] >= -kMaxCoordinate && hi[k] <= kMaxCoordinate && lo[k] <= hi[k])) return false;
-  r.x0 = static_cast<int>(std::floor(lo[0] * kInvCell));
-  r.x1 = static_cast<int>(std::floor(hi[0] * kInvCell));
-  r.z0 = static_cast<int>(std::floor(lo[1] * kInvCell));
-  r.z1 = static_cast<int>(std::floor(hi[1] * kInvCell));
+  r.x0 = FloorToInt(lo[0] * kInvCell);
+  r.x1 = FloorToInt(hi[0] * kInvCell);
+  r.z0 = FloorToInt(lo[1] * kInvCell);
+  r.z1 = FloorToInt(hi[1] * kInvCell);
   // In 64 bits: a long thin box must not wrap around to a small count.
   const int64_t cells = (int64_t{r.x1} - r.x0 + 1) * (int64_t{r.z1} - r.z0 + 1);
   return cells <= maxCells;

@@ -1,6 +1,6 @@
 #pragma once
 // The broadphase of the moving colliders: a uniform grid over the ground plane
-// (x and z), hashed into a fixed table of buckets. Characters walk about all the
+// (x and z), folded into a fixed table of buckets. Characters walk about all the
 // time, so the grid is updated in place as their boxes change; a box that stays in
 // the same cells costs one comparison. Buckets may be shared by far-apart cells:
 // every candidate is tested against its box anyway, so a shared bucket only costs
@@ -52,8 +52,13 @@ class MoverGrid {
   };
 
   static bool CellRange(const geom::Aabb& box, int maxCells, Range& r);
+  // Cells wrap around a square of kSide x kSide cells: no two cells of any such square
+  // share a bucket (an arena of up to kSide * kCellSize units a side shares none), where
+  // a hash of both indices made neighbours of a large arena collide at random.
+  static constexpr uint32_t kSide = 32;
+  static_assert(kSide * kSide == kBuckets);
   static uint32_t Bucket(int x, int z) {
-    return (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u) & (kBuckets - 1);
+    return (static_cast<uint32_t>(x) & (kSide - 1)) | ((static_cast<uint32_t>(z) & (kSide - 1)) * kSide);
   }
   void Insert(int slot, const Range& r);
   void Remove(int slot, const Range& r);

@@ -82,14 +82,18 @@ struct FlatRayFan : FanSetup {
     bool box = false;      // an axis-aligned box with corners min and max
     Vec3 min{0.0f}, max{0.0f};
     Vec3 fromMin{0.0f}, fromMax{0.0f};  // min - origin and max - origin
+    uint32_t shape = 0;                 // in shapes, when not a box
     uint64_t order = 0;
     Collider* collider = nullptr;
-    geom::Shape shape;
   };
   std::vector<Item> items;
+  // The shapes of the items that are no axis-aligned box (a box's corners are all its
+  // rays read), apart so that the items a hundred cones keep stay small.
+  std::vector<geom::Shape> shapes;
 
   // Whether both were gathered from the same origin, reach and filters and hold the
-  // same colliders with bit-equal shapes: every ray then gets the same answer from both.
+  // same colliders with bit-equal shapes (of a box, bit-equal corners): every ray then
+  // gets the same answer from both.
   bool SameAs(const FlatRayFan& other) const;
 };
 
