@@ -45,7 +45,13 @@ class Animator : public Component {
   float speed = 1.0f;
   bool unscaledTime = false;
 
-  Animator() { dispatchTargets_.reserve(8); }
+  // Room made at construction, when the scene loads: an animator first enabled mid-round
+  // (a generator's lamp) allocates nothing for its first event or idle list of transitions
+  // while they stay within these sizes. OnEnable makes more room for larger controllers.
+  Animator() {
+    dispatchTargets_.reserve(8);
+    idleExits_.reserve(16);
+  }
 
   // Parameters. An unknown name, or a value of the wrong type, logs a warning once
   // and changes nothing; triggers also answer to SetBool / GetBool.

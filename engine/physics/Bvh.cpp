@@ -35,7 +35,8 @@ void Bvh::Build(const std::vector<geom::Aabb>& input, const std::vector<uint32_t
     boxes[i] = b.Grown(1e-5f * scale);
     centres[i] = (b.min + b.max) * 0.5f;
   }
-  Room(nodes_, 2 * input.size() / kLeafSize + 8);
+  // A split may leave single items in leaves, so the tree can hold up to 2n - 1 nodes.
+  Room(nodes_, 2 * input.size());
   nodes_.push_back({});
   BuildNode(0, boxes, centres, 0, static_cast<uint32_t>(input.size()), 0);
   std::vector<uint32_t>& leafBits = leafBits_;

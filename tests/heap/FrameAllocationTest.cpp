@@ -184,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(Rounds, FrameAllocationTest,
                                            RoundCase{1, "Survivor"}, RoundCase{1, "Impostor"},
                                            RoundCase{2, "Survivor"}, RoundCase{2, "Impostor"},
                                            RoundCase{3, "Survivor"}, RoundCase{3, "Impostor"},
-                                           RoundCase{4, "Survivor"}, RoundCase{4, "Impostor"}),
+                                           RoundCase{4, "Survivor"}, RoundCase{4, "Impostor"},
+                                           // a generator's lamp first lit; a static tree of
+                                           // small leaves rebuilt after a kill
+                                           RoundCase{8, "Survivor"}, RoundCase{15, "Survivor"}),
                          Name);
 
 struct Listener {
