@@ -371,7 +371,13 @@ void FieldOfView::DrawFieldOfView() {
   const size_t n = viewPoints_.size();
   vertices_.resize(n + 1);
   vertices_[0] = Vec3(0.0f);
-  for (size_t k = 0; k < n; ++k) vertices_[k + 1] = Vec3(toEye * Vec4(viewPoints_[k], 1.0f));
+  // toEye * Vec4(point, 1) without its w row: the same products and sums, grouped as
+  // the 4x4 product groups them ((c0 x + c1 y) + (c2 z + c3 w)), and c3 * 1 is c3.
+  const Vec3 c0(toEye[0]), c1(toEye[1]), c2(toEye[2]), c3(toEye[3]);
+  for (size_t k = 0; k < n; ++k) {
+    const Vec3& p = viewPoints_[k];
+    vertices_[k + 1] = (c0 * p.x + c1 * p.y) + (c2 * p.z + c3);
+  }
   // The triangles depend on the point count alone: a mesh no one has touched since the
   // last rebuild, with as many points, already holds them (and nothing else but the
   // vertices about to be replaced).
