@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
@@ -105,7 +106,9 @@ uint8_t CharacterController::Move(const Vec3& displacement) {
     }
   }
 
-  t.SetPosition(pos);
+  // A root that ends where it began keeps its position bit for bit: writing it back
+  // would only list the transform as moved, and every query after would look again.
+  if (t.parent() || std::memcmp(&pos, &start, sizeof pos) != 0) t.SetPosition(pos);
   float dt = world().time().deltaTime;
   velocity_ = dt > 0.0f ? (pos - start) / dt : Vec3(0.0f);
   grounded_ = isGrounded();
